@@ -1,0 +1,28 @@
+#pragma once
+// The command line of `lumino`, parsed into options without needing a
+// display, so `--help` and `--version` work anywhere.
+//
+//   CommandLine cl = CommandLine::parse(args);
+//   if (!cl.error.isEmpty()) { print(cl.error); return 2; }
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace lumino {
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    std::optional<QString> dataDir;
+    std::optional<QString> deviceModel;
+    // Set when the arguments cannot be used; says why.
+    QString error;
+
+    // `arguments` without the program name.
+    static CommandLine parse(const QStringList& arguments);
+    static QString usage();
+};
+
+} // namespace lumino

@@ -1,0 +1,8 @@
+#include "mainscreen/ViewController.h"
+
+namespace lumino {
+
+void ViewController::displayButton(QObject*) {}
+void ViewController::touchButton(QObject*) {}
+
+} // namespace lumino

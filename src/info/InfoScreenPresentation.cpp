@@ -1,0 +1,8 @@
+#include "mainscreen/ViewController.h"
+
+namespace lumino {
+
+void ViewController::infoButtonPressed(QObject*) {}
+void ViewController::flipsideViewControllerDidFinish(FlipsideViewController*) {}
+
+} // namespace lumino

@@ -1,0 +1,316 @@
+#pragma once
+// The main screen: it owns all message state (the two lines, the selected
+// line, the timers, the list of saved messages) and answers every callback
+// of its controls. Its operations are defined in the folder of the subsystem
+// they belong to:
+//
+//   mainscreen/  construction, fields, start-up and appearance
+//   marquee/     display scroller, preview scroller, text direction
+//   display/     entering and leaving display mode
+//   editing/     line selection and text entry, emoji palettes, style controls
+//   library/     message file store and list table
+//   sharing/     snapshot picture, share menu and composers
+//   info/        opening and closing the info screen
+//   rating/      the rate button
+//
+// The control fields are filled by the interface description (MainScreen.json)
+// before `viewDidLoad` runs; every other field starts as NO, 0 or empty.
+
+#include "platform/AlertView.h"
+#include "platform/Platform.h"
+#include "platform/Timer.h"
+#include "platform/ViewControllerBase.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/SegmentedControl.h"
+#include "platform/controls/Slider.h"
+#include "platform/controls/Switch.h"
+#include "platform/controls/TableView.h"
+#include "platform/controls/TextField.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform {
+class AudioPlayer;
+}
+
+namespace lumino {
+
+class FlipsideViewController;
+
+// Told by the info screen when the user is done with it.
+class FlipsideViewControllerDelegate {
+public:
+    virtual ~FlipsideViewControllerDelegate() = default;
+    virtual void flipsideViewControllerDidFinish(FlipsideViewController* controller) = 0;
+};
+
+// Accent blue: red 0, green 122/255, blue 1.
+QColor accentBlue();
+
+class ViewController : public platform::ViewControllerBase,
+                       public platform::TextFieldDelegate,
+                       public platform::TableViewDataSource,
+                       public platform::TableViewDelegate,
+                       public platform::AlertViewDelegate,
+                       public platform::ActionSheetDelegate,
+                       public FlipsideViewControllerDelegate {
+    Q_OBJECT
+    // Outlets, filled by name from the interface description.
+    Q_PROPERTY(platform::TextField* TBDisplayed MEMBER TBDisplayed)
+    Q_PROPERTY(platform::Button* l1Button MEMBER l1Button)
+    Q_PROPERTY(platform::Button* l2Button MEMBER l2Button)
+    Q_PROPERTY(platform::Label* subScrollingLabel MEMBER subScrollingLabel)
+    Q_PROPERTY(platform::Label* subScrollingLabel2 MEMBER subScrollingLabel2)
+    Q_PROPERTY(platform::Label* scrollingLabel MEMBER scrollingLabel)
+    Q_PROPERTY(platform::Label* scrollingLabel2 MEMBER scrollingLabel2)
+    Q_PROPERTY(platform::Slider* sliderColorText MEMBER sliderColorText)
+    Q_PROPERTY(platform::Slider* sliderColorText2 MEMBER sliderColorText2)
+    Q_PROPERTY(platform::Slider* textSpeed MEMBER textSpeed)
+    Q_PROPERTY(platform::Slider* textSpeed2 MEMBER textSpeed2)
+    Q_PROPERTY(platform::SegmentedControl* matrix MEMBER matrix)
+    Q_PROPERTY(platform::ImageView* mininet MEMBER mininet)
+    Q_PROPERTY(platform::ImageView* miniroundnet MEMBER miniroundnet)
+    Q_PROPERTY(platform::ImageView* net MEMBER net)
+    Q_PROPERTY(platform::ImageView* roundnet MEMBER roundnet)
+    Q_PROPERTY(platform::Switch* vibrate MEMBER vibrate)
+    Q_PROPERTY(platform::Switch* loop MEMBER loop)
+    Q_PROPERTY(platform::Label* vibratelabel MEMBER vibratelabel)
+    Q_PROPERTY(platform::Label* looplabel MEMBER looplabel)
+    Q_PROPERTY(platform::SegmentedControl* emoone MEMBER emoone)
+    Q_PROPERTY(platform::SegmentedControl* emotwo MEMBER emotwo)
+    Q_PROPERTY(platform::SegmentedControl* emothree MEMBER emothree)
+    Q_PROPERTY(platform::Button* emoButton MEMBER emoButton)
+    Q_PROPERTY(platform::View* settingsView MEMBER settingsView)
+    Q_PROPERTY(platform::View* groupView MEMBER groupView)
+    Q_PROPERTY(platform::Label* logolabel MEMBER logolabel)
+    Q_PROPERTY(platform::Label* logorlabel MEMBER logorlabel)
+    Q_PROPERTY(platform::SegmentedControl* gbi MEMBER gbi)
+    Q_PROPERTY(platform::Button* displayButton MEMBER displayButton_)
+    Q_PROPERTY(platform::Button* touchButton MEMBER touchButton_)
+    Q_PROPERTY(platform::Button* infoButton MEMBER infoButton)
+    Q_PROPERTY(platform::Button* rateButton MEMBER rateButton)
+    Q_PROPERTY(platform::TableView* tableView MEMBER tableView)
+    Q_PROPERTY(platform::ImageView* image MEMBER image)
+    Q_PROPERTY(platform::View* view MEMBER view)
+    // Made by code at start-up, not by the description.
+    Q_PROPERTY(platform::Button* buttonSMS READ shareButton NOTIFY shareButtonChanged)
+
+public:
+    ViewController(platform::Platform& platform, QObject* parent = nullptr);
+    ~ViewController() override;
+
+    QString screenName() const override { return QStringLiteral("Main"); }
+    platform::Platform& platformServices() { return platform_; }
+
+    // --- Start-up and appearance (mainscreen/MainScreenStartup.cpp) ---------
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+    // 3 and 4 are the two landscape orientations.
+    bool shouldAutorotateToInterfaceOrientation(int orientation) const;
+    bool prefersHomeIndicatorAutoHidden() const;
+    // end of start-up declarations
+
+
+    // --- Marquee: display scroller (marquee/DisplayScroller.cpp) ------------
+    void resetScrollPosition();
+    void resetScrollPosition2();
+    void startScrollingAfterDelay();
+    void startScrolling2AfterDelay();
+    void startScrolling();
+    void startScrolling2();
+    void stopScrolling();
+    void stopScrolling2();
+    void time(platform::Timer* timer);
+    void time2(platform::Timer* timer);
+    // end of display scroller declarations
+
+
+    // --- Marquee: preview scroller (marquee/PreviewScroller.cpp) ------------
+    void resetSubscrollPosition();
+    void resetSubscrollPosition2();
+    void startSubscrolling();
+    void startSubscrolling2();
+    void stopSubscrolling();
+    void stopSubscrolling2();
+    void timesmall(platform::Timer* timer);
+    void timesmall2(platform::Timer* timer);
+    // end of preview scroller declarations
+
+
+    // --- Marquee: text direction (marquee/TextDirection.cpp) ----------------
+    void setDirection();
+    // end of text direction declarations
+
+
+    // --- Display mode (display/) --------------------------------------------
+    // end of display mode declarations
+
+
+    // --- Editing (editing/) -------------------------------------------------
+    void textFieldDidBeginEditing(platform::TextField* field) override;
+    bool textFieldShouldReturn(platform::TextField* field) override;
+    // end of editing declarations
+
+
+    // --- Library (library/) -------------------------------------------------
+    void updateDataInTable();
+    QString currentDateandTime();
+    void addStringToFileList(const QString& text);
+    int tableViewNumberOfRowsInSection(platform::TableView* tableView, int section) override;
+    platform::TableViewCell* tableViewCellForRowAtIndexPath(platform::TableView* tableView,
+                                                            platform::IndexPath indexPath) override;
+    void tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView* tableView,
+                                                      platform::EditingStyle style,
+                                                      platform::IndexPath indexPath) override;
+    double tableViewHeightForRowAtIndexPath(platform::TableView* tableView, platform::IndexPath indexPath) override;
+    platform::EditingStyle tableViewEditingStyleForRowAtIndexPath(platform::TableView* tableView,
+                                                                  platform::IndexPath indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(platform::TableView* tableView, platform::IndexPath indexPath) override;
+    void selectCellSelectedPath(platform::TableViewCell* cell, bool selected, platform::IndexPath path);
+    void setCellBackColorColor(platform::TableViewCell* cell, const QColor& color);
+    // end of library declarations
+
+
+    // --- Sharing (sharing/) -------------------------------------------------
+    void showActionSheet();
+    void actionSheetClickedButtonAtIndex(platform::ActionSheet* sheet, int index) override;
+    void emailDocument();
+    void timerDisplayComposer();
+    void facebook();
+    // end of sharing declarations
+
+
+    // --- Info screen (info/InfoScreenPresentation.cpp) ----------------------
+    void flipsideViewControllerDidFinish(FlipsideViewController* controller) override;
+    // end of info screen declarations
+
+
+    // --- Rate button (rating/RateButton.cpp) --------------------------------
+    void purchase();
+    void alertViewClickedButtonAtIndex(platform::AlertView* alert, int index) override;
+    // end of rate button declarations
+
+    platform::Button* shareButton() const { return buttonSMS; }
+
+    // Actions, wired by name by the interface description. Each takes the
+    // sending control and ignores it.
+public slots:
+    // Display mode (display/)
+    void displayButton(QObject* sender);
+    void touchButton(QObject* sender);
+    // Editing (editing/)
+    void l1Pressed(QObject* sender);
+    void l2Pressed(QObject* sender);
+    void emoonesegmentChanged(QObject* sender);
+    void emotwosegmentChanged(QObject* sender);
+    void setColor(QObject* sender);
+    void setColor2(QObject* sender);
+    void setSpeed(QObject* sender);
+    void setSpeed2(QObject* sender);
+    void matrixIndexChanged(QObject* sender);
+    void vibSwitch(QObject* sender);
+    void loopSwitch(QObject* sender);
+    // Library (library/)
+    void addButtonPressed(QObject* sender);
+    // Sharing (sharing/)
+    void showActionSheet(QObject* sender) { Q_UNUSED(sender); showActionSheet(); }
+    void mailButtonPressed(QObject* sender);
+    // Info screen (info/)
+    void infoButtonPressed(QObject* sender);
+    // Rate button (rating/)
+    void rateButtonPressed(QObject* sender);
+
+signals:
+    void shareButtonChanged();
+
+public:
+    // ---- Fields ------------------------------------------------------------
+    // The two lines.
+    platform::TextField* TBDisplayed = nullptr;
+    bool l1 = false;
+    bool l2 = false;
+    platform::Button* l1Button = nullptr;
+    platform::Button* l2Button = nullptr;
+    platform::Label* subScrollingLabel = nullptr;
+    platform::Label* subScrollingLabel2 = nullptr;
+    platform::Label* scrollingLabel = nullptr;
+    platform::Label* scrollingLabel2 = nullptr;
+    bool leftToRightLanguage = false;
+    bool firstrun = false;
+
+    // Style of the lines.
+    platform::Slider* sliderColorText = nullptr;
+    platform::Slider* sliderColorText2 = nullptr;
+    platform::Slider* textSpeed = nullptr;
+    platform::Slider* textSpeed2 = nullptr;
+    float speed = 0;
+    float speed2 = 0;
+    platform::SegmentedControl* matrix = nullptr;
+    platform::ImageView* mininet = nullptr;
+    platform::ImageView* miniroundnet = nullptr;
+    platform::ImageView* net = nullptr;
+    platform::ImageView* roundnet = nullptr;
+
+    // Behaviour.
+    platform::Switch* vibrate = nullptr;
+    platform::Switch* loop = nullptr;
+    platform::Label* vibratelabel = nullptr;
+    platform::Label* looplabel = nullptr;
+    QString deviceName;
+    std::unique_ptr<platform::AudioPlayer> audioPlayer;
+
+    // Emoji.
+    platform::SegmentedControl* emoone = nullptr;
+    platform::SegmentedControl* emotwo = nullptr;
+    platform::SegmentedControl* emothree = nullptr;
+    platform::Button* emoButton = nullptr;
+
+    // Screen furniture.
+    platform::View* view = nullptr;
+    platform::View* settingsView = nullptr;
+    platform::View* groupView = nullptr;
+    platform::Label* logolabel = nullptr;
+    platform::Label* logorlabel = nullptr;
+    platform::SegmentedControl* gbi = nullptr;
+    // The outlets `displayButton` and `touchButton`; the names without the
+    // underscore belong to their actions.
+    platform::Button* displayButton_ = nullptr;
+    platform::Button* touchButton_ = nullptr;
+    platform::Button* infoButton = nullptr;
+    platform::Button* buttonSMS = nullptr;
+    platform::Button* rateButton = nullptr;
+    bool rated11 = false;
+    QPointer<platform::AlertView> askToPurchase;
+
+    // Timers.
+    std::shared_ptr<platform::Timer> subscrollingTimer;
+    std::shared_ptr<platform::Timer> subscrollingTimer2;
+    std::shared_ptr<platform::Timer> scrollingTimer;
+    std::shared_ptr<platform::Timer> scrollingTimer2;
+    std::shared_ptr<platform::Timer> scrollingt;
+    std::shared_ptr<platform::Timer> scrollingt2;
+    std::shared_ptr<platform::Timer> delayt;
+
+    // Message library.
+    platform::TableView* tableView = nullptr;
+    QStringList doclist;
+    QString fileName;
+
+    // Sharing.
+    platform::ImageView* image = nullptr;
+    QImage img;
+
+private:
+    platform::Platform& platform_;
+};
+
+} // namespace lumino

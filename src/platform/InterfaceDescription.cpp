@@ -1,0 +1,337 @@
+#include "InterfaceDescription.h"
+
+#include "controls/Button.h"
+#include "controls/ImageView.h"
+#include "controls/Label.h"
+#include "controls/SegmentedControl.h"
+#include "controls/Slider.h"
+#include "controls/Switch.h"
+#include "controls/TableView.h"
+#include "controls/TextField.h"
+
+#include <QColor>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaMethod>
+
+namespace platform {
+
+namespace {
+
+// A tiny recursive-descent evaluator for frame expressions.
+class Expression {
+public:
+    Expression(const QString& text, QSizeF bounds) : s_(text), b_(bounds) {}
+
+    bool parse(double* out)
+    {
+        *out = sum();
+        skip();
+        return ok_ && i_ == s_.size();
+    }
+
+private:
+    void skip()
+    {
+        while (i_ < s_.size() && s_[i_].isSpace())
+            ++i_;
+    }
+    double sum()
+    {
+        double v = product();
+        for (;;) {
+            skip();
+            if (i_ < s_.size() && (s_[i_] == u'+' || s_[i_] == u'-')) {
+                const QChar op = s_[i_++];
+                const double r = product();
+                v = op == u'+' ? v + r : v - r;
+            } else {
+                return v;
+            }
+        }
+    }
+    double product()
+    {
+        double v = factor();
+        for (;;) {
+            skip();
+            if (i_ < s_.size() && (s_[i_] == u'*' || s_[i_] == u'/')) {
+                const QChar op = s_[i_++];
+                const double r = factor();
+                v = op == u'*' ? v * r : v / r;
+            } else {
+                return v;
+            }
+        }
+    }
+    double factor()
+    {
+        skip();
+        if (i_ >= s_.size()) {
+            ok_ = false;
+            return 0;
+        }
+        const QChar c = s_[i_];
+        if (c == u'-') {
+            ++i_;
+            return -factor();
+        }
+        if (c == u'(') {
+            ++i_;
+            const double v = sum();
+            skip();
+            if (i_ >= s_.size() || s_[i_] != u')')
+                ok_ = false;
+            else
+                ++i_;
+            return v;
+        }
+        if (c == u'W') {
+            ++i_;
+            return b_.width();
+        }
+        if (c == u'H') {
+            ++i_;
+            return b_.height();
+        }
+        const qsizetype start = i_;
+        while (i_ < s_.size() && (s_[i_].isDigit() || s_[i_] == u'.'))
+            ++i_;
+        bool good = false;
+        const double v = s_.mid(start, i_ - start).toDouble(&good);
+        if (!good)
+            ok_ = false;
+        return v;
+    }
+
+    QString s_;
+    QSizeF b_;
+    qsizetype i_ = 0;
+    bool ok_ = true;
+};
+
+QColor colorOf(const QJsonValue& v, const QColor& fallback)
+{
+    if (!v.isString())
+        return fallback;
+    const QColor c = QColor::fromString(v.toString());
+    return c.isValid() ? c : fallback;
+}
+
+QString resourceUrl(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    return QStringLiteral("qrc:/lumino/resources/") + name;
+}
+
+} // namespace
+
+InterfaceDescription::InterfaceDescription(QObject* parent) : QObject(parent) {}
+
+bool InterfaceDescription::evaluate(const QString& expression, QSizeF bounds, double* result)
+{
+    return Expression(expression, bounds).parse(result);
+}
+
+bool InterfaceDescription::load(const QString& path, QSizeF screenBounds)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("cannot open %1").arg(path);
+        return false;
+    }
+    return loadJson(file.readAll(), screenBounds);
+}
+
+bool InterfaceDescription::loadJson(const QByteArray& json, QSizeF screenBounds)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        error_ = QStringLiteral("not a valid description: %1").arg(parseError.errorString());
+        return false;
+    }
+    const QJsonObject top = doc.object();
+    screen_ = top.value(QStringLiteral("screen")).toString();
+    bounds_ = screenBounds;
+    root_ = new View(this);
+    root_->setObjectName(QStringLiteral("view"));
+    root_->setFrame(QRectF(QPointF(0, 0), screenBounds));
+    views_.insert(QStringLiteral("view"), root_);
+    for (const QJsonValue& v : top.value(QStringLiteral("views")).toArray()) {
+        if (!build(v.toObject(), root_))
+            return false;
+    }
+    return true;
+}
+
+View* InterfaceDescription::build(const QJsonObject& d, View* parent)
+{
+    const QString type = d.value(QStringLiteral("type")).toString(QStringLiteral("View"));
+    const QString name = d.value(QStringLiteral("name")).toString();
+    View* view = nullptr;
+    if (type == u"View") {
+        view = new View(this);
+    } else if (type == u"Label") {
+        auto* l = new Label(this);
+        if (d.contains(QStringLiteral("text")))
+            l->setText(d.value(QStringLiteral("text")).toString());
+        const QJsonArray font = d.value(QStringLiteral("font")).toArray();
+        if (font.size() == 2)
+            l->setFont(font.at(0).toString(), font.at(1).toDouble());
+        l->setTextColor(colorOf(d.value(QStringLiteral("textColor")), l->textColor()));
+        l->setTextAlignment(d.value(QStringLiteral("alignment")).toInt(0));
+        view = l;
+    } else if (type == u"Button") {
+        auto* b = new Button(this);
+        b->setTitle(d.value(QStringLiteral("title")).toString());
+        b->setImage(resourceUrl(d.value(QStringLiteral("image")).toString()));
+        view = b;
+    } else if (type == u"Slider") {
+        auto* s = new Slider(this);
+        s->setRange(float(d.value(QStringLiteral("min")).toDouble(0)),
+                    float(d.value(QStringLiteral("max")).toDouble(1)));
+        s->setValue(float(d.value(QStringLiteral("value")).toDouble(0)));
+        s->setContinuous(d.value(QStringLiteral("continuous")).toBool(true));
+        view = s;
+    } else if (type == u"Switch") {
+        auto* s = new Switch(this);
+        s->setOn(d.value(QStringLiteral("on")).toBool(false));
+        view = s;
+    } else if (type == u"SegmentedControl") {
+        auto* s = new SegmentedControl(this);
+        QStringList titles;
+        for (const QJsonValue& t : d.value(QStringLiteral("titles")).toArray())
+            titles.append(t.toString());
+        s->setTitles(titles);
+        s->setSelectedSegmentIndex(d.value(QStringLiteral("selected")).toInt(-1));
+        s->setMomentary(d.value(QStringLiteral("momentary")).toBool(false));
+        view = s;
+    } else if (type == u"TextField") {
+        auto* t = new TextField(this);
+        t->setPlaceholder(d.value(QStringLiteral("placeholder")).toString());
+        t->setText(d.value(QStringLiteral("text")).toString());
+        view = t;
+    } else if (type == u"ImageView") {
+        auto* i = new ImageView(this);
+        i->setSource(resourceUrl(d.value(QStringLiteral("image")).toString()));
+        view = i;
+    } else if (type == u"TableView") {
+        view = new TableView(this);
+    } else {
+        error_ = QStringLiteral("unknown view type %1").arg(type);
+        return nullptr;
+    }
+    if (!name.isEmpty()) {
+        if (views_.contains(name)) {
+            error_ = QStringLiteral("two views named %1").arg(name);
+            return nullptr;
+        }
+        view->setObjectName(name);
+        views_.insert(name, view);
+        order_.append(name);
+    }
+    view->setStyle(d.value(QStringLiteral("style")).toString());
+    applyFrame(view, d.value(QStringLiteral("frame")), bounds_);
+    frames_.append({view, d.value(QStringLiteral("frame"))});
+    view->setHidden(d.value(QStringLiteral("hidden")).toBool(false));
+    view->setAlpha(d.value(QStringLiteral("alpha")).toDouble(1));
+    view->setBackgroundColor(colorOf(d.value(QStringLiteral("background")), view->backgroundColor()));
+    view->layer()->setMasksToBounds(d.value(QStringLiteral("clip")).toBool(false));
+    if (auto* c = qobject_cast<Control*>(view)) {
+        c->setTintColor(colorOf(d.value(QStringLiteral("tint")), c->tintColor()));
+        c->setEnabled(d.value(QStringLiteral("enabled")).toBool(true));
+    }
+    if (d.value(QStringLiteral("delegate")).toBool(false) || d.value(QStringLiteral("dataSource")).toBool(false))
+        delegated_.append(view);
+    const QString action = d.value(QStringLiteral("action")).toString();
+    if (!action.isEmpty()) {
+        if (name.isEmpty()) {
+            error_ = QStringLiteral("a control with action %1 has no name").arg(action);
+            return nullptr;
+        }
+        actions_.insert(name, action);
+    }
+    parent->addSubview(view);
+    for (const QJsonValue& sub : d.value(QStringLiteral("subviews")).toArray()) {
+        if (!build(sub.toObject(), view))
+            return nullptr;
+    }
+    return view;
+}
+
+void InterfaceDescription::applyFrame(View* view, const QJsonValue& frame, QSizeF bounds)
+{
+    const QJsonArray f = frame.toArray();
+    if (f.size() != 4)
+        return;
+    double r[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonValue v = f.at(i);
+        if (v.isDouble())
+            r[i] = v.toDouble();
+        else if (!evaluate(v.toString(), bounds, &r[i]))
+            r[i] = 0;
+    }
+    view->setFrame(QRectF(r[0], r[1], r[2], r[3]));
+}
+
+void InterfaceDescription::relayout(QSizeF screenBounds)
+{
+    bounds_ = screenBounds;
+    root_->setFrame(QRectF(QPointF(0, 0), screenBounds));
+    for (const auto& [view, frame] : std::as_const(frames_)) {
+        // Only frames that depend on the screen move; the rest may have been
+        // placed by the app since.
+        const QJsonArray f = frame.toArray();
+        bool relative = false;
+        for (const QJsonValue& v : f)
+            relative = relative || v.isString();
+        if (relative)
+            applyFrame(view, frame, screenBounds);
+    }
+}
+
+void InterfaceDescription::connect(QObject* target, QStringList* missing)
+{
+    // The controller becomes the delegate and data source where the
+    // description says so, if it is one.
+    for (View* v : std::as_const(delegated_)) {
+        if (auto* field = qobject_cast<TextField*>(v)) {
+            field->setDelegate(dynamic_cast<TextFieldDelegate*>(target));
+        } else if (auto* table = qobject_cast<TableView*>(v)) {
+            table->setDataSource(dynamic_cast<TableViewDataSource*>(target));
+            table->setDelegate(dynamic_cast<TableViewDelegate*>(target));
+        }
+    }
+    const QMetaObject* meta = target->metaObject();
+    for (auto it = views_.cbegin(); it != views_.cend(); ++it) {
+        const int index = meta->indexOfProperty(it.key().toUtf8().constData());
+        if (index >= 0) {
+            const QMetaProperty property = meta->property(index);
+            QVariant value = QVariant::fromValue<QObject*>(it.value());
+            if (value.convert(property.metaType()))
+                property.write(target, value);
+            else if (missing)
+                missing->append(QStringLiteral("outlet %1 has another type").arg(it.key()));
+        }
+    }
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+        auto* control = qobject_cast<Control*>(views_.value(it.key()));
+        const QByteArray signature = it.value().toUtf8() + "(QObject*)";
+        const int index = meta->indexOfMethod(signature.constData());
+        if (!control || index < 0) {
+            if (missing)
+                missing->append(QStringLiteral("action %1 of %2").arg(it.value(), it.key()));
+            continue;
+        }
+        const QMetaMethod method = meta->method(index);
+        QObject::connect(control, &Control::actionSent, target, [target, method](QObject* sender) {
+            method.invoke(target, Qt::DirectConnection, Q_ARG(QObject*, sender));
+        });
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// The run loop owns time: every timer, delay and "now" of the app goes through it.
+//
+//   platform::RunLoop loop(std::make_unique<platform::QtRunLoopImplementation>());
+//   auto t = platform::Timer::scheduledTimer(loop, 0.01, platform::Repeats::Yes,
+//                                            [](platform::Timer&) { tick(); });
+//   ...
+//   t->invalidate();
+//
+// The desktop app drives it with Qt's precise timers; tests drive it with a
+// virtual implementation that advances time exactly (tests/support).
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class Timer;
+
+// What a run loop implementation offers: a clock and one-shot wake-ups.
+class RunLoopImplementation {
+public:
+    virtual ~RunLoopImplementation() = default;
+    // Seconds since 1970-01-01 00:00 UTC.
+    virtual double now() const = 0;
+    // Calls `fire` once, `delaySeconds` from now, unless cancelled first.
+    virtual quint64 schedule(double delaySeconds, std::function<void()> fire) = 0;
+    virtual void cancel(quint64 id) = 0;
+};
+
+class RunLoop {
+public:
+    explicit RunLoop(std::unique_ptr<RunLoopImplementation> implementation);
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    double now() const { return impl_->now(); }
+    RunLoopImplementation& implementation() { return *impl_; }
+
+    // Number of timers that are scheduled and valid.
+    int pendingTimerCount() const { return pending_; }
+
+private:
+    friend class Timer;
+    std::unique_ptr<RunLoopImplementation> impl_;
+    int pending_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,228 @@
+#include "SettingsStore.h"
+
+#include "Log.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+double numberOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1.0 : 0.0;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble();
+    case QMetaType::QString:
+        return leadingNumber(v.toString());
+    default:
+        return 0.0;
+    }
+}
+
+} // namespace
+
+double leadingNumber(const QString& text)
+{
+    const QByteArray bytes = text.trimmed().toUtf8();
+    if (bytes.isEmpty())
+        return 0.0;
+    char* end = nullptr;
+    const double value = std::strtod(bytes.constData(), &end);
+    if (end == bytes.constData() || !std::isfinite(value))
+        return 0.0;
+    return value;
+}
+
+SettingsStore::SettingsStore(QString filePath, Log& log)
+    : path_(std::move(filePath)), log_(log)
+{
+    load();
+}
+
+void SettingsStore::load()
+{
+    QFile file(path_);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        log_.write(QStringLiteral("settings: cannot read %1; starting with empty settings").arg(path_));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        const QString aside = path_ + QStringLiteral(".unreadable-")
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QFile::remove(aside);
+        const bool moved = QFile::rename(path_, aside);
+        log_.write(QStringLiteral("settings: %1 is not a settings file (%2); %3; starting as on a first run")
+                       .arg(path_,
+                            error.error != QJsonParseError::NoError ? error.errorString()
+                                                                    : QStringLiteral("not an object"),
+                            moved ? QStringLiteral("kept it as %1").arg(aside)
+                                  : QStringLiteral("could not move it aside")));
+        return;
+    }
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QJsonValue v = it.value();
+        switch (v.type()) {
+        case QJsonValue::Bool:
+            values_.insert(it.key(), v.toBool());
+            break;
+        case QJsonValue::Double:
+            values_.insert(it.key(), v.toDouble());
+            break;
+        case QJsonValue::String:
+            values_.insert(it.key(), v.toString());
+            break;
+        default:
+            // Arrays, objects and null are no form the app stores; keep them
+            // readable as "nothing" rather than failing the whole file.
+            log_.write(QStringLiteral("settings: ignoring key %1 of an unsupported type").arg(it.key()));
+            break;
+        }
+    }
+}
+
+QVariant SettingsStore::objectForKey(const QString& key) const
+{
+    return values_.value(key);
+}
+
+qint64 SettingsStore::integerForKey(const QString& key) const
+{
+    const double d = numberOf(values_.value(key));
+    if (!std::isfinite(d))
+        return 0;
+    if (d >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
+
+bool SettingsStore::boolForKey(const QString& key) const
+{
+    const QVariant v = values_.value(key);
+    if (v.typeId() == QMetaType::QString) {
+        // A text reads YES when it starts with Y, y, T, t or a non-zero digit.
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return false;
+        const QChar c = s.at(0);
+        if (c == u'Y' || c == u'y' || c == u'T' || c == u't')
+            return true;
+        return leadingNumber(s) != 0.0;
+    }
+    return numberOf(v) != 0.0;
+}
+
+float SettingsStore::floatForKey(const QString& key) const
+{
+    return float(numberOf(values_.value(key)));
+}
+
+double SettingsStore::doubleForKey(const QString& key) const
+{
+    return numberOf(values_.value(key));
+}
+
+QString SettingsStore::stringForKey(const QString& key) const
+{
+    const QVariant v = values_.value(key);
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+void SettingsStore::setObject(const QString& key, const QVariant& value)
+{
+    if (!value.isValid()) {
+        values_.remove(key);
+        return;
+    }
+    values_.insert(key, value);
+}
+
+void SettingsStore::setFloat(const QString& key, float value)
+{
+    values_.insert(key, double(value));
+}
+
+void SettingsStore::setInteger(const QString& key, qint64 value)
+{
+    values_.insert(key, double(value));
+}
+
+void SettingsStore::setBool(const QString& key, bool value)
+{
+    values_.insert(key, value);
+}
+
+void SettingsStore::setDouble(const QString& key, double value)
+{
+    values_.insert(key, value);
+}
+
+void SettingsStore::setString(const QString& key, const QString& value)
+{
+    values_.insert(key, value);
+}
+
+void SettingsStore::removeObjectForKey(const QString& key)
+{
+    values_.remove(key);
+}
+
+bool SettingsStore::synchronize()
+{
+    ++synchronizeCount_;
+    QJsonObject object;
+    for (auto it = values_.cbegin(); it != values_.cend(); ++it) {
+        const QVariant& v = it.value();
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            object.insert(it.key(), v.toBool());
+            break;
+        case QMetaType::QString:
+            object.insert(it.key(), v.toString());
+            break;
+        default: {
+            const double d = v.toDouble();
+            object.insert(it.key(), std::isfinite(d) ? QJsonValue(d) : QJsonValue(0.0));
+            break;
+        }
+        }
+    }
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) {
+        log_.write(QStringLiteral("settings: cannot write %1: %2").arg(path_, file.errorString()));
+        return false;
+    }
+    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        log_.write(QStringLiteral("settings: cannot write %1: %2").arg(path_, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#include "Timer.h"
+
+#include <algorithm>
+
+namespace platform {
+
+std::shared_ptr<Timer> Timer::scheduledTimer(RunLoop& loop, double interval, Repeats repeats,
+                                             Action action)
+{
+    std::shared_ptr<Timer> timer(new Timer(loop, interval, repeats, std::move(action)));
+    timer->self_ = timer;
+    timer->start_ = loop.now();
+    ++loop.pending_;
+    timer->arm();
+    return timer;
+}
+
+Timer::Timer(RunLoop& loop, double interval, Repeats repeats, Action action)
+    : loop_(loop), interval_(std::max(interval, 0.0001)), repeats_(repeats), action_(std::move(action))
+{
+}
+
+Timer::~Timer()
+{
+    if (valid_)
+        loop_.implementation().cancel(wakeId_);
+}
+
+void Timer::arm()
+{
+    const double now = loop_.now();
+    double due = start_ + interval_ * double(firings_ + 1);
+    if (due < now) {
+        // Firings missed while the loop was busy are skipped, not delivered in a burst.
+        firings_ = quint64((now - start_) / interval_);
+        due = start_ + interval_ * double(firings_ + 1);
+    }
+    const double delay = std::max(0.0, due - now);
+    wakeId_ = loop_.implementation().schedule(delay, [this] { fire(); });
+}
+
+void Timer::invalidate()
+{
+    if (!valid_)
+        return;
+    valid_ = false;
+    --loop_.pending_;
+    loop_.implementation().cancel(wakeId_);
+    action_ = nullptr;
+    // Release the run loop's reference last: this may destroy the timer.
+    std::shared_ptr<Timer> keep = std::move(self_);
+}
+
+void Timer::fire()
+{
+    if (!valid_)
+        return;
+    std::shared_ptr<Timer> keep = shared_from_this();
+    ++firings_;
+    if (repeats_ == Repeats::Yes) {
+        arm();
+        Action action = action_;
+        action(*this);
+    } else {
+        Action action = std::move(action_);
+        invalidate();
+        action(*this);
+    }
+}
+
+} // namespace platform

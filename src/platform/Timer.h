@@ -1,0 +1,52 @@
+#pragma once
+// A timer on the run loop, with the semantics the app relies on:
+// the first firing comes one interval after scheduling, a repeating timer
+// fires every interval until invalidated, and `invalidate` stops any further
+// firing. While valid, the run loop keeps the timer alive, so a caller may
+// drop its reference to a one-shot timer it does not need to cancel.
+//
+//   std::shared_ptr<Timer> t = Timer::scheduledTimer(loop, 0.7, Repeats::No,
+//                                                    [this](Timer& t) { start(); });
+//   if (t->isValid()) t->invalidate();
+
+#include "RunLoop.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+enum class Repeats { No, Yes };
+
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    using Action = std::function<void(Timer&)>;
+
+    static std::shared_ptr<Timer> scheduledTimer(RunLoop& loop, double interval, Repeats repeats,
+                                                 Action action);
+    ~Timer();
+
+    void invalidate();
+    bool isValid() const { return valid_; }
+    double timeInterval() const { return interval_; }
+    bool repeats() const { return repeats_ == Repeats::Yes; }
+
+private:
+    Timer(RunLoop& loop, double interval, Repeats repeats, Action action);
+    void arm();
+    void fire();
+
+    RunLoop& loop_;
+    double interval_;
+    Repeats repeats_;
+    Action action_;
+    bool valid_ = true;
+    quint64 wakeId_ = 0;
+    // Kept while valid, as the run loop retains a scheduled timer.
+    std::shared_ptr<Timer> self_;
+    // Firings counted from scheduling, so repeats do not drift.
+    double start_ = 0;
+    quint64 firings_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,108 @@
+#pragma once
+// A view: an unrotated rectangle in its parent's coordinates, with a centre,
+// visibility, transparency and a drawing layer. Model values change at once;
+// the screen follows (an alpha change made inside an Animation fades over
+// its duration, see Animation.h).
+//
+//   view->setFrame({0, 0, 290, 414});
+//   view->setCenter({100, 20});        // moves without resizing
+//   view->setHidden(true);
+
+#include "Layer.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+namespace platform {
+
+class View : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString kind READ kind CONSTANT)
+    Q_PROPERTY(QString name READ objectName CONSTANT)
+    Q_PROPERTY(QRectF frame READ frame WRITE setFrame NOTIFY frameChanged)
+    Q_PROPERTY(double x READ x NOTIFY frameChanged)
+    Q_PROPERTY(double y READ y NOTIFY frameChanged)
+    Q_PROPERTY(double width READ width NOTIFY frameChanged)
+    Q_PROPERTY(double height READ height NOTIFY frameChanged)
+    Q_PROPERTY(bool hidden READ isHidden WRITE setHidden NOTIFY hiddenChanged)
+    Q_PROPERTY(double alpha READ alpha NOTIFY alphaChanged)
+    Q_PROPERTY(double alphaDuration READ alphaDuration NOTIFY alphaChanged)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    Q_PROPERTY(bool userInteractionEnabled READ isUserInteractionEnabled WRITE setUserInteractionEnabled NOTIFY userInteractionEnabledChanged)
+    Q_PROPERTY(platform::Layer* layer READ layer CONSTANT)
+    Q_PROPERTY(QList<QObject*> subviews READ subviewObjects NOTIFY subviewsChanged)
+    Q_PROPERTY(QString style READ style CONSTANT)
+public:
+    explicit View(QObject* parent = nullptr);
+
+    // The control type as the interface description names it ("Label", ...).
+    virtual QString kind() const { return QStringLiteral("View"); }
+
+    QRectF frame() const { return frame_; }
+    void setFrame(const QRectF& frame);
+    QRectF bounds() const { return QRectF(QPointF(0, 0), frame_.size()); }
+    QPointF center() const { return frame_.center(); }
+    void setCenter(QPointF center);
+    double x() const { return frame_.x(); }
+    double y() const { return frame_.y(); }
+    double width() const { return frame_.width(); }
+    double height() const { return frame_.height(); }
+
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    double alpha() const { return alpha_; }
+    // `duration` is how long the screen takes to follow, in seconds.
+    void setAlpha(double alpha, double duration = 0);
+    double alphaDuration() const { return alphaDuration_; }
+    // Not seen and takes no touches: hidden or fully transparent.
+    bool isVisibleToUser() const { return !hidden_ && alpha_ > 0; }
+
+    QColor backgroundColor() const { return background_; }
+    void setBackgroundColor(const QColor& color);
+    bool isUserInteractionEnabled() const { return interaction_; }
+    void setUserInteractionEnabled(bool enabled);
+
+    Layer* layer() { return &layer_; }
+
+    void addSubview(View* view);
+    const QList<View*>& subviews() const { return subviews_; }
+    View* superview() const { return superview_; }
+    QList<QObject*> subviewObjects() const;
+
+    // A rendering hint from the interface description ("display", "preview", ...).
+    QString style() const { return style_; }
+    void setStyle(const QString& style) { style_ = style; }
+
+    // Resizes the view to fit its content, keeping its origin; plain views
+    // keep their size.
+    virtual void sizeToFit() {}
+
+    // Ends editing in this view and every view inside it.
+    virtual void endEditing(bool force);
+
+signals:
+    void frameChanged();
+    void hiddenChanged();
+    void alphaChanged();
+    void backgroundColorChanged();
+    void userInteractionEnabledChanged();
+    void subviewsChanged();
+
+private:
+    QRectF frame_;
+    bool hidden_ = false;
+    double alpha_ = 1;
+    double alphaDuration_ = 0;
+    QColor background_ = Qt::transparent;
+    bool interaction_ = true;
+    Layer layer_;
+    QList<View*> subviews_;
+    View* superview_ = nullptr;
+    QString style_;
+};
+
+} // namespace platform

@@ -1,0 +1,86 @@
+#include "DesktopApplication.h"
+
+#include "platform/Log.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+const QString kScreenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+} // namespace
+
+DesktopApplication::DesktopApplication(Log& log) : log_(log) {}
+
+DesktopApplication::~DesktopApplication()
+{
+    setIdleTimerDisabled(false);
+}
+
+bool DesktopApplication::openURL(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    const bool opened = QDesktopServices::openUrl(url);
+    if (!opened)
+        log_.write(QStringLiteral("cannot open %1").arg(url.toString()));
+    return opened;
+}
+
+bool DesktopApplication::canOpenURL(const QUrl& url) const
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"file")
+        return true;
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return false;
+    QProcess query;
+    query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                          QStringLiteral("x-scheme-handler/") + scheme});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        return false;
+    }
+    return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+void DesktopApplication::setStatusBarHidden(bool hidden, int)
+{
+    // A desktop window has no status bar; the request is recorded.
+    statusBarHidden_ = hidden;
+}
+
+void DesktopApplication::setIdleTimerDisabled(bool disabled)
+{
+    if (disabled == idleDisabled_)
+        return;
+    idleDisabled_ = disabled;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusInterface screenSaver(kScreenSaverService, kScreenSaverPath, kScreenSaverService, bus);
+    if (!screenSaver.isValid())
+        return;
+    if (disabled) {
+        QDBusReply<quint32> reply = screenSaver.call(QStringLiteral("Inhibit"), QStringLiteral("lumino"),
+                                                     QStringLiteral("Showing a message sign"));
+        if (reply.isValid()) {
+            inhibitCookie_ = reply.value();
+            inhibited_ = true;
+        }
+    } else if (inhibited_) {
+        screenSaver.call(QStringLiteral("UnInhibit"), inhibitCookie_);
+        inhibited_ = false;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#include "DesktopWindow.h"
+
+#include "platform/Device.h"
+#include "platform/InterfaceDescription.h"
+#include "platform/Log.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+namespace platform {
+
+DesktopWindow::DesktopWindow(Device& device, InterfaceDescription& mainInterface, Log& log, QObject* parent)
+    : QObject(parent), device_(device), interface_(mainInterface), log_(log)
+{
+}
+
+DesktopWindow::~DesktopWindow() = default;
+
+bool DesktopWindow::load()
+{
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    QVariantMap properties = extra_;
+    properties.insert(QStringLiteral("shell"), QVariant::fromValue<QObject*>(this));
+    properties.insert(QStringLiteral("mainView"), QVariant::fromValue<QObject*>(interface_.rootView()));
+    properties.insert(QStringLiteral("device"), QVariant::fromValue<QObject*>(&device_));
+    engine_->setInitialProperties(properties);
+    QStringList warnings;
+    QObject::connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError>& list) {
+        for (const QQmlError& e : list)
+            log_.write(QStringLiteral("interface: %1").arg(e.toString()));
+    });
+    engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Lumino/Main.qml")));
+    if (engine_->rootObjects().isEmpty()) {
+        log_.write(QStringLiteral("interface: the main window could not be loaded"));
+        return false;
+    }
+    window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+    if (!window_) {
+        log_.write(QStringLiteral("interface: the main QML object is not a window"));
+        return false;
+    }
+    return true;
+}
+
+void DesktopWindow::setFullScreen(bool fullScreen)
+{
+    if (fullScreen == fullScreen_)
+        return;
+    fullScreen_ = fullScreen;
+    emit fullScreenChanged();
+}
+
+void DesktopWindow::contentResized(double width, double height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    // The app keeps to landscape: the long side is the width.
+    const QSizeF bounds(std::max(width, height), std::min(width, height));
+    device_.setScreenBounds(bounds);
+    interface_.relayout(bounds);
+}
+
+} // namespace platform

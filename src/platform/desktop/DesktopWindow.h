@@ -1,0 +1,60 @@
+#pragma once
+// The desktop window that draws the screens: it loads the QML interface,
+// hands it the screens' views and the dialog presenter, and keeps the
+// device's screen bounds equal to the window's size in points.
+//
+//   DesktopWindow window(engineContext);
+//   if (!window.load()) return 1;   // the reason went to the log
+
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QVariantMap>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+#include <QQuickWindow>
+
+namespace platform {
+
+class Device;
+class InterfaceDescription;
+class Log;
+
+class DesktopWindow : public QObject {
+    Q_OBJECT
+    // True while the window covers the whole screen.
+    Q_PROPERTY(bool fullScreen READ isFullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
+public:
+    DesktopWindow(Device& device, InterfaceDescription& mainInterface, Log& log, QObject* parent = nullptr);
+    ~DesktopWindow() override;
+
+    // Properties handed to Main.qml besides `shell` (this object), `mainView`
+    // and `device`: the presenter, the screen stack, the controller.
+    void setProperty(const QString& name, QObject* value) { extra_.insert(name, QVariant::fromValue(value)); }
+
+    bool load();
+    QQuickWindow* window() const { return window_; }
+    QQmlApplicationEngine* engine() const { return engine_.get(); }
+
+    bool isFullScreen() const { return fullScreen_; }
+    void setFullScreen(bool fullScreen);
+
+    // The window's content size changed (called by the QML window).
+    Q_INVOKABLE void contentResized(double width, double height);
+
+signals:
+    void fullScreenChanged();
+
+private:
+    Device& device_;
+    InterfaceDescription& interface_;
+    Log& log_;
+    QVariantMap extra_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    QPointer<QQuickWindow> window_;
+    bool fullScreen_ = false;
+};
+
+} // namespace platform

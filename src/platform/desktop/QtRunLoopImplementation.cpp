@@ -1,0 +1,46 @@
+#include "QtRunLoopImplementation.h"
+
+#include <QTimerEvent>
+
+#include <chrono>
+#include <cmath>
+
+namespace platform {
+
+QtRunLoopImplementation::QtRunLoopImplementation() = default;
+
+QtRunLoopImplementation::~QtRunLoopImplementation() = default;
+
+double QtRunLoopImplementation::now() const
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+quint64 QtRunLoopImplementation::schedule(double delaySeconds, std::function<void()> fire)
+{
+    const int ms = int(std::lround(delaySeconds * 1000.0));
+    const int id = startTimer(ms, Qt::PreciseTimer);
+    wakeUps_.insert(id, std::move(fire));
+    return quint64(id);
+}
+
+void QtRunLoopImplementation::cancel(quint64 id)
+{
+    if (wakeUps_.remove(int(id)))
+        killTimer(int(id));
+}
+
+void QtRunLoopImplementation::timerEvent(QTimerEvent* event)
+{
+    const int id = event->timerId();
+    killTimer(id);
+    auto it = wakeUps_.find(id);
+    if (it == wakeUps_.end())
+        return;
+    std::function<void()> fire = std::move(it.value());
+    wakeUps_.erase(it);
+    fire();
+}
+
+} // namespace platform

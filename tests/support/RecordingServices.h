@@ -1,0 +1,104 @@
+#pragma once
+// Recording stand-ins for the platform's outward services: each keeps what
+// was asked of it so a test can check it, and can be told how to answer.
+
+#include "platform/AlertView.h"
+#include "platform/Application.h"
+#include "platform/Log.h"
+#include "platform/NetworkStatus.h"
+#include "platform/Sound.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+
+class RecordingLog final : public platform::Log {
+public:
+    void write(const QString& line) override { lines.append(line); }
+    bool contains(const QString& fragment) const;
+    QStringList lines;
+};
+
+class RecordingApplication final : public platform::Application {
+public:
+    bool openURL(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    bool canOpenURL(const QUrl& url) const override { return openableSchemes.contains(url.scheme()); }
+    void setStatusBarHidden(bool hidden, int animation) override
+    {
+        statusBarHidden = hidden;
+        statusBarAnimations.append(animation);
+    }
+    bool isStatusBarHidden() const override { return statusBarHidden; }
+    void setIdleTimerDisabled(bool disabled) override { idleTimerDisabled = disabled; }
+    bool isIdleTimerDisabled() const override { return idleTimerDisabled; }
+
+    QList<QUrl> opened;
+    QSet<QString> openableSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
+    bool statusBarHidden = false;
+    QList<int> statusBarAnimations;
+    bool idleTimerDisabled = false;
+};
+
+class RecordingPlayer final : public platform::AudioPlayer {
+public:
+    RecordingPlayer(QString path, int* plays) : path_(std::move(path)), plays_(plays) {}
+    void play() override { ++*plays_; }
+    QString path() const override { return path_; }
+
+private:
+    QString path_;
+    int* plays_;
+};
+
+class RecordingSound final : public platform::SoundService {
+public:
+    std::unique_ptr<platform::AudioPlayer> makePlayer(const QString& path) override
+    {
+        playersMade.append(path);
+        return std::make_unique<RecordingPlayer>(path, &plays);
+    }
+    void playAlertSound(int id) override { alertSounds.append(id); }
+    void playSystemSound(int id) override { systemSounds.append(id); }
+
+    QStringList playersMade;
+    int plays = 0;
+    QList<int> alertSounds;
+    QList<int> systemSounds;
+};
+
+// Keeps every alert and action sheet shown; a test answers them by index.
+class RecordingAlertPresenter final : public platform::AlertPresenter {
+public:
+    ~RecordingAlertPresenter() override;
+    void show(platform::AlertView* alert) override;
+    void show(platform::ActionSheet* sheet) override;
+
+    platform::AlertView* lastAlert() const { return alerts.isEmpty() ? nullptr : alerts.last().data(); }
+    platform::ActionSheet* lastSheet() const { return sheets.isEmpty() ? nullptr : sheets.last().data(); }
+
+    QList<QPointer<platform::AlertView>> alerts;
+    QList<QPointer<platform::ActionSheet>> sheets;
+    // What each alert said when shown, kept after it is gone.
+    struct Shown {
+        bool hasTitle;
+        QString title;
+        QString message;
+        QStringList buttons;
+    };
+    QList<Shown> shown;
+
+private:
+    QList<QObject*> owned_;
+};
+
+class FakeNetworkStatus final : public platform::NetworkStatus {
+public:
+    bool isReachable() const override { return reachable; }
+    bool reachable = true;
+};

@@ -1,0 +1,57 @@
+#include "VirtualRunLoop.h"
+
+#include <cmath>
+
+VirtualRunLoopImplementation::VirtualRunLoopImplementation(double startSeconds) : nowNs_(toNanos(startSeconds)) {}
+
+qint64 VirtualRunLoopImplementation::toNanos(double seconds)
+{
+    return qint64(std::llround(seconds * 1e9));
+}
+
+double VirtualRunLoopImplementation::now() const
+{
+    return double(nowNs_) / 1e9;
+}
+
+quint64 VirtualRunLoopImplementation::schedule(double delaySeconds, std::function<void()> fire)
+{
+    const quint64 id = nextId_++;
+    const qint64 due = nowNs_ + std::max<qint64>(0, toNanos(delaySeconds));
+    queue_.emplace(std::make_pair(due, id), std::move(fire));
+    dueOf_.emplace(id, due);
+    return id;
+}
+
+void VirtualRunLoopImplementation::cancel(quint64 id)
+{
+    auto it = dueOf_.find(id);
+    if (it == dueOf_.end())
+        return;
+    queue_.erase({it->second, id});
+    dueOf_.erase(it);
+}
+
+void VirtualRunLoopImplementation::advanceBy(double seconds)
+{
+    const qint64 target = nowNs_ + toNanos(seconds);
+    while (!queue_.empty() && queue_.begin()->first.first <= target) {
+        auto node = queue_.extract(queue_.begin());
+        dueOf_.erase(node.key().second);
+        nowNs_ = node.key().first;
+        node.mapped()();
+    }
+    nowNs_ = target;
+}
+
+void VirtualRunLoopImplementation::advanceClock(double seconds)
+{
+    nowNs_ += toNanos(seconds);
+}
+
+double VirtualRunLoopImplementation::nextDelay() const
+{
+    if (queue_.empty())
+        return -1;
+    return double(queue_.begin()->first.first - nowNs_) / 1e9;
+}

@@ -1,0 +1,16 @@
+import QtQuick
+
+// A label: one line of text, left-aligned at the top of its frame.
+Text {
+    required property QtObject model
+
+    text: model.text
+    color: model.textColor
+    font.family: model.fontFamily
+    font.pixelSize: Math.max(1, model.fontSize)
+    textFormat: Text.PlainText
+    wrapMode: Text.NoWrap
+    horizontalAlignment: model.textAlignment === 1 ? Text.AlignHCenter
+                       : model.textAlignment === 2 ? Text.AlignRight : Text.AlignLeft
+    verticalAlignment: Text.AlignVCenter
+}

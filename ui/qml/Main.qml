@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Window
+
+// The app's one window: it draws the screen stack (the main screen's views,
+// and whatever is presented over it) and the dialogs.
+Window {
+    id: window
+
+    required property QtObject shell
+    required property QtObject mainView
+    required property QtObject device
+    required property QtObject alerts
+    required property QtObject screens
+
+    width: 896
+    height: 414
+    minimumWidth: 896
+    minimumHeight: 414
+    visible: true
+    color: "#000000"
+    title: "Lumino"
+    visibility: shell.fullScreen ? Window.FullScreen : Window.Windowed
+
+    onWidthChanged: shell.contentResized(width, height)
+    onHeightChanged: shell.contentResized(width, height)
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#050b18" }
+            GradientStop { position: 1.0; color: "#000000" }
+        }
+    }
+
+    ViewItem {
+        id: mainScreen
+        objectName: "mainScreen"
+        view: window.mainView
+    }
+
+    // Screens presented over the main one, by name.
+    Repeater {
+        model: window.screens ? window.screens.screens : []
+        delegate: Loader {
+            required property QtObject modelData
+            required property int index
+            anchors.fill: parent
+            active: index > 0
+            source: active ? PresentedScreens.sourceFor(modelData.screenName) : ""
+            onLoaded: item.controller = modelData
+        }
+    }
+
+    AlertOverlay {
+        anchors.fill: parent
+        presenter: window.alerts
+    }
+}

@@ -1,0 +1,11 @@
+pragma Singleton
+import QtQuick
+
+// Which QML file draws a presented screen of a given name.
+QtObject {
+    readonly property var sources: ({})
+
+    function sourceFor(name) {
+        return sources[name] !== undefined ? sources[name] : ""
+    }
+}

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+
+// The table: rows come from the model's cells; a click selects a row, a
+// swipe to the left (or the Delete key on the current row) deletes it.
+ListView {
+    id: list
+    required property QtObject tableModel
+
+    clip: true
+    model: list.tableModel.rows
+    boundsBehavior: Flickable.StopAtBounds
+    keyNavigationEnabled: true
+    focus: false
+    Basic.ScrollBar.vertical: Basic.ScrollBar {}
+
+    Keys.onDeletePressed: if (currentIndex >= 0) list.tableModel.userDeleteRow(currentIndex)
+
+    delegate: Basic.SwipeDelegate {
+        id: row
+        required property QtObject cell
+        required property real rowHeight
+        required property int index
+        width: ListView.view.width
+        height: rowHeight
+        padding: 0
+        background: Rectangle {
+            color: row.cell && row.cell.contentView.backgroundColor.a > 0 ? row.cell.contentView.backgroundColor : "#001428"
+        }
+        contentItem: Text {
+            leftPadding: 12
+            rightPadding: 8
+            text: row.cell ? row.cell.detailTextLabel.text : ""
+            color: row.cell ? row.cell.detailTextLabel.textColor : Theme.accent
+            font.family: row.cell ? row.cell.detailTextLabel.fontFamily : "Verdana"
+            font.pixelSize: row.cell ? Math.max(1, row.cell.detailTextLabel.fontSize) : 15
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+        swipe.right: Rectangle {
+            width: 90
+            height: row.height
+            anchors.right: parent.right
+            color: "#d0243a"
+            Text {
+                anchors.centerIn: parent
+                text: "Delete"
+                color: "white"
+                font.family: Theme.uiFont
+                font.pixelSize: 15
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: list.tableModel.userDeleteRow(row.index)
+            }
+        }
+        onClicked: {
+            list.currentIndex = index
+            list.forceActiveFocus()
+            list.tableModel.userSelectRow(index)
+        }
+    }
+}

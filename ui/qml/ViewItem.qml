@@ -1,0 +1,72 @@
+import QtQuick
+
+// Draws one view of an interface description and, inside it, its subviews.
+// Every value comes from the view's model object; gestures go back to it.
+Item {
+    id: root
+
+    required property QtObject view
+
+    x: view ? view.x : 0
+    y: view ? view.y : 0
+    width: view ? view.width : 0
+    height: view ? view.height : 0
+    visible: view ? !view.hidden : false
+    opacity: view ? view.alpha : 1
+    enabled: view ? view.alpha > 0 : false
+    clip: view ? view.layer.masksToBounds : false
+    objectName: view ? view.name : ""
+
+    Behavior on opacity {
+        enabled: root.view && root.view.alphaDuration > 0
+        NumberAnimation {
+            duration: root.view ? root.view.alphaDuration * 1000 : 0
+            easing.type: Easing.InOutQuad
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: root.view && root.view.backgroundColor.a > 0 && root.view.kind !== "Button"
+        color: root.view ? root.view.backgroundColor : "transparent"
+        radius: root.view ? root.view.layer.cornerRadius : 0
+    }
+
+    Loader {
+        id: content
+        anchors.fill: parent
+        sourceComponent: {
+            if (!root.view)
+                return null
+            switch (root.view.kind) {
+            case "Label": return labelComponent
+            case "Button": return buttonComponent
+            case "Slider": return sliderComponent
+            case "Switch": return switchComponent
+            case "SegmentedControl": return segmentedComponent
+            case "TextField": return textFieldComponent
+            case "ImageView": return imageComponent
+            case "TableView": return tableComponent
+            default: return null
+            }
+        }
+    }
+
+    Component { id: labelComponent; LabelView { model: root.view } }
+    Component { id: buttonComponent; ButtonView { model: root.view } }
+    Component { id: sliderComponent; SliderView { model: root.view } }
+    Component { id: switchComponent; SwitchView { model: root.view } }
+    Component { id: segmentedComponent; SegmentedView { model: root.view } }
+    Component { id: textFieldComponent; TextFieldView { model: root.view } }
+    Component { id: imageComponent; ImageViewItem { model: root.view } }
+    Component { id: tableComponent; TableViewItem { tableModel: root.view } }
+
+    Repeater {
+        model: root.view ? root.view.subviews : []
+        // A Loader breaks the recursion of ViewItem inside ViewItem.
+        delegate: Loader {
+            required property QtObject modelData
+            Component.onCompleted: setSource("ViewItem.qml", {view: modelData})
+        }
+    }
+}
