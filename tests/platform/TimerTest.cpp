@@ -1,0 +1,88 @@
+#include "support/VirtualRunLoop.h"
+
+#include "platform/RunLoop.h"
+#include "platform/Timer.h"
+
+#include <gtest/gtest.h>
+
+using platform::Repeats;
+using platform::Timer;
+
+namespace {
+
+struct Loop {
+    Loop()
+    {
+        auto impl = std::make_unique<VirtualRunLoopImplementation>(1000.0);
+        clock = impl.get();
+        loop = std::make_unique<platform::RunLoop>(std::move(impl));
+    }
+    VirtualRunLoopImplementation* clock;
+    std::unique_ptr<platform::RunLoop> loop;
+};
+
+} // namespace
+
+TEST(Timer, FirstFiringComesOneIntervalAfterScheduling)
+{
+    Loop l;
+    int fired = 0;
+    auto t = Timer::scheduledTimer(*l.loop, 0.7, Repeats::No, [&](Timer&) { ++fired; });
+    l.clock->advanceBy(0.699);
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(t->isValid());
+    l.clock->advanceBy(0.001);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(t->isValid());
+    l.clock->advanceBy(5);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(l.loop->pendingTimerCount(), 0);
+}
+
+TEST(Timer, RepeatsEveryIntervalWithoutDriftUntilInvalidated)
+{
+    Loop l;
+    std::vector<double> times;
+    auto t = Timer::scheduledTimer(*l.loop, 0.01, Repeats::Yes, [&](Timer&) { times.push_back(l.loop->now()); });
+    l.clock->advanceBy(1.0);
+    ASSERT_EQ(times.size(), 100u);
+    EXPECT_DOUBLE_EQ(times.front(), 1000.01);
+    EXPECT_DOUBLE_EQ(times.back(), 1001.0);
+    t->invalidate();
+    l.clock->advanceBy(1.0);
+    EXPECT_EQ(times.size(), 100u);
+    EXPECT_EQ(l.loop->pendingTimerCount(), 0);
+}
+
+TEST(Timer, InvalidateFromItsOwnFiringStopsIt)
+{
+    Loop l;
+    int fired = 0;
+    Timer::scheduledTimer(*l.loop, 0.01, Repeats::Yes, [&](Timer& t) {
+        if (++fired == 3)
+            t.invalidate();
+    });
+    l.clock->advanceBy(1.0);
+    EXPECT_EQ(fired, 3);
+}
+
+TEST(Timer, ARunLoopKeepsAOneShotTimerThatNobodyHolds)
+{
+    Loop l;
+    bool fired = false;
+    Timer::scheduledTimer(*l.loop, 0.01, Repeats::No, [&](Timer&) { fired = true; });
+    EXPECT_EQ(l.loop->pendingTimerCount(), 1);
+    l.clock->advanceBy(0.01);
+    EXPECT_TRUE(fired);
+}
+
+TEST(Timer, TimersDueAtTheSameMomentFireInSchedulingOrder)
+{
+    Loop l;
+    std::string order;
+    Timer::scheduledTimer(*l.loop, 0.05, Repeats::No, [&](Timer&) { order += 'a'; });
+    Timer::scheduledTimer(*l.loop, 0.05, Repeats::No, [&](Timer&) { order += 'b'; });
+    Timer::scheduledTimer(*l.loop, 0.02, Repeats::No, [&](Timer&) { order += 'c'; });
+    l.clock->advanceBy(0.05);
+    EXPECT_EQ(order, "cab");
+}
