@@ -55,17 +55,39 @@ std::optional<QByteArray> FileManager::contentsAtPath(const QString& path) const
     return data;
 }
 
-bool FileManager::writeAtomically(const QString& path, const QByteArray& data)
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        file.commit();
+    // Unbuffered, so a short write shows here and not in a flush whose
+    // failure the commit would not report.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = file.errorString();
         return false;
     }
-    return file.commit();
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 n = file.write(data.constData() + written, data.size() - written);
+        if (n <= 0) {
+            if (error)
+                *error = file.errorString();
+            file.cancelWriting();
+            file.commit();
+            return false;
+        }
+        written += n;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool FileManager::writeAtomically(const QString& path, const QByteArray& data)
+{
+    return writeFileAtomically(path, data);
 }
 
 bool FileManager::removeItem(const QString& path)

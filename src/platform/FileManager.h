@@ -17,6 +17,11 @@
 
 namespace platform {
 
+// Writes `data` to a temporary file beside `path` that then replaces it; on
+// any failure (a full disk included) the target keeps its old content and
+// `error` says why.
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
 class FileManager {
 public:
     explicit FileManager(QString dataDirectory);

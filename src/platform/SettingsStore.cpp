@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "FileManager.h"
 #include "Log.h"
 
 #include <QDateTime>
@@ -212,14 +213,9 @@ bool SettingsStore::synchronize()
         }
         }
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        log_.write(QStringLiteral("settings: cannot write %1: %2").arg(path_, file.errorString()));
-        return false;
-    }
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        log_.write(QStringLiteral("settings: cannot write %1: %2").arg(path_, file.errorString()));
+    QString error;
+    if (!writeFileAtomically(path_, QJsonDocument(object).toJson(QJsonDocument::Indented), &error)) {
+        log_.write(QStringLiteral("settings: cannot write %1: %2").arg(path_, error));
         return false;
     }
     return true;
