@@ -1,0 +1,86 @@
+#include "support/TestPlatform.h"
+
+#include "mainscreen/ViewController.h"
+#include "platform/desktop/DesktopAlertPresenter.h"
+#include "platform/desktop/DesktopWindow.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(LuminoPlugin)
+
+namespace {
+
+// The real window on the offscreen platform, drawing the real description.
+struct Window {
+    Window() : window(*screen.platform.device, screen.ui, screen.platform.log)
+    {
+        screen.load();
+        window.setProperty(QStringLiteral("alerts"), &alerts);
+        window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
+        loaded = window.load();
+    }
+    // Items are found by their view's name through the visual tree.
+    QQuickItem* item(const QString& name) const { return find(window.window()->contentItem(), name); }
+    static QQuickItem* find(QQuickItem* from, const QString& name)
+    {
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = find(child, name))
+                return found;
+        return nullptr;
+    }
+    MainScreenHarness screen;
+    platform::DesktopAlertPresenter alerts;
+    platform::DesktopWindow window;
+    bool loaded = false;
+};
+
+} // namespace
+
+TEST(MainWindow, LoadsWithoutInterfaceErrorsAndDrawsEveryControl)
+{
+    Window w;
+    ASSERT_TRUE(w.loaded);
+    for (const QString& line : w.screen.platform.log.lines)
+        ADD_FAILURE() << line.toStdString();
+    for (const QString& name : w.screen.ui.viewNames()) {
+        QQuickItem* item = w.item(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        const QRectF frame = w.screen.ui.view(name)->frame();
+        EXPECT_EQ(QRectF(item->x(), item->y(), item->width(), item->height()), frame) << name.toStdString();
+    }
+}
+
+TEST(MainWindow, TheScreenFollowsTheModel)
+{
+    Window w;
+    ASSERT_TRUE(w.loaded);
+    auto* c = w.screen.controller;
+    c->infoButton->setHidden(true);
+    c->tableView->setFrame(QRectF(0, 0, 290, 414));
+    QQuickItem* info = w.item(QStringLiteral("infoButton"));
+    QQuickItem* table = w.item(QStringLiteral("tableView"));
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_EQ(table->width(), 290);
+}
+
+TEST(MainWindow, AClickOnAButtonSendsItsAction)
+{
+    Window w;
+    ASSERT_TRUE(w.loaded);
+    auto* c = w.screen.controller;
+    int taps = 0;
+    QObject::connect(c->rateButton, &platform::Control::actionSent, [&] { ++taps; });
+    w.window.window()->show();
+    QQuickItem* rate = w.item(QStringLiteral("rateButton"));
+    const QPointF centre = rate->mapToScene(QPointF(rate->width() / 2, rate->height() / 2));
+    QTest::mouseClick(w.window.window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(taps, 1);
+}
