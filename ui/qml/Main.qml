@@ -16,6 +16,8 @@ Window {
     height: 414
     minimumWidth: 896
     minimumHeight: 414
+    // The sign keeps to landscape: never taller than wide.
+    maximumHeight: shell.fullScreen ? 16384 : Math.max(minimumHeight, width)
     visible: true
     color: "#000000"
     title: "Lumino"
