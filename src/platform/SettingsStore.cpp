@@ -68,41 +68,57 @@ void SettingsStore::load()
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    QString error;
+    QStringList skipped;
+    if (!parse(bytes, &values_, &error, &skipped)) {
+        values_.clear();
         const QString aside = path_ + QStringLiteral(".unreadable-")
             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         QFile::remove(aside);
         const bool moved = QFile::rename(path_, aside);
         log_.write(QStringLiteral("settings: %1 is not a settings file (%2); %3; starting as on a first run")
-                       .arg(path_,
-                            error.error != QJsonParseError::NoError ? error.errorString()
-                                                                    : QStringLiteral("not an object"),
+                       .arg(path_, error,
                             moved ? QStringLiteral("kept it as %1").arg(aside)
                                   : QStringLiteral("could not move it aside")));
         return;
+    }
+    for (const QString& key : std::as_const(skipped))
+        log_.write(QStringLiteral("settings: ignoring key %1 of an unsupported type").arg(key));
+}
+
+bool SettingsStore::parse(const QByteArray& bytes, QHash<QString, QVariant>* values, QString* error,
+                          QStringList* skipped)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                  : QStringLiteral("not an object");
+        return false;
     }
     const QJsonObject object = doc.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QJsonValue v = it.value();
         switch (v.type()) {
         case QJsonValue::Bool:
-            values_.insert(it.key(), v.toBool());
+            values->insert(it.key(), v.toBool());
             break;
         case QJsonValue::Double:
-            values_.insert(it.key(), v.toDouble());
+            values->insert(it.key(), v.toDouble());
             break;
         case QJsonValue::String:
-            values_.insert(it.key(), v.toString());
+            values->insert(it.key(), v.toString());
             break;
         default:
-            // Arrays, objects and null are no form the app stores; keep them
-            // readable as "nothing" rather than failing the whole file.
-            log_.write(QStringLiteral("settings: ignoring key %1 of an unsupported type").arg(it.key()));
+            // Arrays, objects and null are no form the app stores; they read
+            // as "nothing" rather than failing the whole file.
+            if (skipped)
+                skipped->append(it.key());
             break;
         }
     }
+    return true;
 }
 
 QVariant SettingsStore::objectForKey(const QString& key) const

@@ -53,6 +53,12 @@ public:
     bool synchronize();
 
     QString filePath() const { return path_; }
+
+    // Reads the content of a settings file into `values`; false (with the
+    // reason in `error`) when it is not a settings file. Keys of a form the
+    // store does not keep are skipped and named in `skipped`.
+    static bool parse(const QByteArray& bytes, QHash<QString, QVariant>* values, QString* error,
+                      QStringList* skipped = nullptr);
     int synchronizeCount() const { return synchronizeCount_; }
 
 private:
