@@ -2,6 +2,8 @@
 
 #include "rating/Ratewise.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -165,11 +167,14 @@ TEST(Ratewise, PromptIsDueOnlyAfterBothThresholdsArePassed)
         ASSERT_EQ(p.alerts.shown.size(), c.prompted ? 1 : 0);
         if (c.prompted) {
             EXPECT_FALSE(p.alerts.shown[0].hasTitle);
+            p.alerts.lastAlert()->clickButton(2);
             EXPECT_EQ(p.alerts.shown[0].message,
                       "If you enjoy using Lumino 2X, please support us by rating it! Without your support we don't exist.");
             EXPECT_EQ(p.alerts.shown[0].buttons,
                       (QStringList{"No, thank you", "Rate Lumino 2X", "Remind me later"}));
         }
+        // A prompt that is done (answered, or never shown) goes away.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -205,5 +210,6 @@ TEST(Ratewise, PromptAnswersUpdateTheRecord)
             ASSERT_EQ(p.application.opened.size(), 1);
             EXPECT_TRUE(p.application.opened[0].toString().contains(c.opened));
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
