@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTextDocumentFragment>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -94,5 +95,7 @@ TEST(TypingInterface, EnterInTheFieldSavesTheTextAsTheTopRow)
     ASSERT_NE(top, nullptr);
     QObject* text = top->property("contentItem").value<QObject*>();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->property("text").toString(), QString("Go Lumino"));
+    // The row draws rich text (for its colour emoji); what it reads is the message.
+    const QString shown = QTextDocumentFragment::fromHtml(text->property("text").toString()).toPlainText();
+    EXPECT_EQ(shown, QString("Go Lumino"));
 }
