@@ -1,16 +1,244 @@
+// The main screen's start-up (`viewDidLoad`, once per process), its
+// appearance callbacks and its answers to the platform.
+
 #include "ViewController.h"
+
+#include "platform/Application.h"
+#include "platform/Bundle.h"
+#include "platform/Device.h"
+#include "platform/FileManager.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+#include "settings/SettingsKeys.h"
 
 namespace lumino {
 
-void ViewController::viewDidLoad() {}
-void ViewController::viewWillAppear(bool) {}
-void ViewController::viewWillDisappear(bool) {}
-void ViewController::viewDidDisappear(bool) {}
-void ViewController::didReceiveMemoryWarning() {}
+namespace {
+
+// The platform's system blue.
+QColor systemBlue()
+{
+    return QColor::fromRgbF(0.0f, 122.0f / 255.0f, 1.0f, 1.0f);
+}
+
+// A stored string goes into the label; an absent (or non-string) value
+// leaves the label without text.
+void restoreLabelText(platform::Label* label, const platform::SettingsStore& store, const QString& key)
+{
+    const QVariant value = store.objectForKey(key);
+    if (value.typeId() == QMetaType::QString)
+        label->setText(value.toString());
+}
+
+} // namespace
+
+void ViewController::restoreStoredValues()
+{
+    platform::SettingsStore& defaults = platform_.settings;
+    sliderColorText->setValue(defaults.floatForKey(keys::sliderColorText));
+    sliderColorText2->setValue(defaults.floatForKey(keys::sliderColorText2));
+    textSpeed2->setValue(defaults.floatForKey(keys::textSpeed2));
+    textSpeed->setValue(defaults.floatForKey(keys::textSpeed));
+    matrix->setSelectedSegmentIndex(defaults.intForKey(keys::matrix));
+    TBDisplayed->setText(defaults.stringForKey(keys::TBDisplayed));
+    restoreLabelText(subScrollingLabel, defaults, keys::TBDisplayed);
+    restoreLabelText(subScrollingLabel2, defaults, keys::TBDisplayed2);
+}
+
+void ViewController::createShareButton()
+{
+    buttonSMS = new platform::Button(view);
+    buttonSMS->setObjectName(QStringLiteral("buttonSMS"));
+    const QPointF info = infoButton->center();
+    buttonSMS->setFrame(QRectF(info.x() - 20, info.y() - 80, 40, 40));
+    buttonSMS->setImage(platform_.bundle.pathForResource(QStringLiteral("share50"), QStringLiteral("png")));
+    connect(buttonSMS, &platform::Control::actionSent, this, [this] { showActionSheet(); });
+    view->addSubview(buttonSMS);
+    emit shareButtonChanged();
+}
+
+void ViewController::runFirstRunBlock()
+{
+    platform::SettingsStore& defaults = platform_.settings;
+    firstrun = true;
+    addStringToFileList(QStringLiteral(u"I \u2764 Lumino"));
+    sliderColorText->setValue(325);
+    sliderColorText2->setValue(235);
+    textSpeed2->setValue(3);
+    textSpeed->setValue(2);
+    setSpeed2(this);
+    setSpeed(this);
+    subScrollingLabel->setText(QStringLiteral(u"Hi \U0001F603"));
+    subScrollingLabel2->setText(QStringLiteral(u"I \u2764\uFE0F Lumino"));
+    defaults.setString(keys::AppOpenFirstTime, QStringLiteral("1"));
+    defaults.setString(keys::TBDisplayed, subScrollingLabel->text());
+    defaults.setString(keys::TBDisplayed2, subScrollingLabel2->text());
+}
+
+void ViewController::setUpLabelsAndField()
+{
+    for (platform::Label* label : {scrollingLabel, scrollingLabel2}) {
+        label->setBackgroundColor(Qt::transparent);
+        label->layer()->setMasksToBounds(false);
+        label->setNumberOfLines(1);
+        label->setLineBreakMode(0);
+        label->sizeToFit();
+    }
+    subScrollingLabel->setBackgroundColor(Qt::transparent);
+    subScrollingLabel->setNumberOfLines(1);
+    subScrollingLabel->setLineBreakMode(0);
+    subScrollingLabel->setFont(QStringLiteral("Verdana"), 40);
+    subScrollingLabel->sizeToFit();
+    subScrollingLabel2->setBackgroundColor(Qt::transparent);
+    subScrollingLabel2->setNumberOfLines(1);
+    subScrollingLabel2->setLineBreakMode(0);
+    subScrollingLabel2->setFont(QStringLiteral("Verdana"), 35);
+    subScrollingLabel2->sizeToFit();
+
+    TBDisplayed->setKeyboardAppearance(1);
+    TBDisplayed->setPlaceholder(QStringLiteral("Type text here..."));
+    TBDisplayed->setTextColor(Qt::black);
+}
+
+void ViewController::viewDidLoad()
+{
+    platform::SettingsStore& defaults = platform_.settings;
+
+    textSpeed->setRange(1.5f, 6.0f);
+    textSpeed2->setRange(1.5f, 6.0f);
+    for (platform::Slider* s : {sliderColorText, sliderColorText2, textSpeed, textSpeed2}) {
+        s->setMinimumTrackTintColor(accentBlue());
+        s->setMaximumTrackTintColor(accentBlue());
+    }
+
+    restoreStoredValues();
+
+    rated11 = defaults.integerForKey(keys::ratedSaved11) != 0;
+    if (rated11)
+        rateButton->setHidden(true);
+
+    platform_.application.setIdleTimerDisabled(true);
+
+    updateDataInTable();
+
+    createShareButton();
+
+    deviceName = platform_.device.model();
+    platform_.log.write(QStringLiteral("Current device %1").arg(deviceName));
+
+    const QSizeF bounds = platform_.device.screenBounds();
+    if (bounds.width() / bounds.height() < 2 || deviceName == QStringLiteral("iPad"))
+        tableView->setFrame(QRectF(0, 0, 290, bounds.height()));
+
+    if (beepsInsteadOfVibrating())
+        vibratelabel->setText(QStringLiteral("Beep"));
+
+    l1 = true;
+    l2 = false;
+    sliderColorText2->setHidden(true);
+    textSpeed2->setHidden(true);
+
+    vibrate->setThumbTintColor(Qt::black);
+    vibrate->setTintColor(accentBlue());
+    loop->setTintColor(accentBlue());
+
+    const QString documents = platform_.files.documentsDirectory() + u'/';
+    if (!platform_.files.fileExists(documents))
+        platform_.files.createDirectory(documents);
+
+    leftToRightLanguage = false;
+
+    const QString donut = platform_.bundle.pathForResource(QStringLiteral("donut"), QStringLiteral("png"));
+    for (platform::Slider* s : {sliderColorText, sliderColorText2, textSpeed, textSpeed2}) {
+        s->setThumbImage(donut, 0);
+        s->setThumbImage(donut, 1);
+    }
+
+    if (!defaults.hasObjectForKey(keys::AppOpenFirstTime))
+        runFirstRunBlock();
+
+    if (firstrun) {
+        vibrate->setOn(true, true);
+        defaults.setBool(keys::vib, true);
+        loop->setOn(true, true);
+        defaults.setBool(keys::loop11, true);
+        defaults.synchronize();
+    } else {
+        vibrate->setOn(defaults.boolForKey(keys::vib), true);
+        loop->setOn(defaults.boolForKey(keys::loop11), true);
+    }
+
+    for (platform::View* v : {static_cast<platform::View*>(emoButton), static_cast<platform::View*>(emothree),
+                              static_cast<platform::View*>(emotwo), static_cast<platform::View*>(emoone)})
+        v->setAlpha(0);
+
+    settingsView->setHidden(false);
+    for (platform::View* grid : {net, roundnet, mininet, miniroundnet})
+        grid->setHidden(true);
+    touchButton_->setHidden(true);
+    tableView->setHidden(false);
+
+    setUpLabelsAndField();
+
+    subScrollingLabel->sizeToFit();
+    subScrollingLabel2->sizeToFit();
+    resetSubscrollPosition();
+    resetSubscrollPosition2();
+    startSubscrolling();
+    startSubscrolling2();
+
+    setSpeed(this);
+    setSpeed2(this);
+    matrixIndexChanged(this);
+    setColor(this);
+    setColor2(this);
+
+    setDirection();
+
+    firstrun = false;
+
+    l1Pressed(this);
+}
+
+void ViewController::viewWillAppear(bool)
+{
+    platform::Layer* border = TBDisplayed->layer();
+    border->setCornerRadius(8);
+    border->setMasksToBounds(true);
+    border->setBorderColor(accentBlue());
+    border->setBorderWidth(1);
+    textSpeed->setThumbTintColor(accentBlue());
+    textSpeed2->setThumbTintColor(accentBlue());
+    matrix->setTintColor(systemBlue());
+    matrix->setBackgroundColor(systemBlue());
+    matrix->setSelectedSegmentTintColor(Qt::black);
+    updateDataInTable();
+}
+
+void ViewController::viewWillDisappear(bool)
+{
+    platform_.settings.setFloat(keys::sliderColorText, sliderColorText->value());
+    platform_.settings.setFloat(keys::sliderColorText2, sliderColorText2->value());
+    platform_.settings.synchronize();
+}
+
+void ViewController::viewDidDisappear(bool)
+{
+    platform_.settings.setFloat(keys::sliderColorText, sliderColorText->value());
+    platform_.settings.setFloat(keys::sliderColorText2, sliderColorText2->value());
+    platform_.settings.synchronize();
+}
+
+void ViewController::didReceiveMemoryWarning()
+{
+    platform::ViewControllerBase::didReceiveMemoryWarning();
+}
+
 bool ViewController::shouldAutorotateToInterfaceOrientation(int orientation) const
 {
     return orientation == 3 || orientation == 4;
 }
+
 bool ViewController::prefersHomeIndicatorAutoHidden() const
 {
     return true;

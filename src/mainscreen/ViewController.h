@@ -117,6 +117,11 @@ public:
     // 3 and 4 are the two landscape orientations.
     bool shouldAutorotateToInterfaceOrientation(int orientation) const;
     bool prefersHomeIndicatorAutoHidden() const;
+    // Start-up's steps, in the order `viewDidLoad` runs them.
+    void restoreStoredValues();
+    void createShareButton();
+    void runFirstRunBlock();
+    void setUpLabelsAndField();
     // end of start-up declarations
 
 
@@ -158,6 +163,14 @@ public:
     // --- Editing (editing/) -------------------------------------------------
     void textFieldDidBeginEditing(platform::TextField* field) override;
     bool textFieldShouldReturn(platform::TextField* field) override;
+    enum class Layout { Resting, Editing };
+    // Fades the main screen into the editing or the resting layout (0.4 s).
+    void switchToLayout(Layout layout);
+    // "iPod touch" and "iPad" beep where an "iPhone" vibrates.
+    bool beepsInsteadOfVibrating() const;
+    // The colour of a colour slider's value: hue = value / 359, full
+    // saturation and brightness.
+    static QColor colorForSliderValue(float value);
     // end of editing declarations
 
 
@@ -177,6 +190,12 @@ public:
     void tableViewDidSelectRowAtIndexPath(platform::TableView* tableView, platform::IndexPath indexPath) override;
     void selectCellSelectedPath(platform::TableViewCell* cell, bool selected, platform::IndexPath path);
     void setCellBackColorColor(platform::TableViewCell* cell, const QColor& color);
+    // The store over the documents folder (library/MessageStore.h).
+    class MessageStore messageStore();
+    // The log line "the fileList is N" for the current `doclist`.
+    void logFileListCount();
+    // The `doclist` index that table row `row` shows, or -1 when there is none.
+    int docIndexForRow(int row) const;
     // end of library declarations
 
 

@@ -1,0 +1,101 @@
+// Colour, speed, grid, vibrate and loop: each action applies its control's
+// value at once and stores it (colours are stored elsewhere, see
+// settings/SettingsKeys.h).
+
+#include "mainscreen/ViewController.h"
+#include "platform/Bundle.h"
+#include "platform/SettingsStore.h"
+#include "platform/Sound.h"
+#include "settings/SettingsKeys.h"
+
+#include <cmath>
+
+namespace lumino {
+
+QColor ViewController::colorForSliderValue(float value)
+{
+    double hue = double(value) / 359.0;
+    // A hue of 1 is the same red as 0.
+    if (hue >= 1.0)
+        hue -= std::floor(hue);
+    if (hue < 0.0)
+        hue = 0.0;
+    return QColor::fromHsvF(float(hue), 1.0f, 1.0f, 1.0f);
+}
+
+bool ViewController::beepsInsteadOfVibrating() const
+{
+    return deviceName == QStringLiteral("iPod touch") || deviceName == QStringLiteral("iPad");
+}
+
+void ViewController::setColor(QObject*)
+{
+    const QColor color = colorForSliderValue(sliderColorText->value());
+    subScrollingLabel->setTextColor(color);
+    sliderColorText->setThumbTintColor(color);
+}
+
+void ViewController::setColor2(QObject*)
+{
+    const QColor color = colorForSliderValue(sliderColorText2->value());
+    subScrollingLabel2->setTextColor(color);
+    sliderColorText2->setThumbTintColor(color);
+}
+
+void ViewController::setSpeed(QObject*)
+{
+    speed = textSpeed->value();
+    platform_.settings.setFloat(keys::textSpeed, textSpeed->value());
+    platform_.settings.synchronize();
+}
+
+void ViewController::setSpeed2(QObject*)
+{
+    speed2 = textSpeed2->value();
+    platform_.settings.setFloat(keys::textSpeed2, textSpeed2->value());
+    platform_.settings.synchronize();
+}
+
+void ViewController::matrixIndexChanged(QObject*)
+{
+    const int segment = matrix->selectedSegmentIndex();
+    if (segment == 0) {
+        mininet->setHidden(true);
+        miniroundnet->setHidden(true);
+    } else if (segment == 1) {
+        mininet->setHidden(true);
+        miniroundnet->setHidden(false);
+    } else if (segment == 2) {
+        mininet->setHidden(false);
+        miniroundnet->setHidden(true);
+    }
+    platform_.settings.setInteger(keys::matrix, segment);
+    platform_.settings.synchronize();
+}
+
+void ViewController::vibSwitch(QObject*)
+{
+    if (vibrate->isOn()) {
+        if (beepsInsteadOfVibrating()) {
+            audioPlayer = platform_.sound.makePlayer(
+                platform_.bundle.pathForResource(QStringLiteral("beep-6"), QStringLiteral("mp3")));
+            audioPlayer->play();
+        } else {
+            platform_.sound.playSystemSound(platform::kSystemSoundVibrate);
+        }
+        platform_.settings.setBool(keys::vib, true);
+        platform_.settings.synchronize();
+    }
+    if (!vibrate->isOn()) {
+        platform_.settings.setBool(keys::vib, false);
+        platform_.settings.synchronize();
+    }
+}
+
+void ViewController::loopSwitch(QObject*)
+{
+    platform_.settings.setBool(keys::loop11, loop->isOn());
+    platform_.settings.synchronize();
+}
+
+} // namespace lumino

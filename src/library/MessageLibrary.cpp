@@ -1,0 +1,57 @@
+// The message file store as the main screen uses it: listing the folder into
+// `doclist`, the timestamp of a save, and saving a confirmed text.
+
+#include "MessageStore.h"
+
+#include "mainscreen/ViewController.h"
+#include "platform/FileManager.h"
+#include "platform/Log.h"
+#include "platform/RunLoop.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace lumino {
+
+MessageStore ViewController::messageStore()
+{
+    return MessageStore(platform_.files, platform_.log);
+}
+
+void ViewController::logFileListCount()
+{
+    platform_.log.write(QStringLiteral("the fileList is %1").arg(quint16(doclist.size())));
+}
+
+void ViewController::updateDataInTable()
+{
+    doclist = messageStore().list();
+    logFileListCount();
+    if (tableView)
+        tableView->reloadData();
+}
+
+QString ViewController::currentDateandTime()
+{
+    // The run loop's clock, in the machine's local time zone.
+    const auto msecs = qint64(std::floor(platform_.runLoop.now() * 1000.0));
+    return QDateTime::fromMSecsSinceEpoch(msecs).toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+void ViewController::addStringToFileList(const QString& text)
+{
+    MessageStore store = messageStore();
+    const QString stamp = currentDateandTime();
+    store.save(text, stamp, firstrun ? MessageStore::Samples::Yes : MessageStore::Samples::No);
+
+    // A dump of the folder for diagnostics.
+    QString dump = QStringLiteral("(");
+    const QStringList paths = platform_.files.subpathsOfDirectory(store.folder());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        dump += QStringLiteral("\n    \"%1\"%2").arg(paths[i], i + 1 < paths.size() ? QStringLiteral(",") : QString());
+    dump += QStringLiteral("\n)");
+    platform_.log.write(dump);
+}
+
+} // namespace lumino

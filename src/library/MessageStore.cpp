@@ -1,0 +1,145 @@
+#include "MessageStore.h"
+
+#include "platform/FileManager.h"
+#include "platform/Log.h"
+
+#include <QStringDecoder>
+
+namespace lumino {
+
+namespace {
+
+const QString kExtension = QStringLiteral(".txt");
+
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+} // namespace
+
+MessageStore::MessageStore(platform::FileManager& files, platform::Log& log) : files_(files), log_(log) {}
+
+QString MessageStore::folder() const
+{
+    return files_.documentsDirectory();
+}
+
+QString MessageStore::pathOf(const QString& name) const
+{
+    return folder() + u'/' + name;
+}
+
+QStringList MessageStore::list() const
+{
+    QStringList names;
+    for (const QString& name : files_.contentsOfDirectory(folder())) {
+        // The extension is exactly "txt", after a non-empty base name.
+        if (name.size() > kExtension.size() && name.endsWith(kExtension, Qt::CaseSensitive))
+            names.append(name);
+    }
+    return names;
+}
+
+std::optional<QString> MessageStore::read(const QString& name) const
+{
+    const std::optional<QByteArray> bytes = files_.contentsAtPath(pathOf(name));
+    if (!bytes)
+        return std::nullopt;
+    return decode(*bytes);
+}
+
+bool MessageStore::remove(const QString& name)
+{
+    return files_.removeItem(pathOf(name));
+}
+
+QString MessageStore::trimmed(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+std::optional<QString> MessageStore::decode(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString MessageStore::freeNameFor(const QString& stamp) const
+{
+    QString name = stamp + kExtension;
+    // '_' sorts after '.', so every later name of the second follows the first;
+    // three digits keep them in order among themselves.
+    for (int n = 2; files_.fileExists(pathOf(name)); ++n) {
+        const QString counter = n <= 999 ? QString::number(n).rightJustified(3, u'0')
+                                         : QStringLiteral("999_") + QString::number(n).rightJustified(9, u'0');
+        name = stamp + u'_' + counter + kExtension;
+    }
+    return name;
+}
+
+void MessageStore::removeCopiesOf(const QString& text, const QString& keep)
+{
+    for (const QString& name : list()) {
+        if (name == keep)
+            continue;
+        // A file that cannot be read or decoded is never a copy.
+        const std::optional<QString> saved = read(name);
+        if (saved && *saved == text)
+            remove(name);
+    }
+}
+
+QString MessageStore::save(const QString& text, const QString& stamp, Samples samples)
+{
+    const QString message = trimmed(text);
+    if (samples == Samples::Yes) {
+        // The first sample holds the first run's own text, so copies go first
+        // and the samples are written after them.
+        removeCopiesOf(message, QString());
+        QString written;
+        for (const Sample& s : MessageStore::samples()) {
+            const QString name = QString::fromLatin1(s.name) + kExtension;
+            if (files_.writeAtomically(pathOf(name), s.text.toUtf8()))
+                written = name;
+            else
+                log_.write(QStringLiteral("could not write the sample message %1").arg(name));
+        }
+        return written;
+    }
+
+    const QString name = freeNameFor(stamp);
+    if (!files_.writeAtomically(pathOf(name), message.toUtf8())) {
+        // Nothing was removed yet: every earlier message is still there.
+        log_.write(QStringLiteral("could not save the message as %1; the saved messages are unchanged").arg(name));
+        return QString();
+    }
+    removeCopiesOf(message, name);
+    return name;
+}
+
+const QList<MessageStore::Sample>& MessageStore::samples()
+{
+    static const QList<Sample> list{
+        {"20131123-210400", QStringLiteral(u"I \u2764 Lumino")},
+        {"20131123-210200", QStringLiteral(u"\U0001F388 Happy Birthday \U0001F382")},
+        {"20131123-210100", QStringLiteral(u"Don't Disturb \U0001F479")},
+        {"20131123-210500", QStringLiteral(u"Hello \U0001F603")},
+        {"20131123-210000", QStringLiteral(u"\u26BE\uFE0F Let's Go Yankees \u261D\uFE0F")},
+        {"20131123-200000", QStringLiteral(u"May I Kiss You? \U0001F48B")},
+        {"20131122-200000", QStringLiteral(u"Merry Christmas \U0001F384")},
+        {"20131122-210300", QStringLiteral(u"I \u2764\uFE0F Dogecoin \U0001F312\U0001F680")},
+    };
+    return list;
+}
+
+} // namespace lumino

@@ -1,0 +1,53 @@
+#pragma once
+// A file manager that fails on request, for the store's bad days: a full
+// disk (every write fails and leaves the target as it was), a folder that
+// cannot be listed, files that cannot be read or removed.
+//
+//   FaultyFileManager& files = installFaultyFileManager(screen.platform);
+//   files.failWrites = true;          // before screen.load()
+
+#include "TestPlatform.h"
+
+#include "platform/FileManager.h"
+
+class FaultyFileManager final : public platform::FileManager {
+public:
+    using platform::FileManager::FileManager;
+
+    bool failWrites = false;
+    bool failListing = false;
+    bool failReads = false;
+    bool failRemovals = false;
+    int writesAttempted = 0;
+
+    QStringList contentsOfDirectory(const QString& path) const override
+    {
+        return failListing ? QStringList() : platform::FileManager::contentsOfDirectory(path);
+    }
+    std::optional<QByteArray> contentsAtPath(const QString& path) const override
+    {
+        return failReads ? std::nullopt : platform::FileManager::contentsAtPath(path);
+    }
+    bool writeAtomically(const QString& path, const QByteArray& data) override
+    {
+        ++writesAttempted;
+        return failWrites ? false : platform::FileManager::writeAtomically(path, data);
+    }
+    bool removeItem(const QString& path) override
+    {
+        return failRemovals ? false : platform::FileManager::removeItem(path);
+    }
+};
+
+// Puts a FaultyFileManager on the test platform's data folder in place of
+// the plain one. Call before anything holds the platform's services.
+inline FaultyFileManager& installFaultyFileManager(TestPlatform& p)
+{
+    auto files = std::make_unique<FaultyFileManager>(p.dataDir());
+    FaultyFileManager& result = *files;
+    p.files = std::move(files);
+    p.services = std::make_unique<platform::Platform>(platform::Platform{
+        *p.runLoop, *p.settings, *p.files, *p.bundle, p.log, *p.device, p.application, p.sound, p.alerts, p.screens,
+        p.network});
+    return result;
+}
