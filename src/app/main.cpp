@@ -15,7 +15,10 @@
 #include "platform/desktop/ActivationWatcher.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/desktop/DesktopApplication.h"
+#include "platform/desktop/DesktopMailService.h"
 #include "platform/desktop/DesktopNetworkStatus.h"
+#include "platform/desktop/DesktopPasteboard.h"
+#include "platform/desktop/DesktopSocialAccounts.h"
 #include "platform/desktop/DesktopSound.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
@@ -98,8 +101,11 @@ int main(int argc, char* argv[])
     platform::DesktopAlertPresenter alerts;
     platform::ScreenStack screens;
     platform::DesktopNetworkStatus network;
-    platform::Platform services{runLoop, settings, files, bundle, log, device, application,
-                                sound,   alerts,   screens, network};
+    platform::DesktopMailService mail(files, log);
+    platform::DesktopPasteboard pasteboard;
+    platform::DesktopSocialAccounts social;
+    platform::Platform services{runLoop, settings, files,   bundle,  log,  device,     application,
+                                sound,   alerts,   screens, network, mail, pasteboard, social};
 
     platform::InterfaceDescription mainInterface;
     if (!mainInterface.load(QStringLiteral(":/lumino/ui/MainScreen.json"), device.screenBounds())) {

@@ -17,6 +17,7 @@
 // before `viewDidLoad` runs; every other field starts as NO, 0 or empty.
 
 #include "platform/AlertView.h"
+#include "platform/MailComposeViewController.h"
 #include "platform/Platform.h"
 #include "platform/Timer.h"
 #include "platform/ViewControllerBase.h"
@@ -59,7 +60,8 @@ class ViewController : public platform::ViewControllerBase,
                        public platform::TableViewDelegate,
                        public platform::AlertViewDelegate,
                        public platform::ActionSheetDelegate,
-                       public FlipsideViewControllerDelegate {
+                       public FlipsideViewControllerDelegate,
+                       public platform::MailComposeViewControllerDelegate {
     Q_OBJECT
     // Outlets, filled by name from the interface description.
     Q_PROPERTY(platform::TextField* TBDisplayed MEMBER TBDisplayed)
@@ -205,11 +207,34 @@ public:
     void emailDocument();
     void timerDisplayComposer();
     void facebook();
+    void mailComposeControllerDidFinishWithResult(platform::MailComposeViewController* controller,
+                                                  platform::MailComposeResult result,
+                                                  const QString& error) override;
+
+    // The snapshot picture of a line (sharing/MessageSnapshot.cpp).
+    enum class SnapshotLine { Line1, Line2 };
+    // Full for the share menu and mail, the slider value for the Facebook post.
+    enum class SnapshotSaturation { Full, SliderValue };
+    enum class SnapshotOutcome { Stored, EmptyLine, WriteFailed };
+    // Draws `line` into a picture, shows it in `image` and stores its JPEG
+    // encoding at `quality` in the snapshot file.
+    SnapshotOutcome renderSnapshot(SnapshotLine line, SnapshotSaturation saturation, double quality);
+    // Renders every selected line; when nothing true to the selected line
+    // could be stored, tells the user why and answers false, so no share path
+    // ever sends a picture left by an earlier render.
+    bool renderSelectedLines(SnapshotSaturation saturation, double quality);
+    void showSnapshotRefusal(SnapshotOutcome outcome);
+    QString snapshotPath() const;
+    // The snapshot file's bytes, or nothing when it cannot be read.
+    std::optional<QByteArray> snapshotData() const;
     // end of sharing declarations
 
 
     // --- Info screen (info/InfoScreenPresentation.cpp) ----------------------
     void flipsideViewControllerDidFinish(FlipsideViewController* controller) override;
+    // Restarts one line's preview after the info screen, when its label has a text.
+    void restartPreviewAfterInfoScreen(platform::Label* label, void (ViewController::*stop)(),
+                                       void (ViewController::*reset)(), void (ViewController::*start)());
     // end of info screen declarations
 
 

@@ -15,6 +15,9 @@ class SoundService;
 class AlertPresenter;
 class ScreenStack;
 class NetworkStatus;
+class MailService;
+class Pasteboard;
+class SocialAccounts;
 
 struct Platform {
     RunLoop& runLoop;
@@ -28,6 +31,10 @@ struct Platform {
     AlertPresenter& alerts;
     ScreenStack& screens;
     NetworkStatus& network;
+    // Sharing: the mail hand-off, the clipboard and the social accounts.
+    MailService& mail;
+    Pasteboard& pasteboard;
+    SocialAccounts& social;
 };
 
 } // namespace platform

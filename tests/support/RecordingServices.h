@@ -2,10 +2,13 @@
 // Recording stand-ins for the platform's outward services: each keeps what
 // was asked of it so a test can check it, and can be told how to answer.
 
+#include "platform/ActivityViewController.h"
 #include "platform/AlertView.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
+#include "platform/MailComposeViewController.h"
 #include "platform/NetworkStatus.h"
+#include "platform/SocialComposeViewController.h"
 #include "platform/Sound.h"
 
 #include <QList>
@@ -101,4 +104,53 @@ class FakeNetworkStatus final : public platform::NetworkStatus {
 public:
     bool isReachable() const override { return reachable; }
     bool reachable = true;
+};
+
+// Takes every message handed off; answers with `answer`, at once or when the
+// test calls `finishPending`.
+class RecordingMailService final : public platform::MailService {
+public:
+    bool canSendMail() const override { return configured; }
+    void handOff(const platform::MailMessage& message,
+                 std::function<void(platform::MailComposeResult, QString)> done) override
+    {
+        handedOff.append(message);
+        if (answerAtOnce)
+            done(answer, answer == platform::MailComposeResult::Failed ? QStringLiteral("refused") : QString());
+        else
+            pending.append(std::move(done));
+    }
+    void finishPending(platform::MailComposeResult result)
+    {
+        const auto calls = std::move(pending);
+        pending.clear();
+        for (const auto& done : calls)
+            done(result, QString());
+    }
+
+    bool configured = true;
+    bool answerAtOnce = true;
+    platform::MailComposeResult answer = platform::MailComposeResult::Saved;
+    QList<platform::MailMessage> handedOff;
+    QList<std::function<void(platform::MailComposeResult, QString)>> pending;
+};
+
+class RecordingPasteboard final : public platform::Pasteboard {
+public:
+    bool setImageData(const QByteArray& encoded) override
+    {
+        copied.append(encoded);
+        return accept;
+    }
+    bool accept = true;
+    QList<QByteArray> copied;
+};
+
+class FakeSocialAccounts final : public platform::SocialAccounts {
+public:
+    bool isAvailableForServiceType(const QString& serviceType) const override
+    {
+        return configured.contains(serviceType);
+    }
+    QSet<QString> configured;
 };

@@ -22,7 +22,7 @@ TestPlatform::TestPlatform(QString model, QSizeF bounds, QString dataDir)
                                 {QStringLiteral("CFBundleVersion"), QStringLiteral("2.1.0")}});
     device = std::make_unique<platform::Device>(model, QStringLiteral("16.1"), QStringLiteral("x86_64"), bounds);
     services = std::make_unique<platform::Platform>(platform::Platform{
-        *runLoop, *settings, *files, *bundle, log, *device, application, sound, alerts, screens, network});
+        *runLoop, *settings, *files, *bundle, log, *device, application, sound, alerts, screens, network, mail, pasteboard, social});
 }
 
 TestPlatform::~TestPlatform() = default;

@@ -49,6 +49,9 @@ public:
     RecordingSound sound;
     RecordingAlertPresenter alerts;
     FakeNetworkStatus network;
+    RecordingMailService mail;
+    RecordingPasteboard pasteboard;
+    FakeSocialAccounts social;
     platform::ScreenStack screens;
 
     std::unique_ptr<platform::RunLoop> runLoop;

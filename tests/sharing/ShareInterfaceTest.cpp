@@ -1,0 +1,181 @@
+// The share path through the real QML, offscreen: share -> "E-Mail" -> the
+// composer sheet -> Cancel.
+
+#include "support/TestPlatform.h"
+
+#include "mainscreen/ViewController.h"
+#include "platform/MailComposeViewController.h"
+#include "platform/desktop/DesktopAlertPresenter.h"
+#include "platform/desktop/DesktopWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(LuminoPlugin)
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The first visible item of that name in the visual tree (delegates included).
+QQuickItem* findIn(QQuickItem* item, const QString& name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem* findVisible(QQuickWindow* window, const QString& name)
+{
+    return findIn(window->contentItem(), name);
+}
+
+void click(QQuickWindow* window, QQuickItem* item)
+{
+    // Clicks far apart in event time, so no two make a double click.
+    static quint64 eventTime = 0;
+    eventTime += 10000;
+    // A frame is drawn first, so the layouts have placed the item.
+    window->grabWindow();
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    press.setTimestamp(eventTime);
+    QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, window->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    release.setTimestamp(eventTime + 50);
+    QCoreApplication::sendEvent(window, &release);
+    settle();
+}
+
+// Saves a picture of the window when LUMINO_SCREENSHOT_DIR names a folder.
+void screenshot(QQuickWindow* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("LUMINO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->grabWindow().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+class ShareInterface : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        services = std::make_unique<platform::Platform>(platform::Platform{
+            *tp.runLoop, *tp.settings, *tp.files, *tp.bundle, tp.log, *tp.device, tp.application, tp.sound, alerts,
+            tp.screens, tp.network, tp.mail, tp.pasteboard, tp.social});
+        ASSERT_TRUE(ui.load(QStringLiteral(":/lumino/ui/MainScreen.json"), tp.device->screenBounds()));
+        controller = std::make_unique<lumino::ViewController>(*services);
+        ui.connect(controller.get());
+        tp.screens.setRoot(controller.get());
+        tp.files->createDirectory(tp.documents());
+        controller->subScrollingLabel->setText(QStringLiteral("Hello there"));
+        controller->subScrollingLabel->sizeToFit();
+        controller->sliderColorText->setValue(200);
+        controller->TBDisplayed->setText(QStringLiteral("Hello there"));
+        controller->l1 = true;
+
+        window = std::make_unique<platform::DesktopWindow>(*tp.device, ui, tp.log);
+        window->setProperty(QStringLiteral("alerts"), &alerts);
+        window->setProperty(QStringLiteral("screens"), &tp.screens);
+        ASSERT_TRUE(window->load()) << tp.log.lines.join(u'\n').toStdString();
+        window->window()->show();
+        settle();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        tp.screens.setRoot(nullptr);
+    }
+
+    TestPlatform tp;
+    platform::DesktopAlertPresenter alerts;
+    std::unique_ptr<platform::Platform> services;
+    platform::InterfaceDescription ui;
+    std::unique_ptr<lumino::ViewController> controller;
+    std::unique_ptr<platform::DesktopWindow> window;
+};
+
+} // namespace
+
+TEST_F(ShareInterface, ShareEmailComposerCancel)
+{
+    QQuickWindow* w = window->window();
+    controller->showActionSheet(); // the share button's action
+    settle();
+    QQuickItem* sheet = findVisible(w, QStringLiteral("actionSheet"));
+    ASSERT_NE(sheet, nullptr) << "the share menu is on screen";
+    screenshot(w, QStringLiteral("share-menu"));
+    QQuickItem* email = findVisible(w, QStringLiteral("sheetButton0"));
+    ASSERT_NE(email, nullptr);
+    click(w, email);
+    EXPECT_EQ(alerts.current(), nullptr);
+
+    tp.clock().advanceBy(0.01);
+    settle();
+    auto* composer = qobject_cast<platform::MailComposeViewController*>(tp.screens.top());
+    ASSERT_NE(composer, nullptr);
+    QQuickItem* composerSheet = findVisible(w, QStringLiteral("mailComposer"));
+    ASSERT_NE(composerSheet, nullptr) << "the composer sheet is drawn";
+    QQuickItem* subject = findVisible(w, QStringLiteral("composerSubject"));
+    ASSERT_NE(subject, nullptr);
+    EXPECT_EQ(subject->property("text").toString(), QStringLiteral("Lumin\u263A\uFE0E message"));
+    QQuickItem* preview = findVisible(w, QStringLiteral("composerAttachmentPreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->property("status").toInt(), 1) << "the attached picture is shown (Image.Ready)";
+    screenshot(w, QStringLiteral("composer-sheet"));
+
+    QQuickItem* cancel = findVisible(w, QStringLiteral("composerCancel"));
+    ASSERT_NE(cancel, nullptr);
+    click(w, cancel);
+    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_TRUE(tp.mail.handedOff.isEmpty());
+    EXPECT_EQ(alerts.current(), nullptr) << "a cancel is silent";
+    EXPECT_EQ(findVisible(w, QStringLiteral("mailComposer")), nullptr);
+}
+
+// The other presented screens draw too: the activity sheet and the info screen.
+TEST_F(ShareInterface, ActivitySheetAndInfoScreenAreDrawn)
+{
+    QQuickWindow* w = window->window();
+    controller->showActionSheet();
+    settle();
+    click(w, findVisible(w, QStringLiteral("sheetButton1")));
+    ASSERT_EQ(tp.screens.top()->screenName(), QStringLiteral("Activity"));
+    QQuickItem* activity = findVisible(w, QStringLiteral("activitySheet"));
+    ASSERT_NE(activity, nullptr) << tp.log.lines.join(u'\n').toStdString();
+    QQuickItem* copy = findVisible(w, QStringLiteral("activityCopy"));
+    ASSERT_NE(copy, nullptr);
+    click(w, copy);
+    EXPECT_EQ(tp.pasteboard.copied.size(), 1);
+    screenshot(w, QStringLiteral("activity-sheet"));
+    click(w, findVisible(w, QStringLiteral("activityClose")));
+    EXPECT_EQ(tp.screens.top(), controller.get());
+
+    controller->infoButtonPressed(nullptr);
+    settle();
+    QQuickItem* info = findVisible(w, QStringLiteral("infoScreen"));
+    ASSERT_NE(info, nullptr);
+    QQuickItem* copyright = findVisible(w, QStringLiteral("copyrightLabel"));
+    ASSERT_NE(copyright, nullptr);
+    screenshot(w, QStringLiteral("info-screen"));
+    click(w, findVisible(w, QStringLiteral("doneButton")));
+    EXPECT_EQ(tp.screens.top(), controller.get());
+}

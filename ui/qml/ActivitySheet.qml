@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+
+// The activity sheet: the picture, and what can be done with it.
+Item {
+    id: sheet
+    objectName: "activitySheet"
+    property QtObject controller: null
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#a0000000"
+        MouseArea { anchors.fill: parent; onClicked: sheet.controller.close() }
+    }
+
+    Rectangle {
+        id: card
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        width: Math.min(520, parent.width - 40)
+        height: 300
+        radius: 14
+        color: "#1b2436"
+        border.color: Theme.accent
+        MouseArea { anchors.fill: parent }
+
+        Column {
+            x: 16
+            y: 14
+            width: card.width - 32
+            spacing: 10
+
+            Rectangle {
+                width: parent.width
+                height: 110
+                color: "#000000"
+                radius: 8
+                Image {
+                    objectName: "activityPreview"
+                    anchors.fill: parent
+                    anchors.margins: 6
+                    fillMode: Image.PreserveAspectFit
+                    source: sheet.controller ? sheet.controller.preview : ""
+                }
+            }
+            Row {
+                spacing: 10
+                anchors.horizontalCenter: parent.horizontalCenter
+                Repeater {
+                    model: [
+                        {name: "activitySave", title: "Save as File\u2026"},
+                        {name: "activityCopy", title: "Copy"},
+                        {name: "activityOpen", title: "Open in Viewer"}
+                    ]
+                    delegate: Button {
+                        required property var modelData
+                        objectName: modelData.name
+                        text: modelData.title
+                        width: (card.width - 52) / 3
+                        onClicked: {
+                            if (modelData.name === "activitySave")
+                                saveDialog.open()
+                            else if (modelData.name === "activityCopy")
+                                sheet.controller.copyToClipboard()
+                            else
+                                sheet.controller.openWithDefaultViewer()
+                        }
+                    }
+                }
+            }
+            Text {
+                objectName: "activityStatus"
+                width: parent.width
+                height: 20
+                text: sheet.controller ? sheet.controller.status : ""
+                color: Theme.text
+                font.family: Theme.uiFont
+                font.pixelSize: 13
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideMiddle
+            }
+            Button {
+                objectName: "activityClose"
+                width: parent.width
+                text: "Close"
+                onClicked: sheet.controller.close()
+            }
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        title: "Save the picture"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["JPEG pictures (*.jpg *.jpeg)"]
+        defaultSuffix: "jpg"
+        onAccepted: sheet.controller.saveToUrl(selectedFile)
+    }
+}

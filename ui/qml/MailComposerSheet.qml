@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+
+// The mail composer: recipients, subject, body and the attachment, with
+// Cancel and Send. Values live in the composer; edits are written back.
+Item {
+    id: sheet
+    objectName: "mailComposer"
+    property QtObject controller: null
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#c0000000"
+        MouseArea { anchors.fill: parent }
+    }
+
+    Rectangle {
+        id: card
+        anchors.centerIn: parent
+        width: Math.min(640, parent.width - 40)
+        height: Math.min(380, parent.height - 24)
+        radius: 14
+        color: "#f4f6fb"
+
+        Item {
+            id: bar
+            width: parent.width
+            height: 46
+            Button {
+                objectName: "composerCancel"
+                anchors.left: parent.left
+                anchors.leftMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Cancel"
+                flat: true
+                enabled: sheet.controller && !sheet.controller.busy
+                onClicked: sheet.controller.cancel()
+            }
+            Text {
+                anchors.centerIn: parent
+                text: sheet.controller && sheet.controller.busy ? "Handing over to your mail app\u2026" : "New Message"
+                font.family: Theme.uiFont
+                font.pixelSize: 16
+                font.bold: true
+                color: "#1b2436"
+            }
+            Button {
+                objectName: "composerSend"
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Send"
+                highlighted: true
+                enabled: sheet.controller && !sheet.controller.busy
+                onClicked: sheet.controller.send()
+            }
+        }
+
+        Column {
+            x: 16
+            y: bar.height
+            width: card.width - 32
+            spacing: 6
+
+            Row {
+                width: parent.width
+                spacing: 8
+                Text { text: "To:"; width: 64; color: "#7f8fb3"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                TextField {
+                    objectName: "composerTo"
+                    width: parent.width - 72
+                    text: sheet.controller ? sheet.controller.recipients : ""
+                    placeholderText: "Recipients, separated by commas"
+                    onEditingFinished: if (sheet.controller) sheet.controller.recipients = text
+                }
+            }
+            Row {
+                width: parent.width
+                spacing: 8
+                Text { text: "Subject:"; width: 64; color: "#7f8fb3"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                TextField {
+                    objectName: "composerSubject"
+                    width: parent.width - 72
+                    text: sheet.controller ? sheet.controller.subject : ""
+                    onEditingFinished: if (sheet.controller) sheet.controller.subject = text
+                }
+            }
+            Row {
+                width: parent.width
+                height: card.height - bar.height - 110
+                spacing: 12
+                ScrollView {
+                    width: parent.width - attachment.width - 12
+                    height: parent.height
+                    TextArea {
+                        objectName: "composerBody"
+                        text: sheet.controller ? sheet.controller.body : ""
+                        wrapMode: TextEdit.Wrap
+                        onEditingFinished: if (sheet.controller) sheet.controller.body = text
+                    }
+                }
+                Column {
+                    id: attachment
+                    width: 170
+                    spacing: 4
+                    visible: sheet.controller && sheet.controller.attachmentNames.length > 0
+                    Rectangle {
+                        width: parent.width
+                        height: 100
+                        color: "#000000"
+                        radius: 6
+                        Image {
+                            objectName: "composerAttachmentPreview"
+                            anchors.fill: parent
+                            anchors.margins: 4
+                            fillMode: Image.PreserveAspectFit
+                            source: sheet.controller ? sheet.controller.attachmentPreview : ""
+                        }
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: sheet.controller ? sheet.controller.attachmentNames.join(", ") : ""
+                        color: "#1b2436"
+                        font.pixelSize: 13
+                    }
+                }
+            }
+        }
+    }
+}
