@@ -196,8 +196,8 @@ TEST(Ratewise, PromptAnswersUpdateTheRecord)
         SCOPED_TRACE(c.index);
         TestPlatform p;
         p.device = std::make_unique<platform::Device>("iPhone", c.system, "x86_64", QSizeF(896, 414));
-        platform::Platform services{*p.runLoop, *p.settings, *p.files, *p.bundle, p.log, *p.device,
-                                    p.application, p.sound, p.alerts, p.screens, p.network, p.mail, p.pasteboard, p.social};
+        p.rebuildServices();
+        platform::Platform& services = *p.services;
         write(*p.settings, {"2.1.0", "2.1.0", 1000.0, 11, 10, 3, false, false});
         auto* prompt = new Ratewise(services);
         prompt->showPrompt();

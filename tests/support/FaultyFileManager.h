@@ -46,8 +46,6 @@ inline FaultyFileManager& installFaultyFileManager(TestPlatform& p)
     auto files = std::make_unique<FaultyFileManager>(p.dataDir());
     FaultyFileManager& result = *files;
     p.files = std::move(files);
-    p.services = std::make_unique<platform::Platform>(platform::Platform{
-        *p.runLoop, *p.settings, *p.files, *p.bundle, p.log, *p.device, p.application, p.sound, p.alerts, p.screens,
-        p.network});
+    p.rebuildServices();
     return result;
 }

@@ -21,6 +21,11 @@ TestPlatform::TestPlatform(QString model, QSizeF bounds, QString dataDir)
         QHash<QString, QString>{{QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.1")},
                                 {QStringLiteral("CFBundleVersion"), QStringLiteral("2.1.0")}});
     device = std::make_unique<platform::Device>(model, QStringLiteral("16.1"), QStringLiteral("x86_64"), bounds);
+    rebuildServices();
+}
+
+void TestPlatform::rebuildServices()
+{
     services = std::make_unique<platform::Platform>(platform::Platform{
         *runLoop, *settings, *files, *bundle, log, *device, application, sound, alerts, screens, network, mail, pasteboard, social});
 }

@@ -40,6 +40,9 @@ public:
     QString dataDir() const { return dataDir_; }
     QString documents() const { return dataDir_ + QStringLiteral("/Documents"); }
     QString settingsPath() const { return dataDir_ + QStringLiteral("/settings.json"); }
+    // Gathers the services again after a test swapped one of them (a
+    // faulty file manager, another device). Call before anything holds them.
+    void rebuildServices();
     // A new store reading the settings file as written so far.
     std::unique_ptr<platform::SettingsStore> reopenSettings();
 
