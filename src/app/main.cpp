@@ -161,6 +161,7 @@ int main(int argc, char* argv[])
     if (!socketPath.isEmpty()) {
         switch (channel.listen()) {
         case platform::LocalInstanceChannel::ListenResult::Listening:
+            log.write(QStringLiteral("instance channel: listening on %1").arg(socketPath));
             break;
         case platform::LocalInstanceChannel::ListenResult::AlreadyRunning:
             // Another start got there first.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 
 #include <cerrno>
 #include <cstring>
@@ -83,20 +84,21 @@ LocalInstanceChannel::ListenResult LocalInstanceChannel::listen()
         server_->setMaxPendingConnections(8);
         connect(server_, &QLocalServer::newConnection, this, &LocalInstanceChannel::accept);
     }
+    // Listening replaces any socket file on the path, so look for a running
+    // instance first, and let only one start at a time look and listen.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000)) {
+        error_ = QStringLiteral("cannot lock %1.lock").arg(path_);
+        return ListenResult::Failed;
+    }
+    QLocalSocket probe;
+    probe.connectToServer(path_);
+    if (probe.waitForConnected(1000)) {
+        probe.disconnectFromServer();
+        return ListenResult::AlreadyRunning;
+    }
     if (server_->listen(path_))
         return ListenResult::Listening;
-    if (server_->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalSocket probe;
-        probe.connectToServer(path_);
-        if (probe.waitForConnected(1000)) {
-            probe.disconnectFromServer();
-            return ListenResult::AlreadyRunning;
-        }
-        // Left behind by an instance that ended without closing it.
-        QLocalServer::removeServer(path_);
-        if (server_->listen(path_))
-            return ListenResult::Listening;
-    }
     error_ = server_->errorString();
     return ListenResult::Failed;
 }
