@@ -154,7 +154,7 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Lumino"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMINO_SHORT_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("lumino"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.lumino.Lumino"));
 
     platform::StandardErrorLog log;
     platform::LocalInstanceChannel channel(socketPath, log);
