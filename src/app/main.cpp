@@ -125,11 +125,16 @@ int main(int argc, char* argv[])
     if (!readStandardInput(options, &message))
         return 2;
 
+    // Qt reads options of its own from the arguments it gets (`--display` among
+    // them, an X11 one); ours are parsed already, so it gets only the name.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+
     // The data folder, and the channel of the Lumino that may already run for it.
     QString dataDir;
     QString socketPath;
     {
-        QCoreApplication probe(argc, argv);
+        QCoreApplication probe(qtArgc, qtArgv);
         QCoreApplication::setApplicationName(QStringLiteral("Lumino"));
         dataDir = options.dataDir.value_or(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         if (!QDir().mkpath(dataDir)) {
@@ -151,7 +156,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    QGuiApplication app(argc, argv);
+    QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationName(QStringLiteral("Lumino"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMINO_SHORT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lumino.Lumino"));
