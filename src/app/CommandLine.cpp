@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include <cmath>
+
 namespace lumino {
 
 namespace {
@@ -25,6 +27,34 @@ bool takeValue(const QStringList& args, int& i, const QString& name, QString* va
     return false;
 }
 
+// A number for a slider option; "not a number" includes nan and inf.
+bool takeNumber(const QString& name, const QString& value, double* number, QString* error)
+{
+    bool ok = false;
+    const double n = value.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(n)) {
+        *error = QStringLiteral("%1 needs a number, not \"%2\"").arg(name, value);
+        return false;
+    }
+    *number = n;
+    return true;
+}
+
+// The text of a line: "-" asks for standard input, anything else is the text.
+void takeText(const QString& name, const QString& value, std::optional<QString>* text, bool* fromInput,
+              QString* error)
+{
+    if (value == u"-") {
+        *fromInput = true;
+        *text = QString();
+    } else if (value.size() > MessageRequest::kMaximumTextLength) {
+        *error = QStringLiteral("%1 takes at most %2 characters").arg(name).arg(MessageRequest::kMaximumTextLength);
+    } else {
+        *fromInput = false;
+        *text = value;
+    }
+}
+
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList& arguments)
@@ -48,11 +78,64 @@ CommandLine CommandLine::parse(const QStringList& arguments)
                                .arg(value);
             else
                 cl.deviceModel = value;
+        } else if (takeValue(arguments, i, QStringLiteral("--display"), &value, &cl.error)) {
+            takeText(QStringLiteral("--display"), value, &cl.message.text, &cl.textFromStandardInput, &cl.error);
+        } else if (takeValue(arguments, i, QStringLiteral("--display2"), &value, &cl.error)) {
+            takeText(QStringLiteral("--display2"), value, &cl.message.text2, &cl.text2FromStandardInput, &cl.error);
+        } else if (takeValue(arguments, i, QStringLiteral("--loop"), &value, &cl.error)) {
+            if (value == u"on")
+                cl.message.loop = true;
+            else if (value == u"off")
+                cl.message.loop = false;
+            else
+                cl.error = QStringLiteral("--loop must be \"on\" or \"off\", not \"%1\"").arg(value);
+        } else if (takeValue(arguments, i, QStringLiteral("--grid"), &value, &cl.error)) {
+            bool ok = false;
+            const long long segment = value.trimmed().toLongLong(&ok);
+            if (ok)
+                cl.message.grid = MessageRequest::clampGrid(segment);
+            else
+                cl.error = QStringLiteral("--grid must be 0 (no grid), 1 (round) or 2 (square), not \"%1\"").arg(value);
+        } else if (takeValue(arguments, i, QStringLiteral("--speed"), &value, &cl.error)) {
+            double n = 0;
+            if (takeNumber(QStringLiteral("--speed"), value, &n, &cl.error))
+                cl.message.speed = MessageRequest::clampSpeed(n);
+        } else if (takeValue(arguments, i, QStringLiteral("--speed2"), &value, &cl.error)) {
+            double n = 0;
+            if (takeNumber(QStringLiteral("--speed2"), value, &n, &cl.error))
+                cl.message.speed2 = MessageRequest::clampSpeed(n);
+        } else if (takeValue(arguments, i, QStringLiteral("--hue"), &value, &cl.error)) {
+            double n = 0;
+            if (takeNumber(QStringLiteral("--hue"), value, &n, &cl.error))
+                cl.message.hue = MessageRequest::clampHue(n);
+        } else if (takeValue(arguments, i, QStringLiteral("--hue2"), &value, &cl.error)) {
+            double n = 0;
+            if (takeNumber(QStringLiteral("--hue2"), value, &n, &cl.error))
+                cl.message.hue2 = MessageRequest::clampHue(n);
         } else if (cl.error.isEmpty()) {
             cl.error = QStringLiteral("unknown option %1 (see --help)").arg(arg);
         }
     }
+    if (cl.error.isEmpty() && cl.textFromStandardInput && cl.text2FromStandardInput)
+        cl.error = QStringLiteral("only one of --display and --display2 can read standard input");
     return cl;
+}
+
+QString CommandLine::textFromInput(const QByteArray& input, QString* error)
+{
+    QByteArray bytes = input;
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    const QString text = QString::fromUtf8(bytes);
+    if (text.size() > MessageRequest::kMaximumTextLength) {
+        *error = QStringLiteral("the text on standard input is longer than %1 characters")
+                     .arg(MessageRequest::kMaximumTextLength);
+        return QString();
+    }
+    error->clear();
+    return text;
 }
 
 QString CommandLine::usage()
@@ -67,7 +150,25 @@ QString CommandLine::usage()
         "  --device-model NAME     behave as \"iPhone\" (vibrates), \"iPod touch\" or\n"
         "                          \"iPad\" (beep); default \"iPod touch\"\n"
         "  --version               print the version and exit\n"
-        "  --help                  print this help and exit\n");
+        "  --help                  print this help and exit\n"
+        "\n"
+        "Message options (start straight into the sign, or change the sign of the\n"
+        "Lumino that already runs for this user and data folder):\n"
+        "  --display TEXT          line 1's text, as if typed and confirmed with Done;\n"
+        "                          \"-\" reads it from standard input\n"
+        "  --display2 TEXT         line 2's text, likewise\n"
+        "  --loop on|off           repeat the message until the sign is clicked\n"
+        "  --grid 0|1|2            LED grid: 0 none, 1 round, 2 square\n"
+        "  --speed N, --speed2 N   line 1's, line 2's speed, 1.5 to 6\n"
+        "  --hue N, --hue2 N       line 1's, line 2's colour, a hue from 0 to 359\n"
+        "Numbers outside a range are brought into it, as the controls do.\n"
+        "\n"
+        "Keyboard:\n"
+        "  Enter                   confirm the text (Done)\n"
+        "  Escape                  leave display mode or the editing layout\n"
+        "  F11                     enter or leave display mode\n"
+        "  Ctrl+1, Ctrl+2          pick line 1, line 2\n"
+        "  Ctrl+Q                  quit\n");
 }
 
 } // namespace lumino

@@ -5,6 +5,9 @@
 //   CommandLine cl = CommandLine::parse(args);
 //   if (!cl.error.isEmpty()) { print(cl.error); return 2; }
 
+#include "remote/MessageRequest.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,12 +20,22 @@ struct CommandLine {
     bool version = false;
     std::optional<QString> dataDir;
     std::optional<QString> deviceModel;
+    // The message options (--display, --loop, ...), clamped like their controls.
+    MessageRequest message;
+    // `--display -` or `--display2 -`: that line's text is to be read from
+    // standard input (see textFromInput); only one line can ask for it.
+    bool textFromStandardInput = false;
+    bool text2FromStandardInput = false;
     // Set when the arguments cannot be used; says why.
     QString error;
 
     // `arguments` without the program name.
     static CommandLine parse(const QStringList& arguments);
     static QString usage();
+
+    // The text of a line read from standard input: UTF-8, without the one
+    // line ending that `echo` adds. Empty `error` means it can be used.
+    static QString textFromInput(const QByteArray& input, QString* error);
 };
 
 } // namespace lumino

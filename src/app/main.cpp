@@ -12,6 +12,10 @@
 #include "platform/RunLoop.h"
 #include "platform/SettingsStore.h"
 #include "platform/ViewControllerBase.h"
+#include "remote/MessageApplier.h"
+#include "remote/RemoteRequest.h"
+#include "remote/RemoteRequestServer.h"
+#include "remote/ViewControllerGestures.h"
 #include "platform/desktop/ActivationWatcher.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/desktop/DesktopApplication.h"
@@ -21,9 +25,12 @@
 #include "platform/desktop/DesktopSocialAccounts.h"
 #include "platform/desktop/DesktopSound.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/LocalInstanceChannel.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -44,6 +51,56 @@ bool hasDisplay()
 void print(FILE* stream, const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Hands `message` to the Lumino that already runs on `socketPath`. Returns
+// the exit status when it did (or failed to), nothing when none runs.
+std::optional<int> handOver(const QString& socketPath, const lumino::MessageRequest& message)
+{
+    if (socketPath.isEmpty())
+        return std::nullopt;
+    QByteArray answer;
+    QString error;
+    switch (platform::LocalInstanceChannel::send(socketPath, lumino::RemoteRequest::encode(message), &answer, 5000,
+                                                 &error)) {
+    case platform::LocalInstanceChannel::SendResult::NotRunning:
+        return std::nullopt;
+    case platform::LocalInstanceChannel::SendResult::Failed:
+        print(stderr, QStringLiteral("lumino: cannot reach the Lumino that runs for this data folder: %1\n").arg(error));
+        return 1;
+    case platform::LocalInstanceChannel::SendResult::Answered:
+        break;
+    }
+    if (!lumino::RemoteRequest::decodeAnswer(answer, &error)) {
+        print(stderr, QStringLiteral("lumino: the running Lumino refused the request: %1\n").arg(error));
+        return 1;
+    }
+    print(stdout, message.isEmpty()
+                      ? QStringLiteral("lumino: Lumino already runs for this data folder\n")
+                      : QStringLiteral("lumino: the running Lumino shows the new message\n"));
+    return 0;
+}
+
+// Reads the line text that `--display -` asks for; false after printing why not.
+bool readStandardInput(const lumino::CommandLine& options, lumino::MessageRequest* message)
+{
+    if (!options.textFromStandardInput && !options.text2FromStandardInput)
+        return true;
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        print(stderr, QStringLiteral("lumino: cannot read standard input\n"));
+        return false;
+    }
+    // Enough for the longest text in UTF-8, and one byte more to notice a longer one.
+    const QByteArray bytes = in.read(qint64(lumino::MessageRequest::kMaximumTextLength) * 3 + 3);
+    QString error;
+    const QString text = lumino::CommandLine::textFromInput(bytes, &error);
+    if (!error.isEmpty()) {
+        print(stderr, QStringLiteral("lumino: %1\n").arg(error));
+        return false;
+    }
+    (options.textFromStandardInput ? message->text : message->text2) = text;
+    return true;
 }
 
 } // namespace
@@ -67,6 +124,34 @@ int main(int argc, char* argv[])
                                                              QStringLiteral(LUMINO_BUNDLE_VERSION)));
         return 0;
     }
+    lumino::MessageRequest message = options.message;
+    if (!readStandardInput(options, &message))
+        return 2;
+
+    // Qt reads options of its own from the arguments it gets (`--display` among
+    // them, an X11 one); ours are parsed already, so it gets only the name.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+
+    // The data folder, and the channel of the Lumino that may already run for it.
+    QString dataDir;
+    QString socketPath;
+    {
+        QCoreApplication probe(qtArgc, qtArgv);
+        QCoreApplication::setApplicationName(QStringLiteral("Lumino"));
+        dataDir = options.dataDir.value_or(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        if (!QDir().mkpath(dataDir)) {
+            print(stderr, QStringLiteral("lumino: cannot create the data folder %1\n").arg(dataDir));
+            return 1;
+        }
+        QString error;
+        socketPath = platform::LocalInstanceChannel::socketPathFor(dataDir, &error);
+        if (socketPath.isEmpty())
+            print(stderr, QStringLiteral("lumino: a second start cannot reach this one: %1\n").arg(error));
+        if (const std::optional<int> status = handOver(socketPath, message))
+            return *status;
+    }
+
     if (!hasDisplay()) {
         print(stderr, QStringLiteral("lumino: no display to show the window on (neither DISPLAY nor "
                                      "WAYLAND_DISPLAY is set).\nStart it from a desktop session, or under a "
@@ -74,17 +159,27 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    QGuiApplication app(argc, argv);
+    QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationName(QStringLiteral("Lumino"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMINO_SHORT_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("lumino"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.lumino.Lumino"));
 
     platform::StandardErrorLog log;
-    const QString dataDir = options.dataDir.value_or(
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    if (!QDir().mkpath(dataDir)) {
-        print(stderr, QStringLiteral("lumino: cannot create the data folder %1\n").arg(dataDir));
-        return 1;
+    platform::LocalInstanceChannel channel(socketPath, log);
+    if (!socketPath.isEmpty()) {
+        switch (channel.listen()) {
+        case platform::LocalInstanceChannel::ListenResult::Listening:
+            log.write(QStringLiteral("instance channel: listening on %1").arg(socketPath));
+            break;
+        case platform::LocalInstanceChannel::ListenResult::AlreadyRunning:
+            // Another start got there first.
+            if (const std::optional<int> status = handOver(socketPath, message))
+                return *status;
+            break;
+        case platform::LocalInstanceChannel::ListenResult::Failed:
+            log.write(QStringLiteral("instance channel: %1").arg(channel.errorString()));
+            break;
+        }
     }
 
     platform::RunLoop runLoop(std::make_unique<platform::QtRunLoopImplementation>());
@@ -139,7 +234,22 @@ int main(int argc, char* argv[])
                      &lumino::AppDelegate::applicationWillResignActive);
     activation.watch(window.window());
 
+    // Requests of later starts, and the message options of this one, are
+    // applied as the user would apply them.
+    lumino::ViewControllerGestures gestures(controller);
+    lumino::RemoteRequestServer remote(channel, gestures, log);
+    remote.setAfterApply([&window] {
+        if (QQuickWindow* w = window.window()) {
+            w->raise();
+            w->requestActivate();
+        }
+    });
+    if (!message.isEmpty())
+        QMetaObject::invokeMethod(
+            &app, [&] { lumino::MessageApplier::apply(message, gestures); }, Qt::QueuedConnection);
+
     const int status = app.exec();
+    channel.setHandler(nullptr);
     delegate.applicationWillTerminate();
     return status;
 }

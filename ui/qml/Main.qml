@@ -53,6 +53,8 @@ Window {
         }
     }
 
+    Shortcuts { mainView: window.mainView }
+
     AlertOverlay {
         anchors.fill: parent
         presenter: window.alerts

@@ -1,0 +1,20 @@
+#pragma once
+// Puts a requested message on the sign as a user would: leave the sign if it
+// shows, set the switches and sliders that the request names, confirm each
+// given text on its line, and show the sign again.
+//
+//   ViewControllerGestures gestures(controller);
+//   MessageApplier::apply(message, gestures);
+
+#include "MessageRequest.h"
+#include "SignGestures.h"
+
+namespace lumino {
+
+class MessageApplier {
+public:
+    // An empty message changes nothing.
+    static void apply(const MessageRequest& message, SignGestures& gestures);
+};
+
+} // namespace lumino

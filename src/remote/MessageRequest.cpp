@@ -1,0 +1,27 @@
+#include "MessageRequest.h"
+
+#include <algorithm>
+
+namespace lumino {
+
+bool MessageRequest::isEmpty() const
+{
+    return !text && !text2 && !loop && !grid && !speed && !speed2 && !hue && !hue2;
+}
+
+float MessageRequest::clampSpeed(double value)
+{
+    return float(std::clamp(value, double(kMinimumSpeed), double(kMaximumSpeed)));
+}
+
+float MessageRequest::clampHue(double value)
+{
+    return float(std::clamp(value, double(kMinimumHue), double(kMaximumHue)));
+}
+
+int MessageRequest::clampGrid(long long value)
+{
+    return int(std::clamp(value, (long long)kMinimumGrid, (long long)kMaximumGrid));
+}
+
+} // namespace lumino

@@ -1,0 +1,151 @@
+#include "RemoteRequest.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumino {
+
+namespace {
+
+const QString kVersionKey = QStringLiteral("version");
+
+bool takeText(const QJsonObject& o, const QString& key, std::optional<QString>* text, QString* error)
+{
+    if (!o.contains(key))
+        return true;
+    const QJsonValue v = o.value(key);
+    if (!v.isString()) {
+        *error = QStringLiteral("\"%1\" is not a string").arg(key);
+        return false;
+    }
+    if (v.toString().size() > MessageRequest::kMaximumTextLength) {
+        *error = QStringLiteral("\"%1\" is longer than %2 characters").arg(key).arg(MessageRequest::kMaximumTextLength);
+        return false;
+    }
+    *text = v.toString();
+    return true;
+}
+
+bool takeNumber(const QJsonObject& o, const QString& key, float (*clamp)(double), std::optional<float>* number,
+                QString* error)
+{
+    if (!o.contains(key))
+        return true;
+    const QJsonValue v = o.value(key);
+    if (!v.isDouble() || !std::isfinite(v.toDouble())) {
+        *error = QStringLiteral("\"%1\" is not a number").arg(key);
+        return false;
+    }
+    *number = clamp(v.toDouble());
+    return true;
+}
+
+} // namespace
+
+QByteArray RemoteRequest::encode(const MessageRequest& m)
+{
+    QJsonObject o{{kVersionKey, kVersion}};
+    if (m.text)
+        o.insert(QStringLiteral("display"), *m.text);
+    if (m.text2)
+        o.insert(QStringLiteral("display2"), *m.text2);
+    if (m.loop)
+        o.insert(QStringLiteral("loop"), *m.loop);
+    if (m.grid)
+        o.insert(QStringLiteral("grid"), *m.grid);
+    if (m.speed)
+        o.insert(QStringLiteral("speed"), double(*m.speed));
+    if (m.speed2)
+        o.insert(QStringLiteral("speed2"), double(*m.speed2));
+    if (m.hue)
+        o.insert(QStringLiteral("hue"), double(*m.hue));
+    if (m.hue2)
+        o.insert(QStringLiteral("hue2"), double(*m.hue2));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, QString* error)
+{
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(request, &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("not JSON (%1)").arg(parse.errorString());
+        return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        *error = QStringLiteral("not a JSON object");
+        return std::nullopt;
+    }
+    const QJsonObject o = doc.object();
+    const QJsonValue version = o.value(kVersionKey);
+    if (!version.isDouble() || version.toDouble() != kVersion) {
+        *error = QStringLiteral("not a version %1 request").arg(kVersion);
+        return std::nullopt;
+    }
+    static const QStringList known = {kVersionKey,          QStringLiteral("display"), QStringLiteral("display2"),
+                                      QStringLiteral("loop"), QStringLiteral("grid"),    QStringLiteral("speed"),
+                                      QStringLiteral("speed2"), QStringLiteral("hue"),   QStringLiteral("hue2")};
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!known.contains(it.key())) {
+            *error = QStringLiteral("unknown key \"%1\"").arg(it.key());
+            return std::nullopt;
+        }
+    }
+
+    MessageRequest m;
+    if (!takeText(o, QStringLiteral("display"), &m.text, error)
+        || !takeText(o, QStringLiteral("display2"), &m.text2, error)
+        || !takeNumber(o, QStringLiteral("speed"), &MessageRequest::clampSpeed, &m.speed, error)
+        || !takeNumber(o, QStringLiteral("speed2"), &MessageRequest::clampSpeed, &m.speed2, error)
+        || !takeNumber(o, QStringLiteral("hue"), &MessageRequest::clampHue, &m.hue, error)
+        || !takeNumber(o, QStringLiteral("hue2"), &MessageRequest::clampHue, &m.hue2, error))
+        return std::nullopt;
+    if (o.contains(QStringLiteral("loop"))) {
+        const QJsonValue v = o.value(QStringLiteral("loop"));
+        if (!v.isBool()) {
+            *error = QStringLiteral("\"loop\" is not true or false");
+            return std::nullopt;
+        }
+        m.loop = v.toBool();
+    }
+    if (o.contains(QStringLiteral("grid"))) {
+        const QJsonValue v = o.value(QStringLiteral("grid"));
+        const double n = v.toDouble();
+        if (!v.isDouble() || !std::isfinite(n) || n != std::floor(n)) {
+            *error = QStringLiteral("\"grid\" is not a whole number");
+            return std::nullopt;
+        }
+        m.grid = MessageRequest::clampGrid((long long)std::clamp(n, -1e9, 1e9));
+    }
+    error->clear();
+    return m;
+}
+
+QByteArray RemoteRequest::encodeAnswer(const QString& error)
+{
+    QJsonObject o{{kVersionKey, kVersion}, {QStringLiteral("ok"), error.isEmpty()}};
+    if (!error.isEmpty())
+        o.insert(QStringLiteral("error"), error);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool RemoteRequest::decodeAnswer(const QByteArray& answer, QString* error)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(answer);
+    const QJsonObject o = doc.object();
+    if (!doc.isObject() || !o.value(QStringLiteral("ok")).isBool()) {
+        *error = QStringLiteral("the running Lumino gave an answer that cannot be read");
+        return false;
+    }
+    if (o.value(QStringLiteral("ok")).toBool()) {
+        error->clear();
+        return true;
+    }
+    *error = o.value(QStringLiteral("error")).toString();
+    return false;
+}
+
+} // namespace lumino

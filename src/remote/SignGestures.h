@@ -1,0 +1,28 @@
+#pragma once
+// What a user does on the main screen to put a message on the sign, one
+// gesture at a time. MessageApplier drives it; ViewControllerGestures does
+// each gesture on the real main screen.
+
+#include <QString>
+
+namespace lumino {
+
+enum class Line { One, Two };
+
+class SignGestures {
+public:
+    virtual ~SignGestures() = default;
+    virtual bool isShowingDisplay() const = 0;
+    // A click on the full-screen sign.
+    virtual void leaveDisplay() = 0;
+    virtual void setLoop(bool on) = 0;
+    virtual void setGrid(int segment) = 0;
+    virtual void setSpeed(Line line, float speed) = 0;
+    virtual void setHue(Line line, float hue) = 0;
+    // Picks the line, types `text` into the field and presses Done.
+    virtual void confirmText(Line line, const QString& text) = 0;
+    // A click on the display button.
+    virtual void enterDisplay() = 0;
+};
+
+} // namespace lumino

@@ -1,0 +1,74 @@
+#include "ViewControllerGestures.h"
+
+#include "mainscreen/ViewController.h"
+
+namespace lumino {
+
+bool ViewControllerGestures::isShowingDisplay() const
+{
+    return vc_.touchButton_ && !vc_.touchButton_->isHidden();
+}
+
+void ViewControllerGestures::leaveDisplay()
+{
+    vc_.touchButton(vc_.touchButton_);
+}
+
+void ViewControllerGestures::setLoop(bool on)
+{
+    if (!vc_.loop)
+        return;
+    vc_.loop->setOn(on);
+    vc_.loopSwitch(vc_.loop);
+}
+
+void ViewControllerGestures::setGrid(int segment)
+{
+    if (!vc_.matrix)
+        return;
+    vc_.matrix->setSelectedSegmentIndex(segment);
+    vc_.matrixIndexChanged(vc_.matrix);
+}
+
+void ViewControllerGestures::setSpeed(Line line, float speed)
+{
+    platform::Slider* slider = line == Line::One ? vc_.textSpeed : vc_.textSpeed2;
+    if (!slider)
+        return;
+    slider->setValue(speed);
+    if (line == Line::One)
+        vc_.setSpeed(slider);
+    else
+        vc_.setSpeed2(slider);
+}
+
+void ViewControllerGestures::setHue(Line line, float hue)
+{
+    platform::Slider* slider = line == Line::One ? vc_.sliderColorText : vc_.sliderColorText2;
+    if (!slider)
+        return;
+    slider->setValue(hue);
+    if (line == Line::One)
+        vc_.setColor(slider);
+    else
+        vc_.setColor2(slider);
+}
+
+void ViewControllerGestures::confirmText(Line line, const QString& text)
+{
+    if (!vc_.TBDisplayed)
+        return;
+    if (line == Line::One)
+        vc_.l1Pressed(vc_.l1Button);
+    else
+        vc_.l2Pressed(vc_.l2Button);
+    vc_.TBDisplayed->setText(text);
+    vc_.textFieldShouldReturn(vc_.TBDisplayed);
+}
+
+void ViewControllerGestures::enterDisplay()
+{
+    vc_.displayButton(vc_.displayButton_);
+}
+
+} // namespace lumino

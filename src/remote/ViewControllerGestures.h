@@ -1,0 +1,30 @@
+#pragma once
+// The gestures of SignGestures on the real main screen: each sets a control
+// from code and then calls its action, exactly as the control would for a
+// user's change.
+
+#include "SignGestures.h"
+
+namespace lumino {
+
+class ViewController;
+
+class ViewControllerGestures final : public SignGestures {
+public:
+    explicit ViewControllerGestures(ViewController& controller) : vc_(controller) {}
+
+    // The sign shows while its full-screen button does.
+    bool isShowingDisplay() const override;
+    void leaveDisplay() override;
+    void setLoop(bool on) override;
+    void setGrid(int segment) override;
+    void setSpeed(Line line, float speed) override;
+    void setHue(Line line, float hue) override;
+    void confirmText(Line line, const QString& text) override;
+    void enterDisplay() override;
+
+private:
+    ViewController& vc_;
+};
+
+} // namespace lumino

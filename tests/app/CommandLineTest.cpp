@@ -1,0 +1,157 @@
+// The command line's message options: good values taken, values outside a
+// control's range brought into it, and bad values refused with a message.
+
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using lumino::CommandLine;
+using lumino::MessageRequest;
+
+namespace {
+
+MessageRequest message(void (*fill)(MessageRequest&))
+{
+    MessageRequest m;
+    fill(m);
+    return m;
+}
+
+struct Accepted {
+    QStringList arguments;
+    MessageRequest expected;
+};
+
+struct Refused {
+    QStringList arguments;
+    QString error;
+};
+
+} // namespace
+
+TEST(CommandLineTest, TakesAndClampsMessageOptions)
+{
+    const QList<Accepted> cases = {
+        {{"--display", "Back in 5 minutes"}, message([](MessageRequest& m) { m.text = "Back in 5 minutes"; })},
+        {{"--display=Open"}, message([](MessageRequest& m) { m.text = "Open"; })},
+        {{"--display2", ""}, message([](MessageRequest& m) { m.text2 = ""; })},
+        {{"--display", "  two  blanks "}, message([](MessageRequest& m) { m.text = "  two  blanks "; })},
+        {{"--display", "A", "--display2", "B"}, message([](MessageRequest& m) { m.text = "A"; m.text2 = "B"; })},
+        {{"--loop", "on"}, message([](MessageRequest& m) { m.loop = true; })},
+        {{"--loop=off"}, message([](MessageRequest& m) { m.loop = false; })},
+        {{"--grid", "0"}, message([](MessageRequest& m) { m.grid = 0; })},
+        {{"--grid", "2"}, message([](MessageRequest& m) { m.grid = 2; })},
+        {{"--grid", "7"}, message([](MessageRequest& m) { m.grid = 2; })},
+        {{"--grid", "-1"}, message([](MessageRequest& m) { m.grid = 0; })},
+        {{"--speed", "3.25"}, message([](MessageRequest& m) { m.speed = 3.25f; })},
+        {{"--speed", "1.5"}, message([](MessageRequest& m) { m.speed = 1.5f; })},
+        {{"--speed", "0"}, message([](MessageRequest& m) { m.speed = 1.5f; })},
+        {{"--speed2", "100"}, message([](MessageRequest& m) { m.speed2 = 6.0f; })},
+        {{"--speed2=-3"}, message([](MessageRequest& m) { m.speed2 = 1.5f; })},
+        {{"--hue", "120"}, message([](MessageRequest& m) { m.hue = 120.0f; })},
+        {{"--hue", "359"}, message([](MessageRequest& m) { m.hue = 359.0f; })},
+        {{"--hue", "400"}, message([](MessageRequest& m) { m.hue = 359.0f; })},
+        {{"--hue2", "-10"}, message([](MessageRequest& m) { m.hue2 = 0.0f; })},
+        {{"--hue2", " 35.5 "}, message([](MessageRequest& m) { m.hue2 = 35.5f; })},
+        {{"--display", "Hi", "--loop", "off", "--grid", "1", "--speed", "4", "--speed2", "2", "--hue", "10",
+          "--hue2", "200"},
+         message([](MessageRequest& m) {
+             m.text = "Hi";
+             m.loop = false;
+             m.grid = 1;
+             m.speed = 4;
+             m.speed2 = 2;
+             m.hue = 10;
+             m.hue2 = 200;
+         })},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CommandLine cl = CommandLine::parse(c.arguments);
+        EXPECT_EQ(cl.error, QString());
+        EXPECT_TRUE(cl.message == c.expected);
+        EXPECT_FALSE(cl.message.isEmpty());
+    }
+}
+
+TEST(CommandLineTest, RefusesBadMessageOptionsWithAClearMessage)
+{
+    const QList<Refused> cases = {
+        {{"--speed", "fast"}, "--speed needs a number, not \"fast\""},
+        {{"--speed2", ""}, "--speed2 needs a number, not \"\""},
+        {{"--hue", "red"}, "--hue needs a number, not \"red\""},
+        {{"--hue2", "nan"}, "--hue2 needs a number, not \"nan\""},
+        {{"--speed", "inf"}, "--speed needs a number, not \"inf\""},
+        {{"--speed", "3x"}, "--speed needs a number, not \"3x\""},
+        {{"--grid", "1.5"}, "--grid must be 0 (no grid), 1 (round) or 2 (square), not \"1.5\""},
+        {{"--grid", "square"}, "--grid must be 0 (no grid), 1 (round) or 2 (square), not \"square\""},
+        {{"--loop", "yes"}, "--loop must be \"on\" or \"off\", not \"yes\""},
+        {{"--display"}, "--display needs a value"},
+        {{"--hue"}, "--hue needs a value"},
+        {{"--display", QString(MessageRequest::kMaximumTextLength + 1, u'x')}, "--display takes at most 4000 characters"},
+        {{"--display", "-", "--display2", "-"}, "only one of --display and --display2 can read standard input"},
+        {{"--colour", "3"}, "unknown option --colour (see --help)"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').left(60).toStdString());
+        EXPECT_EQ(CommandLine::parse(c.arguments).error, c.error);
+    }
+}
+
+TEST(CommandLineTest, ADashReadsTheLineFromStandardInput)
+{
+    const CommandLine one = CommandLine::parse({"--display", "-", "--display2", "B"});
+    EXPECT_EQ(one.error, QString());
+    EXPECT_TRUE(one.textFromStandardInput);
+    EXPECT_FALSE(one.text2FromStandardInput);
+    EXPECT_EQ(one.message.text2, QString("B"));
+
+    const CommandLine two = CommandLine::parse({"--display2=-"});
+    EXPECT_TRUE(two.text2FromStandardInput);
+    EXPECT_FALSE(two.message.isEmpty());
+
+    // A later text for the same line replaces the dash.
+    const CommandLine later = CommandLine::parse({"--display", "-", "--display", "Open"});
+    EXPECT_FALSE(later.textFromStandardInput);
+    EXPECT_EQ(later.message.text, QString("Open"));
+}
+
+TEST(CommandLineTest, TextFromInputDropsOneLineEnding)
+{
+    struct Case {
+        QByteArray input;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"Open\n", "Open"},
+        {"Open\r\n", "Open"},
+        {"Open", "Open"},
+        {"Open\n\n", "Open\n"},
+        {"", ""},
+        {"Caf\xc3\xa9 \xe2\x98\xba\n", QString::fromUtf8("Caf\xc3\xa9 \xe2\x98\xba")},
+    };
+    for (const Case& c : cases) {
+        QString error = "unset";
+        EXPECT_EQ(CommandLine::textFromInput(c.input, &error), c.text);
+        EXPECT_EQ(error, QString());
+    }
+    QString error;
+    CommandLine::textFromInput(QByteArray(MessageRequest::kMaximumTextLength + 1, 'x'), &error);
+    EXPECT_EQ(error, "the text on standard input is longer than 4000 characters");
+}
+
+TEST(CommandLineTest, WithoutMessageOptionsTheMessageIsEmpty)
+{
+    const CommandLine cl = CommandLine::parse({"--data-dir", "/tmp/x", "--device-model", "iPad"});
+    EXPECT_EQ(cl.error, QString());
+    EXPECT_TRUE(cl.message.isEmpty());
+}
+
+TEST(CommandLineTest, HelpListsTheMessageOptionsAndTheKeyboard)
+{
+    const QString help = CommandLine::usage();
+    for (const char* item : {"--display TEXT", "--display2 TEXT", "--loop on|off", "--grid 0|1|2", "--speed N",
+                             "--speed2 N", "--hue N", "--hue2 N", "Enter", "Escape", "F11", "Ctrl+1, Ctrl+2",
+                             "Ctrl+Q"})
+        EXPECT_TRUE(help.contains(QLatin1String(item))) << item;
+}

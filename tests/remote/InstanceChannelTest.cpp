@@ -1,0 +1,173 @@
+// The local socket between two starts of Lumino: where it lives, who can
+// open it, and that a running sign answers, applies or refuses what it gets.
+// The sending side blocks, so it runs on a second thread while this one
+// serves; nothing waits on the clock.
+
+#include "RecordingGestures.h"
+#include "support/TestPlatform.h"
+
+#include "platform/desktop/LocalInstanceChannel.h"
+#include "remote/RemoteRequest.h"
+#include "remote/RemoteRequestServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using platform::LocalInstanceChannel;
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+struct Sent {
+    LocalInstanceChannel::SendResult result;
+    QByteArray answer;
+    QString error;
+};
+
+// Sends `request` from another thread while this thread serves the channel.
+Sent sendWhileServing(const QString& path, const QByteArray& request)
+{
+    std::future<Sent> sent = std::async(std::launch::async, [path, request] {
+        Sent s;
+        s.result = LocalInstanceChannel::send(path, request, &s.answer, 30000, &s.error);
+        return s;
+    });
+    while (sent.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return sent.get();
+}
+
+class InstanceChannelTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(runtime.isValid());
+        QString error;
+        folder = LocalInstanceChannel::socketFolder(runtime.path(), &error);
+        ASSERT_FALSE(folder.isEmpty()) << error.toStdString();
+        path = folder + QStringLiteral("/instance-test");
+    }
+
+    QTemporaryDir runtime;
+    QString folder;
+    QString path;
+    RecordingLog log;
+};
+
+} // namespace
+
+TEST_F(InstanceChannelTest, TheSocketLivesInAFolderOnlyTheUserCanOpen)
+{
+    EXPECT_EQ(folder, QDir(runtime.path()).absoluteFilePath("lumino"));
+    EXPECT_EQ(modeOf(folder), mode_t(0700));
+
+    LocalInstanceChannel channel(path, log);
+    ASSERT_EQ(channel.listen(), LocalInstanceChannel::ListenResult::Listening) << channel.errorString().toStdString();
+    EXPECT_TRUE(QFileInfo(path).exists());
+    EXPECT_EQ(modeOf(path) & 077, mode_t(0));
+}
+
+TEST_F(InstanceChannelTest, AFolderOpenToOthersIsClosedAgain)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    QString error;
+    EXPECT_EQ(LocalInstanceChannel::socketFolder(runtime.path(), &error), folder);
+    EXPECT_EQ(modeOf(folder), mode_t(0700));
+}
+
+TEST_F(InstanceChannelTest, ALinkInPlaceOfTheFolderIsRefused)
+{
+    QTemporaryDir other;
+    const QString runtime2 = other.path() + "/run";
+    ASSERT_TRUE(QDir().mkpath(runtime2));
+    ASSERT_TRUE(QFile::link(runtime.path(), runtime2 + "/lumino"));
+    QString error;
+    EXPECT_EQ(LocalInstanceChannel::socketFolder(runtime2, &error), QString());
+    EXPECT_EQ(error, runtime2 + "/lumino is not a folder");
+}
+
+TEST_F(InstanceChannelTest, EachDataFolderHasItsOwnSocket)
+{
+    QTemporaryDir a, b;
+    QString error;
+    const QString pathA = LocalInstanceChannel::socketPathFor(a.path(), &error);
+    EXPECT_EQ(pathA, LocalInstanceChannel::socketPathFor(a.path() + "/.", &error));
+    EXPECT_NE(pathA, LocalInstanceChannel::socketPathFor(b.path(), &error));
+    EXPECT_TRUE(QFileInfo(pathA).fileName().startsWith("instance-"));
+}
+
+TEST_F(InstanceChannelTest, ASecondListenerFindsTheFirstAndAnEndedOneIsReplaced)
+{
+    {
+        LocalInstanceChannel first(path, log);
+        ASSERT_EQ(first.listen(), LocalInstanceChannel::ListenResult::Listening);
+        LocalInstanceChannel second(path, log);
+        EXPECT_EQ(second.listen(), LocalInstanceChannel::ListenResult::AlreadyRunning);
+    }
+    // A socket file that nobody serves, as a killed instance leaves it.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), native.size() + 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    LocalInstanceChannel again(path, log);
+    EXPECT_EQ(again.listen(), LocalInstanceChannel::ListenResult::Listening) << again.errorString().toStdString();
+
+    Sent none = sendWhileServing(folder + "/instance-nobody", "{}");
+    EXPECT_EQ(none.result, LocalInstanceChannel::SendResult::NotRunning);
+}
+
+TEST_F(InstanceChannelTest, ARunningSignAppliesARequestAndRefusesMalformedAndOverlongOnes)
+{
+    LocalInstanceChannel channel(path, log);
+    ASSERT_EQ(channel.listen(), LocalInstanceChannel::ListenResult::Listening);
+    RecordingGestures gestures;
+    lumino::RemoteRequestServer server(channel, gestures, log);
+
+    lumino::MessageRequest message;
+    message.text = QStringLiteral("Open");
+    message.speed = 4.0f;
+    Sent good = sendWhileServing(path, lumino::RemoteRequest::encode(message));
+    ASSERT_EQ(good.result, LocalInstanceChannel::SendResult::Answered) << good.error.toStdString();
+    QString error;
+    EXPECT_TRUE(lumino::RemoteRequest::decodeAnswer(good.answer, &error));
+    EXPECT_EQ(gestures.steps, QStringList({"speed 4", "text Open", "enterDisplay"}));
+
+    gestures.steps.clear();
+    Sent malformed = sendWhileServing(path, "{\"version\":1,\"display\":[\"Open\"]}");
+    ASSERT_EQ(malformed.result, LocalInstanceChannel::SendResult::Answered);
+    EXPECT_FALSE(lumino::RemoteRequest::decodeAnswer(malformed.answer, &error));
+    EXPECT_EQ(error, "\"display\" is not a string");
+    EXPECT_TRUE(log.contains("remote: refused a request: \"display\" is not a string"));
+
+    const QByteArray overlong(platform::InstanceChannel::kMaximumRequestSize + 1, 'x');
+    Sent tooLong = sendWhileServing(path, overlong);
+    EXPECT_EQ(tooLong.result, LocalInstanceChannel::SendResult::Failed);
+    EXPECT_TRUE(log.contains("instance channel: refused a request longer than 65536 bytes"));
+    EXPECT_TRUE(gestures.steps.isEmpty());
+
+    // The sign still answers after what it refused.
+    Sent after = sendWhileServing(path, lumino::RemoteRequest::encode(lumino::MessageRequest()));
+    EXPECT_EQ(after.result, LocalInstanceChannel::SendResult::Answered);
+    EXPECT_TRUE(lumino::RemoteRequest::decodeAnswer(after.answer, &error));
+}

@@ -1,0 +1,199 @@
+// The request format of the instance channel, and how a running sign
+// applies a request: the gestures in a user's order, or nothing at all.
+
+#include "RecordingGestures.h"
+#include "support/TestPlatform.h"
+
+#include "mainscreen/ViewController.h"
+#include "platform/InstanceChannel.h"
+#include "remote/MessageApplier.h"
+#include "remote/RemoteRequest.h"
+#include "remote/RemoteRequestServer.h"
+#include "remote/ViewControllerGestures.h"
+
+#include <gtest/gtest.h>
+
+using lumino::MessageApplier;
+using lumino::MessageRequest;
+using lumino::RemoteRequest;
+
+namespace {
+
+MessageRequest fullMessage()
+{
+    MessageRequest m;
+    m.text = QStringLiteral("Back in 5 minutes");
+    m.text2 = QString::fromUtf8("Caf\xc3\xa9 \xe2\x98\xba");
+    m.loop = true;
+    m.grid = 2;
+    m.speed = 3.5f;
+    m.speed2 = 6.0f;
+    m.hue = 120.0f;
+    m.hue2 = 0.0f;
+    return m;
+}
+
+class FakeChannel final : public platform::InstanceChannel {
+public:
+    void setHandler(Handler h) override { handler = std::move(h); }
+    Handler handler;
+};
+
+} // namespace
+
+TEST(RemoteRequestTest, EncodedMessagesDecodeToThemselves)
+{
+    MessageRequest onlyLine2;
+    onlyLine2.text2 = QString();
+    for (const MessageRequest& m : {fullMessage(), MessageRequest(), onlyLine2}) {
+        QString error = "unset";
+        const QByteArray wire = RemoteRequest::encode(m);
+        EXPECT_FALSE(wire.contains('\n'));
+        const std::optional<MessageRequest> back = RemoteRequest::decode(wire, &error);
+        ASSERT_TRUE(back.has_value()) << error.toStdString();
+        EXPECT_TRUE(*back == m);
+        EXPECT_EQ(error, QString());
+    }
+}
+
+TEST(RemoteRequestTest, NumbersAreBroughtIntoTheirControlsRange)
+{
+    QString error;
+    const auto m = RemoteRequest::decode(R"({"version":1,"speed":99,"speed2":-1,"hue":720,"hue2":-5,"grid":9})", &error);
+    ASSERT_TRUE(m.has_value()) << error.toStdString();
+    EXPECT_EQ(m->speed, 6.0f);
+    EXPECT_EQ(m->speed2, 1.5f);
+    EXPECT_EQ(m->hue, 359.0f);
+    EXPECT_EQ(m->hue2, 0.0f);
+    EXPECT_EQ(m->grid, 2);
+}
+
+TEST(RemoteRequestTest, RefusesWhatIsNotAWellFormedRequest)
+{
+    struct Case {
+        QByteArray request;
+        QString error;
+    };
+    const QString tooLong = QString(MessageRequest::kMaximumTextLength + 1, u'x');
+    const QList<Case> cases = {
+        {"", "not JSON (illegal value)"},
+        {"hello", "not JSON (illegal value)"},
+        {R"({"version":1,"display":"Open")", "not JSON (unterminated string)"},
+        {R"(["version",1])", "not a JSON object"},
+        {R"({"display":"Open"})", "not a version 1 request"},
+        {R"({"version":2,"display":"Open"})", "not a version 1 request"},
+        {R"({"version":"1"})", "not a version 1 request"},
+        {R"({"version":1,"colour":"red"})", "unknown key \"colour\""},
+        {R"({"version":1,"display":5})", "\"display\" is not a string"},
+        {R"({"version":1,"display2":null})", "\"display2\" is not a string"},
+        {R"({"version":1,"loop":"on"})", "\"loop\" is not true or false"},
+        {R"({"version":1,"grid":1.5})", "\"grid\" is not a whole number"},
+        {R"({"version":1,"grid":"2"})", "\"grid\" is not a whole number"},
+        {R"({"version":1,"speed":"fast"})", "\"speed\" is not a number"},
+        {R"({"version":1,"hue2":[1]})", "\"hue2\" is not a number"},
+        {QByteArray(R"({"version":1,"display":")") + tooLong.toUtf8() + R"("})",
+         "\"display\" is longer than 4000 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.left(60).toStdString());
+        QString error;
+        EXPECT_FALSE(RemoteRequest::decode(c.request, &error).has_value());
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(RemoteRequestTest, AnswersSayWhetherTheRequestWasApplied)
+{
+    QString error = "unset";
+    EXPECT_TRUE(RemoteRequest::decodeAnswer(RemoteRequest::encodeAnswer(), &error));
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(RemoteRequest::decodeAnswer(RemoteRequest::encodeAnswer("unknown key \"x\""), &error));
+    EXPECT_EQ(error, "unknown key \"x\"");
+    EXPECT_FALSE(RemoteRequest::decodeAnswer("", &error));
+    EXPECT_EQ(error, "the running Lumino gave an answer that cannot be read");
+}
+
+TEST(MessageApplierTest, LeavesTheSignSetsTheControlsConfirmsTheTextsAndShowsTheSignAgain)
+{
+    RecordingGestures g;
+    g.showing = true;
+    MessageApplier::apply(fullMessage(), g);
+    EXPECT_EQ(g.steps, QStringList({"leaveDisplay", "loop on", "grid 2", "speed 3.5", "speed2 6", "hue 120", "hue2 0",
+                                    "text Back in 5 minutes", QString::fromUtf8("text2 Caf\xc3\xa9 \xe2\x98\xba"),
+                                    "enterDisplay"}));
+}
+
+TEST(MessageApplierTest, OnTheMainScreenOnlyTheGivenPartsChange)
+{
+    RecordingGestures g;
+    MessageRequest m;
+    m.text2 = "Open";
+    m.loop = false;
+    MessageApplier::apply(m, g);
+    EXPECT_EQ(g.steps, QStringList({"loop off", "text2 Open", "enterDisplay"}));
+}
+
+TEST(MessageApplierTest, AnEmptyMessageChangesNothing)
+{
+    RecordingGestures g;
+    g.showing = true;
+    MessageApplier::apply(MessageRequest(), g);
+    EXPECT_TRUE(g.steps.isEmpty());
+    EXPECT_TRUE(g.showing);
+}
+
+TEST(RemoteRequestServerTest, AppliesAWellFormedRequestAndRefusesAnythingElse)
+{
+    FakeChannel channel;
+    RecordingGestures g;
+    RecordingLog log;
+    lumino::RemoteRequestServer server(channel, g, log);
+    int applied = 0;
+    server.setAfterApply([&] { ++applied; });
+    ASSERT_TRUE(channel.handler);
+
+    QString error;
+    for (const QByteArray bad : {QByteArray("{\"version\":1,\"grid\":\"x\""), QByteArray("\xff\xfe"),
+                                 QByteArray("{\"version\":1,\"display\":\"Open\",\"speed\":null}")}) {
+        EXPECT_FALSE(RemoteRequest::decodeAnswer(channel.handler(bad), &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_TRUE(g.steps.isEmpty());
+    EXPECT_EQ(applied, 0);
+    EXPECT_TRUE(log.contains("remote: refused a request: \"speed\" is not a number"));
+
+    EXPECT_TRUE(RemoteRequest::decodeAnswer(channel.handler(R"({"version":1,"display":"Open"})"), &error));
+    EXPECT_EQ(g.steps, QStringList({"text Open", "enterDisplay"}));
+    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE(log.contains("remote: applied a request"));
+}
+
+TEST(ViewControllerGesturesTest, SetsTheControlsAndTheFieldAsAUserWould)
+{
+    MainScreenHarness screen;
+    screen.start();
+    lumino::ViewController& vc = *screen.controller;
+    lumino::ViewControllerGestures gestures(vc);
+
+    vc.touchButton_->setHidden(true);
+    EXPECT_FALSE(gestures.isShowingDisplay());
+    vc.touchButton_->setHidden(false);
+    EXPECT_TRUE(gestures.isShowingDisplay());
+
+    gestures.setLoop(true);
+    EXPECT_TRUE(vc.loop->isOn());
+    gestures.setLoop(false);
+    EXPECT_FALSE(vc.loop->isOn());
+    gestures.setGrid(1);
+    EXPECT_EQ(vc.matrix->selectedSegmentIndex(), 1);
+    gestures.setSpeed(lumino::Line::One, 4.5f);
+    gestures.setSpeed(lumino::Line::Two, 2.0f);
+    gestures.setHue(lumino::Line::One, 42.0f);
+    gestures.setHue(lumino::Line::Two, 300.0f);
+    EXPECT_EQ(vc.textSpeed->value(), 4.5f);
+    EXPECT_EQ(vc.textSpeed2->value(), 2.0f);
+    EXPECT_EQ(vc.sliderColorText->value(), 42.0f);
+    EXPECT_EQ(vc.sliderColorText2->value(), 300.0f);
+    gestures.confirmText(lumino::Line::Two, "Open");
+    EXPECT_EQ(vc.TBDisplayed->text(), "Open");
+}
