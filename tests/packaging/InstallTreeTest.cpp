@@ -20,8 +20,7 @@ const QString kAppId = QStringLiteral("org.lumino.Lumino");
 
 QString buildDir()
 {
-    const QString dir = qEnvironmentVariable("LUMINO_BINARY_DIR");
-    return dir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/..") : dir;
+    return QStringLiteral(LUMINO_BINARY_DIR);
 }
 
 struct ToolRun {

@@ -14,9 +14,7 @@ namespace {
 // The build's `lumino`, next to this test program's folder.
 QString luminoBinary()
 {
-    const QString binaryDir = qEnvironmentVariable("LUMINO_BINARY_DIR");
-    return (binaryDir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/..") : binaryDir)
-        + QStringLiteral("/src/lumino");
+    return QStringLiteral(LUMINO_BINARY_DIR "/src/lumino");
 }
 
 // Reads the process's standard error until it holds `line`.
