@@ -23,6 +23,8 @@ TestPlatform::TestPlatform(QString model, QSizeF bounds, QString dataDir)
     device = std::make_unique<platform::Device>(model, QStringLiteral("16.1"), QStringLiteral("x86_64"), bounds);
     services = std::make_unique<platform::Platform>(platform::Platform{
         *runLoop, *settings, *files, *bundle, log, *device, application, sound, alerts, screens, network, mail, pasteboard, social});
+    fullScreen.attach(device.get());
+    services->fullScreen = &fullScreen;
 }
 
 TestPlatform::~TestPlatform() = default;

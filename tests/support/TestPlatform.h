@@ -52,6 +52,7 @@ public:
     RecordingMailService mail;
     RecordingPasteboard pasteboard;
     FakeSocialAccounts social;
+    RecordingFullScreen fullScreen;
     platform::ScreenStack screens;
 
     std::unique_ptr<platform::RunLoop> runLoop;
