@@ -61,7 +61,7 @@ void ViewController::displayButton(QObject*)
     if (!line1 && !line2) {
         auto* alert = new platform::AlertView(QString(),
                                               QStringLiteral("Please type some text or select in the list to display"),
-                                              nullptr, QStringLiteral("OK"), {}, this);
+                                              nullptr, QStringLiteral("OK"), {});
         platform_.alerts.show(alert);
         return;
     }

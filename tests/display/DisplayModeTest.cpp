@@ -53,7 +53,8 @@ TEST(DisplayMode, EmptyMessageShowsTheAlertAndChangesNothing)
     EXPECT_EQ(s.h.platform.fullScreen.entered, 0);
     EXPECT_EQ(s.h.platform.runLoop->pendingTimerCount(), 0);
     for (platform::View* v : s.vc->displayFadedViews())
-        EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
+        if (v) // the share button is made by start-up, not by the description
+            EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
 }
 
 TEST(DisplayMode, LaysOutByMessageAndScreen)
@@ -123,6 +124,8 @@ TEST(DisplayMode, LaysOutByMessageAndScreen)
         EXPECT_TRUE(s.vc->mininet->isHidden());
         EXPECT_FALSE(s.vc->touchButton_->isHidden());
         for (platform::View* v : s.vc->displayFadedViews()) {
+            if (!v)
+                continue;
             EXPECT_EQ(v->alpha(), 0.0) << v->objectName().toStdString();
             EXPECT_EQ(v->alphaDuration(), 0.5);
         }
@@ -198,7 +201,8 @@ TEST(DisplayMode, TapDuringThePauseCancelsTheStart)
     EXPECT_TRUE(s.vc->scrollingLabel2->isHidden());
     EXPECT_EQ(s.vc->scrollingLabel->text(), QString());
     for (platform::View* v : s.vc->displayFadedViews())
-        EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
+        if (v) // the share button is made by start-up, not by the description
+            EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
     EXPECT_EQ(s.h.platform.fullScreen.left, 1);
     // A second tap reaches nothing: the button is hidden.
     s.vc->touchButton_->tap();
