@@ -48,6 +48,10 @@ CommandLine CommandLine::parse(const QStringList& arguments)
                                .arg(value);
             else
                 cl.deviceModel = value;
+        } else if (takeValue(arguments, i, QStringLiteral("--display2"), &value, &cl.error)) {
+            cl.display2 = value;
+        } else if (takeValue(arguments, i, QStringLiteral("--display"), &value, &cl.error)) {
+            cl.display = value;
         } else if (cl.error.isEmpty()) {
             cl.error = QStringLiteral("unknown option %1 (see --help)").arg(arg);
         }
@@ -66,6 +70,8 @@ QString CommandLine::usage()
         "                          (default: the per-user app data folder)\n"
         "  --device-model NAME     behave as \"iPhone\" (vibrates), \"iPod touch\" or\n"
         "                          \"iPad\" (beep); default \"iPod touch\"\n"
+        "  --display TEXT          start showing TEXT in line 1 in display mode\n"
+        "  --display2 TEXT         the same for line 2 (with or without --display)\n"
         "  --version               print the version and exit\n"
         "  --help                  print this help and exit\n");
 }

@@ -17,6 +17,9 @@ struct CommandLine {
     bool version = false;
     std::optional<QString> dataDir;
     std::optional<QString> deviceModel;
+    // Texts for line 1 and line 2 to show in display mode at once.
+    std::optional<QString> display;
+    std::optional<QString> display2;
     // Set when the arguments cannot be used; says why.
     QString error;
 

@@ -22,6 +22,7 @@
 #include "platform/desktop/DesktopSound.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
+#include "platform/desktop/SceneGraphSetup.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -30,6 +31,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(LuminoPlugin)
 
@@ -74,12 +76,27 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    QGuiApplication app(argc, argv);
+    // Qt reads "--display" as the X display to use: it sees no option of ours.
+    std::vector<char*> qtArgs{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--display" || a == "--display2") {
+            ++i;
+            continue;
+        }
+        if (!a.startsWith("--display=") && !a.startsWith("--display2="))
+            qtArgs.push_back(argv[i]);
+    }
+    int qtArgc = int(qtArgs.size());
+    qtArgs.push_back(nullptr);
+    QGuiApplication app(qtArgc, qtArgs.data());
     QGuiApplication::setApplicationName(QStringLiteral("Lumino"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMINO_SHORT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumino"));
 
     platform::StandardErrorLog log;
+    platform::chooseSceneGraphBackend(log);
+    platform::useVerdanaLikeFace();
     const QString dataDir = options.dataDir.value_or(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (!QDir().mkpath(dataDir)) {
@@ -130,7 +147,10 @@ int main(int argc, char* argv[])
     window.setProperty(QStringLiteral("screens"), &screens);
     if (!window.load())
         return 1;
+    services.fullScreen = &window;
     delegate.setWindow(window.window());
+    if (options.display || options.display2)
+        controller.startInDisplayMode(options.display, options.display2);
 
     platform::ActivationWatcher activation;
     QObject::connect(&activation, &platform::ActivationWatcher::didBecomeActive, &delegate,

@@ -35,6 +35,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 class AudioPlayer;
@@ -165,6 +166,9 @@ public:
     bool isWideScreen() const;
     // The fifteen views that fade out on entry, in their order.
     QList<platform::View*> displayFadedViews() const;
+    // Puts the given texts in their lines as if typed and confirmed, then
+    // enters display mode (the start options --display and --display2).
+    void startInDisplayMode(const std::optional<QString>& line1, const std::optional<QString>& line2);
     // end of display mode declarations
 
 
