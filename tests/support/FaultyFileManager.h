@@ -48,6 +48,7 @@ inline FaultyFileManager& installFaultyFileManager(TestPlatform& p)
     p.files = std::move(files);
     p.services = std::make_unique<platform::Platform>(platform::Platform{
         *p.runLoop, *p.settings, *p.files, *p.bundle, p.log, *p.device, p.application, p.sound, p.alerts, p.screens,
-        p.network});
+        p.network, p.mail, p.pasteboard, p.social});
+    p.services->fullScreen = &p.fullScreen;
     return result;
 }

@@ -155,6 +155,8 @@ public:
         return configured.contains(serviceType);
     }
     QSet<QString> configured;
+};
+
 // Covers "the screen" by giving the device the bounds `fullBounds` (by
 // default the bounds it had when made) and gives the old bounds back.
 class RecordingFullScreen final : public platform::FullScreenService {
