@@ -27,6 +27,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/LocalInstanceChannel.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
+#include "platform/desktop/SceneGraphSetup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(LuminoPlugin)
 
@@ -165,6 +167,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lumino.Lumino"));
 
     platform::StandardErrorLog log;
+    // Before any window exists: the renderer and the sign's face.
+    platform::chooseSceneGraphBackend(log);
+    platform::useVerdanaLikeFace();
     platform::LocalInstanceChannel channel(socketPath, log);
     if (!socketPath.isEmpty()) {
         switch (channel.listen()) {
@@ -225,6 +230,7 @@ int main(int argc, char* argv[])
     window.setProperty(QStringLiteral("screens"), &screens);
     if (!window.load())
         return 1;
+    services.fullScreen = &window;
     delegate.setWindow(window.window());
 
     platform::ActivationWatcher activation;

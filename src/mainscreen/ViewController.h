@@ -35,6 +35,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 class AudioPlayer;
@@ -138,6 +139,8 @@ public:
     void stopScrolling2();
     void time(platform::Timer* timer);
     void time2(platform::Timer* timer);
+    // The end of a pass of line 1 or 2: alert, then restart or leave.
+    void endOfPass(int line);
     // end of display scroller declarations
 
 
@@ -159,6 +162,10 @@ public:
 
 
     // --- Display mode (display/) --------------------------------------------
+    // W / H at least 2 and not an iPad: the bigger fonts and higher offsets.
+    bool isWideScreen() const;
+    // The fifteen views that fade out on entry, in their order.
+    QList<platform::View*> displayFadedViews() const;
     // end of display mode declarations
 
 

@@ -18,6 +18,7 @@ class NetworkStatus;
 class MailService;
 class Pasteboard;
 class SocialAccounts;
+class FullScreenService;
 
 struct Platform {
     RunLoop& runLoop;
@@ -35,6 +36,8 @@ struct Platform {
     MailService& mail;
     Pasteboard& pasteboard;
     SocialAccounts& social;
+    // Where the window can cover the screen (none in some tests).
+    FullScreenService* fullScreen = nullptr;
 };
 
 } // namespace platform

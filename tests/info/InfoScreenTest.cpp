@@ -175,7 +175,10 @@ TEST_F(InfoScreen, DoneReturnsAndRefitsThePreviewsWithText)
     lumino::FlipsideViewController* info = open();
     info->done(nullptr);
     EXPECT_EQ(tp().screens.top(), vc);
-    EXPECT_EQ(vc->subScrollingLabel->frame().topLeft(), QPointF(5, 6));
+    // Sized, then put back at the start of its strip: left edge at the strip's
+    // right end (half a point off for an odd width), top at 0.
+    EXPECT_NEAR(vc->subScrollingLabel->frame().left(), 190, 0.5);
+    EXPECT_EQ(vc->subScrollingLabel->frame().top(), 0);
     EXPECT_GT(vc->subScrollingLabel->frame().width(), 1);
     EXPECT_EQ(vc->subScrollingLabel2->frame(), QRectF(7, 8, 1, 1));
 }

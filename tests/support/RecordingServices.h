@@ -4,6 +4,8 @@
 
 #include "platform/ActivityViewController.h"
 #include "platform/AlertView.h"
+#include "platform/Device.h"
+#include "platform/FullScreen.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/MailComposeViewController.h"
@@ -153,4 +155,49 @@ public:
         return configured.contains(serviceType);
     }
     QSet<QString> configured;
+};
+
+// Covers "the screen" by giving the device the bounds `fullBounds` (by
+// default the bounds it had when made) and gives the old bounds back.
+class RecordingFullScreen final : public platform::FullScreenService {
+public:
+    void attach(platform::Device* device)
+    {
+        device_ = device;
+        fullBounds = device->screenBounds();
+    }
+    void enterFullScreen(std::function<void()> onEscape) override
+    {
+        ++entered;
+        escape = std::move(onEscape);
+        if (covering)
+            return;
+        covering = true;
+        windowBounds_ = device_->screenBounds();
+        device_->setScreenBounds(fullBounds);
+    }
+    void leaveFullScreen() override
+    {
+        if (!covering)
+            return;
+        ++left;
+        covering = false;
+        device_->setScreenBounds(windowBounds_);
+    }
+    // The user pressed Escape.
+    void pressEscape()
+    {
+        if (covering && escape)
+            escape();
+    }
+
+    QSizeF fullBounds;
+    bool covering = false;
+    int entered = 0;
+    int left = 0;
+    std::function<void()> escape;
+
+private:
+    platform::Device* device_ = nullptr;
+    QSizeF windowBounds_;
 };

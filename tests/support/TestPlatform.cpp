@@ -28,6 +28,8 @@ void TestPlatform::rebuildServices()
 {
     services = std::make_unique<platform::Platform>(platform::Platform{
         *runLoop, *settings, *files, *bundle, log, *device, application, sound, alerts, screens, network, mail, pasteboard, social});
+    fullScreen.attach(device.get());
+    services->fullScreen = &fullScreen;
 }
 
 TestPlatform::~TestPlatform() = default;

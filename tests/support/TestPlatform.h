@@ -55,6 +55,7 @@ public:
     RecordingMailService mail;
     RecordingPasteboard pasteboard;
     FakeSocialAccounts social;
+    RecordingFullScreen fullScreen;
     platform::ScreenStack screens;
 
     std::unique_ptr<platform::RunLoop> runLoop;

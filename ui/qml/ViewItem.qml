@@ -1,4 +1,5 @@
 import QtQuick
+import Lumino
 
 // Draws one view of an interface description and, inside it, its subviews.
 // Every value comes from the view's model object; gestures go back to it.
@@ -39,13 +40,13 @@ Item {
             if (!root.view)
                 return null
             switch (root.view.kind) {
-            case "Label": return labelComponent
+            case "Label": return root.view.style === "display" ? displayLabelComponent : labelComponent
             case "Button": return buttonComponent
             case "Slider": return sliderComponent
             case "Switch": return switchComponent
             case "SegmentedControl": return segmentedComponent
             case "TextField": return textFieldComponent
-            case "ImageView": return imageComponent
+            case "ImageView": return root.view.style === "grid" ? gridComponent : imageComponent
             case "TableView": return tableComponent
             default: return null
             }
@@ -53,6 +54,8 @@ Item {
     }
 
     Component { id: labelComponent; LabelView { model: root.view } }
+    Component { id: displayLabelComponent; DisplayLabel { model: root.view } }
+    Component { id: gridComponent; GridImage { source: Theme.url(root.view.source) } }
     Component { id: buttonComponent; ButtonView { model: root.view } }
     Component { id: sliderComponent; SliderView { model: root.view } }
     Component { id: switchComponent; SwitchView { model: root.view } }

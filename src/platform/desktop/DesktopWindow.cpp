@@ -5,7 +5,9 @@
 #include "platform/Log.h"
 
 #include <QQmlApplicationEngine>
+#include <QKeyEvent>
 #include <QQuickWindow>
+#include <QScreen>
 
 namespace platform {
 
@@ -48,6 +50,49 @@ void DesktopWindow::setFullScreen(bool fullScreen)
         return;
     fullScreen_ = fullScreen;
     emit fullScreenChanged();
+}
+
+void DesktopWindow::enterFullScreen(std::function<void()> onEscape)
+{
+    onEscape_ = std::move(onEscape);
+    if (fullScreen_ || !window_)
+        return;
+    windowedGeometry_ = window_->geometry();
+    windowedBounds_ = device_.screenBounds();
+    QScreen* screen = window_->screen();
+    const QRect area = screen ? screen->geometry() : windowedGeometry_;
+    const QSizeF bounds(std::max(area.width(), area.height()), std::min(area.width(), area.height()));
+    device_.setScreenBounds(bounds);
+    interface_.relayout(bounds);
+    window_->installEventFilter(this);
+    setFullScreen(true);
+    // Without a window manager the full-screen state is only a wish: take
+    // the screen's geometry ourselves.
+    if (window_->geometry() != area)
+        window_->setGeometry(area);
+}
+
+void DesktopWindow::leaveFullScreen()
+{
+    if (!fullScreen_ || !window_)
+        return;
+    window_->removeEventFilter(this);
+    device_.setScreenBounds(windowedBounds_);
+    interface_.relayout(windowedBounds_);
+    setFullScreen(false);
+    if (window_->geometry() != windowedGeometry_)
+        window_->setGeometry(windowedGeometry_);
+}
+
+bool DesktopWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && onEscape_) {
+        auto escape = onEscape_;
+        escape();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DesktopWindow::contentResized(double width, double height)

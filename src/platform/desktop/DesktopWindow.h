@@ -11,6 +11,8 @@
 #include <QSizeF>
 #include <QVariantMap>
 
+#include "platform/FullScreen.h"
+
 #include <memory>
 
 class QQmlApplicationEngine;
@@ -22,7 +24,7 @@ class Device;
 class InterfaceDescription;
 class Log;
 
-class DesktopWindow : public QObject {
+class DesktopWindow : public QObject, public FullScreenService {
     Q_OBJECT
     // True while the window covers the whole screen.
     Q_PROPERTY(bool fullScreen READ isFullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
@@ -41,6 +43,11 @@ public:
     bool isFullScreen() const { return fullScreen_; }
     void setFullScreen(bool fullScreen);
 
+    // Display mode: the window covers its screen on a black ground; the
+    // device's bounds take the screen's size at once (see FullScreen.h).
+    void enterFullScreen(std::function<void()> onEscape) override;
+    void leaveFullScreen() override;
+
     // The window's content size changed (called by the QML window).
     Q_INVOKABLE void contentResized(double width, double height);
 
@@ -55,6 +62,12 @@ private:
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QQuickWindow> window_;
     bool fullScreen_ = false;
+    std::function<void()> onEscape_;
+    QRect windowedGeometry_;
+    QSizeF windowedBounds_;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace platform

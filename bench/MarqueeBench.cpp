@@ -1,0 +1,54 @@
+// The cost of one display tick and of one preview tick, on the real
+// controller and labels with the virtual run loop.
+
+#include "support/TestPlatform.h"
+
+#include "mainscreen/ViewController.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void DisplayTick(benchmark::State& state)
+{
+    MainScreenHarness screen;
+    screen.load();
+    auto* vc = screen.controller;
+    vc->speed = 3;
+    vc->loop->setOn(true);
+    vc->scrollingLabel->setText(QString(int(state.range(0)), u'x'));
+    vc->scrollingLabel->setFrame(QRectF(0, -60, 1e9, 480)); // never ends a pass
+    vc->resetScrollPosition();
+    for (auto _ : state)
+        vc->time(nullptr);
+    benchmark::DoNotOptimize(vc->scrollingLabel->center());
+}
+BENCHMARK(DisplayTick)->Arg(10)->Arg(300);
+
+void PreviewTick(benchmark::State& state)
+{
+    MainScreenHarness screen;
+    screen.load();
+    auto* vc = screen.controller;
+    vc->speed2 = 3;
+    vc->subScrollingLabel2->setText(QStringLiteral("Preview"));
+    vc->subScrollingLabel2->setFrame(QRectF(0, 0, 1e9, 40));
+    vc->resetSubscrollPosition2();
+    for (auto _ : state)
+        vc->timesmall2(nullptr);
+    benchmark::DoNotOptimize(vc->subScrollingLabel2->center());
+}
+BENCHMARK(PreviewTick);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Choices made once, before the window exists, so the sign draws well on
+// the machine it runs on.
+//
+//   QGuiApplication app(argc, argv);
+//   platform::chooseSceneGraphBackend(log);
+//   platform::useVerdanaLikeFace();
+
+namespace platform {
+
+class Log;
+
+// Where OpenGL is rendered in software (llvmpipe, softpipe), Qt Quick's own
+// software backend costs several times less CPU: switch to it. A backend
+// chosen through QT_QUICK_BACKEND is left alone.
+void chooseSceneGraphBackend(Log& log);
+
+// The display labels ask for "Verdana"; where no face of that name is
+// installed, it is drawn with DejaVu Sans, a face of the same proportions.
+void useVerdanaLikeFace();
+
+} // namespace platform

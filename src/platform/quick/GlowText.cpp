@@ -1,0 +1,484 @@
+#include "GlowText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTransformNode>
+#include <QTextLayout>
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+constexpr int kTileWidth = 1024;
+// The model moves once per tick; frames show the text one tick behind, where
+// both ends of the step are known.
+constexpr qint64 kDisplayDelayNs = 10'000'000;
+// A move this long is a reset (a jump to the start), never smoothed.
+constexpr double kJump = 120;
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool isEmojiBase(char32_t c)
+{
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2300 && c <= 0x23FF)
+        || (c >= 0x2B00 && c <= 0x2BFF) || c == 0x3030 || c == 0x303D || c == 0x3297 || c == 0x3299;
+}
+
+// Joins an emoji sequence: joiner, variation selector 16, skin tones, keycap, tags.
+bool isEmojiJoiner(char32_t c)
+{
+    return c == 0x200D || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF)
+        || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+void boxBlurRows(uchar* data, int w, int h, int stride, int r, std::vector<uchar>& line)
+{
+    line.resize(size_t(w));
+    const int div = 2 * r + 1;
+    for (int y = 0; y < h; ++y) {
+        uchar* row = data + y * stride;
+        int sum = 0;
+        for (int i = -r; i <= r; ++i)
+            sum += row[std::clamp(i, 0, w - 1)];
+        for (int x = 0; x < w; ++x) {
+            line[size_t(x)] = uchar(sum / div);
+            sum += row[std::min(x + r + 1, w - 1)] - row[std::max(x - r, 0)];
+        }
+        std::copy(line.begin(), line.end(), row);
+    }
+}
+
+void boxBlurColumns(uchar* data, int w, int h, int stride, int r, std::vector<uchar>& line)
+{
+    line.resize(size_t(h));
+    const int div = 2 * r + 1;
+    for (int x = 0; x < w; ++x) {
+        int sum = 0;
+        for (int i = -r; i <= r; ++i)
+            sum += data[std::clamp(i, 0, h - 1) * stride + x];
+        for (int y = 0; y < h; ++y) {
+            line[size_t(y)] = uchar(sum / div);
+            sum += data[std::min(y + r + 1, h - 1) * stride + x] - data[std::max(y - r, 0) * stride + x];
+        }
+        for (int y = 0; y < h; ++y)
+            data[y * stride + x] = line[size_t(y)];
+    }
+}
+
+} // namespace
+
+// What the worker needs to draw one generation of the text. The layout is
+// made on the worker thread (font engines are per thread) the first time a
+// tile is asked for, and kept for the later tiles.
+struct GlowPlan {
+    QString text;
+    QString family;
+    double size = 0;
+    QColor color;
+    QColor glowColor;
+    double radius = 0;
+    double opacity = 0;
+    qreal dpr = 1;
+    int pad = 0;
+
+    // Worker side.
+    mutable std::once_flag laidOut;
+    mutable QList<QGlyphRun> runs;
+    mutable double width = 0;
+    mutable double height = 0;
+
+    void layOut() const
+    {
+        QFont font(family);
+        font.setPixelSize(std::max(1, int(std::lround(size))));
+        QTextLayout layout(text, font);
+        QList<QTextLayout::FormatRange> formats;
+        for (const auto& [start, length] : GlowText::emojiRuns(text)) {
+            QTextCharFormat f;
+            f.setFontFamilies({QStringLiteral("Noto Color Emoji")});
+            formats.append({start, length, f});
+        }
+        layout.setFormats(formats);
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(1e7);
+        layout.endLayout();
+        if (!line.isValid())
+            return;
+        width = line.naturalTextWidth();
+        height = QFontMetricsF(font).height();
+        runs = layout.glyphRuns();
+    }
+
+    int tileCount() const { return int(std::ceil((width + 2 * pad) / kTileWidth)); }
+
+    // Tile `index` covers [index * T, (index + 1) * T) of the padded text,
+    // whose origin is `pad` left of the text; the glow is blurred with the
+    // neighbours' pads so tiles meet without seams.
+    QImage renderTile(int index) const
+    {
+        std::call_once(laidOut, [this] { layOut(); });
+        if (index < 0 || index >= tileCount())
+            return {};
+        const double left = index * kTileWidth - pad; // in text coordinates
+        const int coreW = int(std::min<double>(kTileWidth, width + 2 * pad - index * kTileWidth));
+        const int fullW = int(std::ceil((coreW + 2 * pad) * dpr));
+        const int fullH = int(std::ceil((height + 2 * pad) * dpr));
+
+        QImage text(fullW, fullH, QImage::Format_ARGB32_Premultiplied);
+        text.fill(Qt::transparent);
+        {
+            QPainter p(&text);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(dpr, dpr);
+            p.translate(-(left - pad), pad);
+            p.setPen(color);
+            const QRectF span(left - pad, -pad, coreW + 2 * pad, height + 2 * pad);
+            for (const QGlyphRun& run : runs) {
+                if (run.boundingRect().intersects(span) || run.boundingRect().isEmpty())
+                    p.drawGlyphRun(QPointF(0, 0), run);
+            }
+        }
+
+        QImage out(int(std::ceil(coreW * dpr)), fullH, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        const int offset = int(std::lround(pad * dpr));
+        if (radius > 0 && opacity > 0) {
+            // A Gaussian of sigma radius / 2, as three box blurs.
+            std::vector<uchar> alpha(size_t(fullW) * size_t(fullH));
+            for (int y = 0; y < fullH; ++y) {
+                const QRgb* src = reinterpret_cast<const QRgb*>(text.constScanLine(y));
+                for (int x = 0; x < fullW; ++x)
+                    alpha[size_t(y) * fullW + x] = uchar(qAlpha(src[x]));
+            }
+            const double sigma = radius * 0.5 * dpr;
+            const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+            std::vector<uchar> line;
+            for (int pass = 0; pass < 3; ++pass) {
+                boxBlurRows(alpha.data(), fullW, fullH, fullW, r, line);
+                boxBlurColumns(alpha.data(), fullW, fullH, fullW, r, line);
+            }
+            const int gr = glowColor.red(), gg = glowColor.green(), gb = glowColor.blue();
+            const double ga = glowColor.alphaF() * opacity;
+            for (int y = 0; y < fullH; ++y) {
+                QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+                const uchar* a = alpha.data() + size_t(y) * fullW + offset;
+                for (int x = 0; x < out.width(); ++x) {
+                    const int al = int(a[x] * ga + 0.5);
+                    dst[x] = qRgba(gr * al / 255, gg * al / 255, gb * al / 255, al);
+                }
+            }
+        }
+        QPainter p(&out);
+        p.drawImage(QPoint(-offset, 0), text);
+        p.end();
+        out.setDevicePixelRatio(dpr);
+        return out;
+    }
+};
+
+GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    worker_.setMaxThreadCount(1);
+}
+
+GlowText::~GlowText()
+{
+    worker_.clear();
+    worker_.waitForDone();
+}
+
+QList<QPair<int, int>> GlowText::emojiRuns(const QString& text)
+{
+    QList<QPair<int, int>> runs;
+    int start = -1;
+    int i = 0;
+    while (i < text.size()) {
+        const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size()
+            ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+            : char32_t(text.at(i).unicode());
+        const int n = c > 0xFFFF ? 2 : 1;
+        const bool base = isEmojiBase(c);
+        const bool joiner = isEmojiJoiner(c);
+        if (start < 0 && base) {
+            start = i;
+        } else if (start >= 0 && !base && !joiner) {
+            runs.append({start, i - start});
+            start = -1;
+        } else if (start < 0 && joiner && c == 0xFE0F && !runs.isEmpty() && runs.last().first + runs.last().second == i) {
+            runs.last().second += n;
+        }
+        // A digit or # followed by a keycap is an emoji too.
+        if (start < 0 && c == 0x20E3 && i > 0)
+            runs.append({i - 1, 2});
+        i += n;
+    }
+    if (start >= 0)
+        runs.append({start, int(text.size()) - start});
+    return runs;
+}
+
+double GlowText::textWidth() const
+{
+    return plan_ && !tiles_.isEmpty() ? plan_->width : 0;
+}
+
+void GlowText::setText(const QString& t)
+{
+    if (t == text_)
+        return;
+    text_ = t;
+    emit textChanged();
+    replan();
+}
+
+void GlowText::setColor(const QColor& c)
+{
+    if (c == color_)
+        return;
+    color_ = c;
+    emit styleChanged();
+    replan();
+}
+void GlowText::setFontFamily(const QString& f)
+{
+    if (f == family_)
+        return;
+    family_ = f;
+    emit styleChanged();
+    replan();
+}
+void GlowText::setFontSize(double s)
+{
+    if (s == size_)
+        return;
+    size_ = s;
+    emit styleChanged();
+    replan();
+}
+void GlowText::setGlowColor(const QColor& c)
+{
+    if (c == glowColor_)
+        return;
+    glowColor_ = c;
+    emit styleChanged();
+    replan();
+}
+void GlowText::setGlowRadius(double r)
+{
+    if (r == glowRadius_)
+        return;
+    glowRadius_ = r;
+    emit styleChanged();
+    replan();
+}
+void GlowText::setGlowOpacity(double o)
+{
+    if (o == glowOpacity_)
+        return;
+    glowOpacity_ = o;
+    emit styleChanged();
+    replan();
+}
+
+void GlowText::replan()
+{
+    ++generation_;
+    worker_.clear();
+    tiles_.clear();
+    pending_.clear();
+    texturesDirty_ = true;
+    plan_.reset();
+    if (!text_.isEmpty()) {
+        auto plan = std::make_shared<GlowPlan>();
+        plan->text = text_;
+        plan->family = family_;
+        plan->size = size_;
+        plan->color = color_;
+        plan->glowColor = glowColor_;
+        plan->radius = glowRadius_;
+        plan->opacity = glowOpacity_;
+        plan->dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+        plan->pad = int(std::ceil(glowRadius_ * 1.5));
+        plan_ = plan;
+    }
+    emit tilesChanged();
+    requestTiles();
+    update();
+}
+
+void GlowText::setModelX(double x)
+{
+    if (x == modelX_ && haveSample_)
+        return;
+    const qint64 now = nowNs();
+    if (!haveSample_ || std::abs(x - modelX_) > kJump) {
+        prevX_ = x;
+        prevT_ = now - kDisplayDelayNs;
+        shownX_ = x;
+    } else {
+        prevX_ = modelX_;
+        prevT_ = lastT_;
+    }
+    haveSample_ = true;
+    modelX_ = x;
+    lastT_ = now;
+    emit modelXChanged();
+    requestTiles();
+    update();
+}
+
+double GlowText::smoothedOffset()
+{
+    if (!haveSample_)
+        return 0;
+    const qint64 t = nowNs() - kDisplayDelayNs;
+    const double interval = double(std::max<qint64>(1'000'000, lastT_ - prevT_));
+    const double f = std::clamp(double(t - prevT_) / interval, 0.0, 1.0);
+    double x = prevX_ + (modelX_ - prevX_) * f;
+    const double direction = modelX_ - prevX_;
+    // Never back against the motion, even when a tick came late.
+    if (direction * (x - shownX_) < 0 && std::abs(shownX_ - modelX_) < kJump)
+        x = shownX_;
+    shownX_ = x;
+    return x - modelX_;
+}
+
+void GlowText::requestTiles()
+{
+    if (!plan_ || !window() || !isVisible())
+        return;
+    const double sceneX = mapToScene(QPointF(0, 0)).x();
+    const double visibleLeft = -sceneX + plan_->pad;
+    const double visibleRight = visibleLeft + window()->width();
+    // The tiles on screen and the next one on either side.
+    const int first = int(std::floor(visibleLeft / kTileWidth)) - 1;
+    const int last = int(std::floor(visibleRight / kTileWidth)) + 1;
+    bool changed = false;
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (it.key() < first || it.key() > last) {
+            it = tiles_.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
+    for (int i = std::max(0, first); i <= last; ++i) {
+        if (tiles_.contains(i) || pending_.contains(i))
+            continue;
+        pending_.append(i);
+        std::shared_ptr<const GlowPlan> plan = plan_;
+        const quint64 generation = generation_;
+        QPointer<GlowText> self(this);
+        worker_.start([plan, generation, i, self] {
+            QImage image = plan->renderTile(i);
+            if (image.isNull() && i > 0)
+                return; // past the end of the text
+            QMetaObject::invokeMethod(
+                self.data(), [self, generation, i, image] { if (self) self->tileReady(generation, i, image); },
+                Qt::QueuedConnection);
+        });
+    }
+    if (changed) {
+        texturesDirty_ = true;
+        emit tilesChanged();
+    }
+}
+
+void GlowText::tileReady(quint64 generation, int index, QImage image)
+{
+    pending_.removeOne(index);
+    if (generation != generation_)
+        return;
+    tiles_.insert(index, std::move(image));
+    ++rendered_;
+    texturesDirty_ = true;
+    emit tilesChanged();
+    update();
+}
+
+void GlowText::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemVisibleHasChanged || change == ItemDevicePixelRatioHasChanged)
+        replan();
+}
+
+namespace {
+// The root of the drawing: a translation for the smoothed position, then
+// one image node per tile, keyed by the tile's index.
+class TilesNode : public QSGTransformNode {
+public:
+    QHash<int, QSGImageNode*> tiles;
+};
+} // namespace
+
+QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    auto* root = static_cast<TilesNode*>(old);
+    if (!root)
+        root = new TilesNode;
+    QMatrix4x4 m;
+    m.translate(float(smoothedOffset()), 0);
+    root->setMatrix(m);
+
+    if (texturesDirty_ && plan_) {
+        texturesDirty_ = false;
+        for (auto it = root->tiles.begin(); it != root->tiles.end();) {
+            if (!tiles_.contains(it.key())) {
+                root->removeChildNode(it.value());
+                delete it.value();
+                it = root->tiles.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
+            if (it.value().isNull())
+                continue; // already on the screen
+            const QImage& img = it.value();
+            QSGImageNode* node = root->tiles.value(it.key());
+            const bool added = !node;
+            if (added) {
+                node = window()->createImageNode();
+                node->setOwnsTexture(true);
+            }
+            // The software renderer needs the texture before the node is in the tree.
+            node->setTexture(window()->createTextureFromImage(img));
+            const QSizeF size = img.deviceIndependentSize();
+            node->setRect(QRectF(it.key() * kTileWidth - plan_->pad, -plan_->pad, size.width(), size.height()));
+            node->setFiltering(QSGTexture::Linear);
+            if (added) {
+                root->appendChildNode(node);
+                root->tiles.insert(it.key(), node);
+            }
+            it.value() = QImage(); // the texture holds it now
+        }
+    } else if (!plan_) {
+        texturesDirty_ = false;
+        for (QSGImageNode* n : std::as_const(root->tiles)) {
+            root->removeChildNode(n);
+            delete n;
+        }
+        root->tiles.clear();
+    }
+    return root;
+}
+
+} // namespace platform

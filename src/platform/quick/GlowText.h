@@ -1,0 +1,122 @@
+#pragma once
+// One line of text with a glow around it, for the display labels.
+//
+//   GlowText { text: "Hello"; color: "red"; fontFamily: "Verdana"; fontSize: 400
+//              glowColor: "red"; glowRadius: 22; glowOpacity: 0.9 }
+//
+// The text is laid out once, then text and glow are pre-rendered in tiles
+// about 1,024 pixels wide on a worker thread; only the tiles on screen and
+// the next ones are kept. So a glow is drawn for any text length (no texture
+// limit) and on every scene graph backend, and drawing never delays a tick.
+//
+// Smooth motion: the item's model position changes in fixed steps at each
+// 10 ms tick. Each frame draws the text where it is at that frame's time,
+// interpolated between the last two ticks, so a 60 Hz screen shows even
+// steps; a late tick holds the text, it never jumps back.
+//
+// Emoji runs get the "Noto Color Emoji" family explicitly, since the label
+// font may have single-colour outlines of some emoji.
+
+#include <QColor>
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QQuickItem>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace platform {
+
+struct GlowPlan;
+
+class GlowText : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY styleChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY styleChanged)
+    Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY styleChanged)
+    Q_PROPERTY(QColor glowColor READ glowColor WRITE setGlowColor NOTIFY styleChanged)
+    Q_PROPERTY(double glowRadius READ glowRadius WRITE setGlowRadius NOTIFY styleChanged)
+    Q_PROPERTY(double glowOpacity READ glowOpacity WRITE setGlowOpacity NOTIFY styleChanged)
+    // The model's x of this item in the window; set at each tick.
+    Q_PROPERTY(double modelX READ modelX WRITE setModelX NOTIFY modelXChanged)
+    // Tiles drawn so far and tiles kept now (for tests and the benchmark).
+    Q_PROPERTY(int tilesRendered READ tilesRendered NOTIFY tilesChanged)
+    Q_PROPERTY(int tilesKept READ tilesKept NOTIFY tilesChanged)
+    Q_PROPERTY(double textWidth READ textWidth NOTIFY tilesChanged)
+public:
+    explicit GlowText(QQuickItem* parent = nullptr);
+    ~GlowText() override;
+
+    QString text() const { return text_; }
+    void setText(const QString& t);
+    QColor color() const { return color_; }
+    void setColor(const QColor& c);
+    QString fontFamily() const { return family_; }
+    void setFontFamily(const QString& f);
+    double fontSize() const { return size_; }
+    void setFontSize(double s);
+    QColor glowColor() const { return glowColor_; }
+    void setGlowColor(const QColor& c);
+    double glowRadius() const { return glowRadius_; }
+    void setGlowRadius(double r);
+    double glowOpacity() const { return glowOpacity_; }
+    void setGlowOpacity(double o);
+    double modelX() const { return modelX_; }
+    void setModelX(double x);
+
+    int tilesRendered() const { return rendered_; }
+    int tilesKept() const { return int(tiles_.size()); }
+    double textWidth() const;
+
+    // The font runs of `text`: emoji sequences (with joiners, variation
+    // selector 16, skin tones, keycaps) as (start, length) pairs.
+    static QList<QPair<int, int>> emojiRuns(const QString& text);
+
+signals:
+    void textChanged();
+    void styleChanged();
+    void modelXChanged();
+    void tilesChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    void replan();
+    void requestTiles();
+    void tileReady(quint64 generation, int index, QImage image);
+    double smoothedOffset();
+
+    QString text_;
+    QColor color_ = Qt::white;
+    QString family_ = QStringLiteral("Verdana");
+    double size_ = 17;
+    QColor glowColor_ = Qt::white;
+    double glowRadius_ = 0;
+    double glowOpacity_ = 0;
+
+    std::shared_ptr<const GlowPlan> plan_;
+    quint64 generation_ = 0;
+    QHash<int, QImage> tiles_;        // tile index -> image, waiting for or in a texture
+    QList<int> pending_;              // asked of the worker
+    int rendered_ = 0;
+    bool texturesDirty_ = false;
+    QThreadPool worker_;
+
+    // Motion samples: the model x at the last two ticks, on a monotonic clock.
+    double modelX_ = 0;
+    double prevX_ = 0;
+    qint64 prevT_ = 0;
+    qint64 lastT_ = 0;
+    double shownX_ = 0;
+    bool haveSample_ = false;
+    QMetaObject::Connection frameConnection_;
+};
+
+} // namespace platform

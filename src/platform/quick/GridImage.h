@@ -1,0 +1,43 @@
+#pragma once
+// An LED grid overlay drawn as one image of the item's size, made once per
+// size by tiling the small grid picture, so the screen draws one texture
+// instead of thousands of repeated tiles.
+//
+//   GridImage { source: "qrc:/lumino/resources/net.png"; anchors.fill: parent }
+
+#include <QImage>
+#include <QQuickItem>
+
+namespace platform {
+
+class GridImage : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
+    // The size of the pre-tiled image now on screen, in pixels.
+    Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageChanged)
+public:
+    explicit GridImage(QQuickItem* parent = nullptr);
+
+    QString source() const { return source_; }
+    void setSource(const QString& s);
+    QSize imageSize() const { return image_.size(); }
+
+signals:
+    void sourceChanged();
+    void imageChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    void rebuild();
+
+    QString source_;
+    QImage tile_;
+    QImage image_;
+    bool dirty_ = false;
+};
+
+} // namespace platform

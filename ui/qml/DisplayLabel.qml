@@ -1,0 +1,19 @@
+import QtQuick
+import Lumino
+
+// A display label: its one line of text with the glow of its layer, drawn
+// in tiles by our own item; it shows each frame where the label is at that
+// frame's time.
+GlowText {
+    required property QtObject model
+    objectName: model.name + "Glow"
+
+    text: model.text
+    color: model.textColor
+    fontFamily: model.fontFamily
+    fontSize: model.fontSize
+    glowColor: model.layer.shadowColor
+    glowRadius: model.layer.shadowOpacity > 0 ? model.layer.shadowRadius : 0
+    glowOpacity: model.layer.shadowOpacity
+    modelX: model.x
+}
