@@ -26,6 +26,9 @@ public:
     virtual ~RunLoopImplementation() = default;
     // Seconds since 1970-01-01 00:00 UTC.
     virtual double now() const = 0;
+    // Seconds since the loop began, on a steady clock. Small numbers keep
+    // timer arithmetic exact where seconds since 1970 would round.
+    virtual double elapsed() const = 0;
     // Calls `fire` once, `delaySeconds` from now, unless cancelled first.
     virtual quint64 schedule(double delaySeconds, std::function<void()> fire) = 0;
     virtual void cancel(quint64 id) = 0;

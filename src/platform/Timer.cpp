@@ -9,7 +9,7 @@ std::shared_ptr<Timer> Timer::scheduledTimer(RunLoop& loop, double interval, Rep
 {
     std::shared_ptr<Timer> timer(new Timer(loop, interval, repeats, std::move(action)));
     timer->self_ = timer;
-    timer->start_ = loop.now();
+    timer->start_ = loop.implementation().elapsed();
     ++loop.pending_;
     timer->arm();
     return timer;
@@ -28,7 +28,7 @@ Timer::~Timer()
 
 void Timer::arm()
 {
-    const double now = loop_.now();
+    const double now = loop_.implementation().elapsed();
     double due = start_ + interval_ * double(firings_ + 1);
     if (due < now) {
         // Firings missed while the loop was busy are skipped, not delivered in a burst.

@@ -86,3 +86,21 @@ TEST(Timer, TimersDueAtTheSameMomentFireInSchedulingOrder)
     l.clock->advanceBy(0.05);
     EXPECT_EQ(order, "cab");
 }
+
+// On a clock that counts seconds since 1970, ten-millisecond ticks still land
+// exactly on their marks: a check just before a mark sees the earlier count.
+TEST(Timer, TicksLandExactlyOnTheirMarksOnAnEpochClock)
+{
+    auto impl = std::make_unique<VirtualRunLoopImplementation>(1797599863.1640272);
+    VirtualRunLoopImplementation* clock = impl.get();
+    platform::RunLoop loop(std::move(impl));
+    int ticks = 0;
+    auto t = Timer::scheduledTimer(loop, 0.01, Repeats::Yes, [&](Timer&) { ++ticks; });
+    for (int n = 1; n <= 1000; ++n) {
+        clock->advanceBy(0.01 - 1e-6);
+        ASSERT_EQ(ticks, n - 1) << "before mark " << n;
+        clock->advanceBy(1e-6);
+        ASSERT_EQ(ticks, n) << "at mark " << n;
+    }
+    t->invalidate();
+}

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-VirtualRunLoopImplementation::VirtualRunLoopImplementation(double startSeconds) : nowNs_(toNanos(startSeconds)) {}
+VirtualRunLoopImplementation::VirtualRunLoopImplementation(double startSeconds) : nowNs_(toNanos(startSeconds)), startNs_(nowNs_) {}
 
 qint64 VirtualRunLoopImplementation::toNanos(double seconds)
 {
@@ -12,6 +12,11 @@ qint64 VirtualRunLoopImplementation::toNanos(double seconds)
 double VirtualRunLoopImplementation::now() const
 {
     return double(nowNs_) / 1e9;
+}
+
+double VirtualRunLoopImplementation::elapsed() const
+{
+    return double(nowNs_ - startNs_) / 1e9;
 }
 
 quint64 VirtualRunLoopImplementation::schedule(double delaySeconds, std::function<void()> fire)

@@ -17,6 +17,7 @@ public:
     explicit VirtualRunLoopImplementation(double startSeconds = 1700000000.0);
 
     double now() const override;
+    double elapsed() const override;
     quint64 schedule(double delaySeconds, std::function<void()> fire) override;
     void cancel(quint64 id) override;
 
@@ -33,6 +34,7 @@ private:
     static qint64 toNanos(double seconds);
 
     qint64 nowNs_;
+    qint64 startNs_;
     quint64 nextId_ = 1;
     // (due time, id) -> action; ids grow, so equal times keep scheduling order.
     std::map<std::pair<qint64, quint64>, std::function<void()>> queue_;

@@ -7,7 +7,10 @@
 
 namespace platform {
 
-QtRunLoopImplementation::QtRunLoopImplementation() = default;
+QtRunLoopImplementation::QtRunLoopImplementation()
+{
+    steady_.start();
+}
 
 QtRunLoopImplementation::~QtRunLoopImplementation() = default;
 
@@ -15,6 +18,11 @@ double QtRunLoopImplementation::now() const
 {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+double QtRunLoopImplementation::elapsed() const
+{
+    return double(steady_.nsecsElapsed()) / 1e9;
 }
 
 quint64 QtRunLoopImplementation::schedule(double delaySeconds, std::function<void()> fire)

@@ -3,6 +3,7 @@
 
 #include "platform/RunLoop.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 
@@ -14,6 +15,7 @@ public:
     ~QtRunLoopImplementation() override;
 
     double now() const override;
+    double elapsed() const override;
     quint64 schedule(double delaySeconds, std::function<void()> fire) override;
     void cancel(quint64 id) override;
 
@@ -23,6 +25,7 @@ protected:
 private:
     // Qt timer id -> what to call; Qt timer ids are unique while active.
     QHash<int, std::function<void()>> wakeUps_;
+    QElapsedTimer steady_;
 };
 
 } // namespace platform
