@@ -1,18 +1,34 @@
 #pragma once
 // Measures one line of text with the real font engine, the way the labels
 // draw it. Font sizes are in points (device-independent pixels).
+//
+// Emoji runs are drawn in "Noto Color Emoji": the label font may hold
+// single-colour outlines of some emoji, and a family list would put spaces
+// and digits into the emoji font, so each run gets the family explicitly.
 
 #include <QFont>
+#include <QList>
+#include <QPair>
 #include <QSizeF>
 #include <QString>
 
 namespace platform {
 
+inline const QString kColourEmojiFamily = QStringLiteral("Noto Color Emoji");
+
 // The font a label of family `family` at `size` points uses.
 QFont makeFont(const QString& family, double size);
 
-// The natural single-line size of `text` in that font. An empty text has
-// zero size.
+// The natural single-line size of `text` in that font, emoji runs in the
+// colour emoji font. An empty text has zero size.
 QSizeF naturalTextSize(const QString& text, const QString& family, double size);
+
+// The emoji runs of `text` as (start, length) in UTF-16 code units: emoji
+// with their joiners, variation selector 16, skin tones, keycaps and tags.
+// ©, ® and ™ are letters, not emoji.
+QList<QPair<int, int>> emojiRuns(const QString& text);
+
+// `text` as rich text (HTML) whose emoji runs carry the colour emoji family.
+QString richTextWithColourEmoji(const QString& text);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // The table: rows come from the model's cells; a click selects a row, a
 // swipe to the left (or the Delete key on the current row) deletes it.
@@ -13,24 +14,6 @@ ListView {
     keyNavigationEnabled: true
     focus: false
     Basic.ScrollBar.vertical: Basic.ScrollBar {}
-
-    // The row's text as rich text whose emoji are drawn in the colour emoji
-    // font, so they keep their colours next to the Verdana letters.
-    function withColourEmoji(text) {
-        let out = ""
-        let inEmoji = false
-        for (const ch of text) {
-            const cp = ch.codePointAt(0)
-            const emoji = cp >= 0x1F000 || (cp >= 0x2300 && cp <= 0x27BF) || (cp >= 0x2B00 && cp <= 0x2BFF)
-                          || cp === 0xFE0F || cp === 0x200D || (inEmoji && cp >= 0xE0020 && cp <= 0xE007F)
-            if (emoji !== inEmoji) {
-                out += emoji ? "<span style=\"font-family:'Noto Color Emoji'\">" : "</span>"
-                inEmoji = emoji
-            }
-            out += ch === "&" ? "&amp;" : ch === "<" ? "&lt;" : ch === ">" ? "&gt;" : ch === " " ? "&nbsp;" : ch
-        }
-        return inEmoji ? out + "</span>" : out
-    }
 
     Keys.onDeletePressed: if (currentIndex >= 0) list.tableModel.userDeleteRow(currentIndex)
 
@@ -48,7 +31,7 @@ ListView {
         contentItem: Text {
             leftPadding: 12
             rightPadding: 8
-            text: row.cell ? list.withColourEmoji(row.cell.detailTextLabel.text) : ""
+            text: row.cell ? EmojiText.richText(row.cell.detailTextLabel.text) : ""
             color: row.cell ? row.cell.detailTextLabel.textColor : Theme.accent
             font.family: row.cell ? row.cell.detailTextLabel.fontFamily : "Verdana"
             font.pixelSize: row.cell ? Math.max(1, row.cell.detailTextLabel.fontSize) : 15

@@ -1,5 +1,7 @@
 #include "GlowText.h"
 
+#include "platform/TextMeasure.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
@@ -27,19 +29,6 @@ qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-bool isEmojiBase(char32_t c)
-{
-    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2300 && c <= 0x23FF)
-        || (c >= 0x2B00 && c <= 0x2BFF) || c == 0x3030 || c == 0x303D || c == 0x3297 || c == 0x3299;
-}
-
-// Joins an emoji sequence: joiner, variation selector 16, skin tones, keycap, tags.
-bool isEmojiJoiner(char32_t c)
-{
-    return c == 0x200D || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF)
-        || (c >= 0xE0020 && c <= 0xE007F);
 }
 
 void boxBlurRows(uchar* data, int w, int h, int stride, int r, std::vector<uchar>& line)
@@ -104,7 +93,7 @@ struct GlowPlan {
         font.setPixelSize(std::max(1, int(std::lround(size))));
         QTextLayout layout(text, font);
         QList<QTextLayout::FormatRange> formats;
-        for (const auto& [start, length] : GlowText::emojiRuns(text)) {
+        for (const auto& [start, length] : platform::emojiRuns(text)) {
             QTextCharFormat f;
             f.setFontFamilies({QStringLiteral("Noto Color Emoji")});
             formats.append({start, length, f});
@@ -202,36 +191,6 @@ GlowText::~GlowText()
 {
     worker_.clear();
     worker_.waitForDone();
-}
-
-QList<QPair<int, int>> GlowText::emojiRuns(const QString& text)
-{
-    QList<QPair<int, int>> runs;
-    int start = -1;
-    int i = 0;
-    while (i < text.size()) {
-        const char32_t c = text.at(i).isHighSurrogate() && i + 1 < text.size()
-            ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-            : char32_t(text.at(i).unicode());
-        const int n = c > 0xFFFF ? 2 : 1;
-        const bool base = isEmojiBase(c);
-        const bool joiner = isEmojiJoiner(c);
-        if (start < 0 && base) {
-            start = i;
-        } else if (start >= 0 && !base && !joiner) {
-            runs.append({start, i - start});
-            start = -1;
-        } else if (start < 0 && joiner && c == 0xFE0F && !runs.isEmpty() && runs.last().first + runs.last().second == i) {
-            runs.last().second += n;
-        }
-        // A digit or # followed by a keycap is an emoji too.
-        if (start < 0 && c == 0x20E3 && i > 0)
-            runs.append({i - 1, 2});
-        i += n;
-    }
-    if (start >= 0)
-        runs.append({start, int(text.size()) - start});
-    return runs;
 }
 
 double GlowText::textWidth() const

@@ -74,8 +74,6 @@ public:
     double textWidth() const;
 
     // The font runs of `text`: emoji sequences (with joiners, variation
-    // selector 16, skin tones, keycaps) as (start, length) pairs.
-    static QList<QPair<int, int>> emojiRuns(const QString& text);
 
 signals:
     void textChanged();
