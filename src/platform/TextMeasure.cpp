@@ -48,12 +48,10 @@ QFont makeFont(const QString& family, double size)
     return font;
 }
 
-QSizeF naturalTextSize(const QString& text, const QString& family, double size)
+void layOutOneLine(QTextLayout& layout, const QString& text, const QString& family, double size)
 {
-    if (text.isEmpty())
-        return {0, 0};
-    const QFont font = makeFont(family, size);
-    QTextLayout layout(text, font);
+    layout.setText(text);
+    layout.setFont(makeFont(family, size));
     QList<QTextLayout::FormatRange> formats;
     for (const auto& [start, length] : emojiRuns(text)) {
         QTextCharFormat f;
@@ -61,7 +59,7 @@ QSizeF naturalTextSize(const QString& text, const QString& family, double size)
         formats.append({start, length, f});
     }
     layout.setFormats(formats);
-    QTextOption option;
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.beginLayout();
@@ -69,8 +67,16 @@ QSizeF naturalTextSize(const QString& text, const QString& family, double size)
     if (line.isValid())
         line.setLineWidth(1e7);
     layout.endLayout();
-    const double width = line.isValid() ? line.naturalTextWidth() : 0;
-    return {std::ceil(width), std::ceil(QFontMetricsF(font).height())};
+}
+
+QSizeF naturalTextSize(const QString& text, const QString& family, double size)
+{
+    if (text.isEmpty())
+        return {0, 0};
+    QTextLayout layout;
+    layOutOneLine(layout, text, family, size);
+    const double width = layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0;
+    return {std::ceil(width), std::ceil(QFontMetricsF(makeFont(family, size)).height())};
 }
 
 QList<QPair<int, int>> emojiRuns(const QString& text)

@@ -12,12 +12,18 @@
 #include <QSizeF>
 #include <QString>
 
+class QTextLayout;
+
 namespace platform {
 
 inline const QString kColourEmojiFamily = QStringLiteral("Noto Color Emoji");
 
 // The font a label of family `family` at `size` points uses.
 QFont makeFont(const QString& family, double size);
+
+// Lays `text` out as one unwrapped line in the label font, emoji runs in
+// the colour emoji font; the layout holds that one line (none when empty).
+void layOutOneLine(QTextLayout& layout, const QString& text, const QString& family, double size);
 
 // The natural single-line size of `text` in that font, emoji runs in the
 // colour emoji font. An empty text has zero size.

@@ -89,26 +89,12 @@ struct GlowPlan {
 
     void layOut() const
     {
-        QFont font(family);
-        font.setPixelSize(std::max(1, int(std::lround(size))));
-        QTextLayout layout(text, font);
-        QList<QTextLayout::FormatRange> formats;
-        for (const auto& [start, length] : platform::emojiRuns(text)) {
-            QTextCharFormat f;
-            f.setFontFamilies({QStringLiteral("Noto Color Emoji")});
-            formats.append({start, length, f});
-        }
-        layout.setFormats(formats);
-        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid())
-            line.setLineWidth(1e7);
-        layout.endLayout();
-        if (!line.isValid())
+        const QFont font = platform::makeFont(family, size);
+        QTextLayout layout;
+        platform::layOutOneLine(layout, text, family, size);
+        if (layout.lineCount() == 0)
             return;
+        const QTextLine line = layout.lineAt(0);
         width = line.naturalTextWidth();
         height = QFontMetricsF(font).height();
         runs = layout.glyphRuns();
