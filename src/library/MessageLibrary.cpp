@@ -16,7 +16,9 @@ namespace lumino {
 
 MessageStore ViewController::messageStore()
 {
-    return MessageStore(platform_.files, platform_.log);
+    if (!messageTexts_)
+        messageTexts_ = std::make_shared<MessageTextCache>();
+    return MessageStore(platform_.files, platform_.log, messageTexts_.get());
 }
 
 void ViewController::logFileListCount()

@@ -3,6 +3,7 @@
 #include "platform/FileManager.h"
 #include "platform/Log.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 namespace lumino {
@@ -18,7 +19,27 @@ bool isBlank(QChar c)
 
 } // namespace
 
-MessageStore::MessageStore(platform::FileManager& files, platform::Log& log) : files_(files), log_(log) {}
+const MessageTextCache::Entry* MessageTextCache::find(const QString& name, const platform::FileStamp& stamp) const
+{
+    const auto it = entries_.constFind(name);
+    if (it == entries_.constEnd() || !it->stamp.sameFileAs(stamp))
+        return nullptr;
+    return &*it;
+}
+
+void MessageTextCache::keepOnly(const QStringList& names)
+{
+    if (entries_.isEmpty())
+        return;
+    const QSet<QString> listed(names.begin(), names.end());
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = listed.contains(it.key()) ? std::next(it) : entries_.erase(it);
+}
+
+MessageStore::MessageStore(platform::FileManager& files, platform::Log& log, MessageTextCache* texts)
+    : files_(files), log_(log), texts_(texts)
+{
+}
 
 QString MessageStore::folder() const
 {
@@ -87,15 +108,50 @@ QString MessageStore::freeNameFor(const QString& stamp) const
     return name;
 }
 
+std::optional<QString> MessageStore::readRemembered(const QString& name)
+{
+    if (!texts_)
+        return read(name);
+    const QString path = pathOf(name);
+    const std::optional<platform::FileStamp> before = files_.stampOf(path);
+    if (!before) {
+        texts_->forget(name);
+        return read(name);
+    }
+    if (const MessageTextCache::Entry* entry = texts_->find(name, *before))
+        return entry->text;
+    texts_->forget(name);
+    const std::optional<QByteArray> bytes = files_.contentsAtPath(path);
+    if (!bytes)
+        return std::nullopt; // a read that failed may succeed next time
+    std::optional<QString> text = decode(*bytes);
+    // Remembered only when the file held still while it was read.
+    const std::optional<platform::FileStamp> after = files_.stampOf(path);
+    if (before->settled && after && after->sameFileAs(*before))
+        texts_->remember(name, {*before, text});
+    return text;
+}
+
 void MessageStore::removeCopiesOf(const QString& text, const QString& keep)
 {
-    for (const QString& name : list()) {
+    const QStringList names = list();
+    if (texts_)
+        texts_->keepOnly(names);
+    for (const QString& name : names) {
         if (name == keep)
             continue;
         // A file that cannot be read or decoded is never a copy.
-        const std::optional<QString> saved = read(name);
-        if (saved && *saved == text)
-            remove(name);
+        const std::optional<QString> saved = readRemembered(name);
+        if (!saved || *saved != text)
+            continue;
+        // Removal rests on what the file holds now, never on a remembered text.
+        if (texts_) {
+            texts_->forget(name);
+            const std::optional<QString> now = read(name);
+            if (!now || *now != text)
+                continue;
+        }
+        remove(name);
     }
 }
 

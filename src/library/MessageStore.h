@@ -7,8 +7,10 @@
 //   store.save(QStringLiteral(" Hi "), QStringLiteral("20131123-210400"));
 //   std::optional<QString> text = store.read(names.last());
 //
-// The folder is the store: there is no index and nothing is cached, so every
-// operation works on what the folder holds at that moment.
+// The folder is the store: there is no index file, so every operation works
+// on what the folder holds at that moment. A save has to compare the new text
+// with every saved message; given a MessageTextCache, it reads only the files
+// that changed since it last read them (see MessageTextCache).
 //
 // Two decisions of this store protect what was saved before:
 // - A save writes the new file first and removes earlier copies of the same
@@ -18,6 +20,9 @@
 //   first file of a second takes "STAMP.txt", later ones "STAMP_002.txt",
 //   "STAMP_003.txt" and so on, which sort after it and before the next second.
 
+#include "platform/FileManager.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +35,35 @@ class Log;
 
 namespace lumino {
 
+// The decoded text of each message file, remembered by name together with
+// the file's stamp (size, modification and change times, inode). An entry
+// serves only while the file's stamp is unchanged, and only files whose
+// content was last changed a while ago are remembered, so a file changed in
+// the same tick of the file system's clock is always read again. The store
+// never removes a file on the word of this cache alone: a file the cache
+// names as a copy is read again first.
+class MessageTextCache {
+public:
+    struct Entry {
+        platform::FileStamp stamp;
+        std::optional<QString> text; // nothing: not valid UTF-8
+    };
+    const Entry* find(const QString& name, const platform::FileStamp& stamp) const;
+    void remember(const QString& name, Entry entry) { entries_.insert(name, std::move(entry)); }
+    void forget(const QString& name) { entries_.remove(name); }
+    // Drops the entries of files that are no longer listed.
+    void keepOnly(const QStringList& names);
+    qsizetype size() const { return entries_.size(); }
+
+private:
+    QHash<QString, Entry> entries_;
+};
+
 class MessageStore {
 public:
-    MessageStore(platform::FileManager& files, platform::Log& log);
+    // `texts`, when given, must outlive the store; it may be shared by the
+    // stores made over the same folder one after the other.
+    MessageStore(platform::FileManager& files, platform::Log& log, MessageTextCache* texts = nullptr);
 
     QString folder() const;
     QString pathOf(const QString& name) const;
@@ -75,9 +106,12 @@ public:
 
 private:
     void removeCopiesOf(const QString& text, const QString& keep);
+    // `read`, answered from the cache where the file has not changed.
+    std::optional<QString> readRemembered(const QString& name);
 
     platform::FileManager& files_;
     platform::Log& log_;
+    MessageTextCache* texts_;
 };
 
 } // namespace lumino

@@ -205,6 +205,8 @@ public:
     void logFileListCount();
     // The `doclist` index that table row `row` shows, or -1 when there is none.
     int docIndexForRow(int row) const;
+    // The saved texts the store remembers between saves (library/MessageStore.h).
+    std::shared_ptr<class MessageTextCache> messageTexts_;
     // end of library declarations
 
 

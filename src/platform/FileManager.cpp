@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+
 namespace platform {
 
 FileManager::FileManager(QString dataDirectory) : dataDir_(std::move(dataDirectory)) {}
@@ -88,6 +93,32 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 bool FileManager::writeAtomically(const QString& path, const QByteArray& data)
 {
     return writeFileAtomically(path, data);
+}
+
+std::optional<FileStamp> FileManager::stampOf(const QString& path) const
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    FileStamp stamp;
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNs = ns(info.st_mtim);
+    stamp.changedNs = ns(info.st_ctim);
+    stamp.inode = quint64(info.st_ino);
+    stamp.device = quint64(info.st_dev);
+    // File times come from the kernel's coarse clock; two seconds is far
+    // beyond its tick (and beyond the two-second times of some file systems).
+    const qint64 lastChange = std::max(stamp.modifiedNs, stamp.changedNs);
+    stamp.settled = fileSystemNowNs() - lastChange > qint64(2) * 1000000000;
+    return stamp;
+}
+
+qint64 FileManager::fileSystemNowNs() const
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 bool FileManager::removeItem(const QString& path)

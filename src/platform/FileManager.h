@@ -17,6 +17,27 @@
 
 namespace platform {
 
+// What the file system says about one file, to tell whether it changed since
+// it was last read.
+struct FileStamp {
+    qint64 size = 0;
+    qint64 modifiedNs = 0;     // last change of the content
+    qint64 changedNs = 0;      // last change of the content or of the metadata
+    quint64 inode = 0;         // a file replaced by another gets another one
+    quint64 device = 0;
+    // True when the file was last changed (content or metadata) long enough
+    // ago that any change now gives it a new change time. A file changed
+    // within the file system clock's current tick could change again and
+    // keep its stamp, so only settled stamps may vouch for a content.
+    bool settled = false;
+
+    bool sameFileAs(const FileStamp& other) const
+    {
+        return size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs
+            && inode == other.inode && device == other.device;
+    }
+};
+
 // Writes `data` to a temporary file beside `path` that then replaces it; on
 // any failure (a full disk included) the target keeps its old content and
 // `error` says why.
@@ -44,6 +65,11 @@ public:
     // Writes to a temporary file in the same folder that then replaces the
     // target, so the target holds either its old or its new content.
     virtual bool writeAtomically(const QString& path, const QByteArray& data);
+    // The stamp of a regular file (symbolic links followed); nothing when
+    // there is none at `path`.
+    virtual std::optional<FileStamp> stampOf(const QString& path) const;
+    // The file system clock's now, in nanoseconds since the epoch.
+    virtual qint64 fileSystemNowNs() const;
     virtual bool removeItem(const QString& path);
 
 private:
