@@ -232,6 +232,16 @@ int main(int argc, char* argv[])
         return 1;
     services.fullScreen = &window;
     delegate.setWindow(window.window());
+    // For start-up measurements (bench/StartupBench.cpp): one line on standard
+    // output as soon as the first frame has been put on the screen.
+    if (qEnvironmentVariableIsSet("LUMINO_REPORT_FIRST_FRAME"))
+        QObject::connect(
+            window.window(), &QQuickWindow::frameSwapped, window.window(),
+            [] {
+                std::fputs("lumino: first frame\n", stdout);
+                std::fflush(stdout);
+            },
+            Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 
     platform::ActivationWatcher activation;
     QObject::connect(&activation, &platform::ActivationWatcher::didBecomeActive, &delegate,
