@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QThread>
@@ -47,6 +48,14 @@ void Save(benchmark::State& state)
     screen.load();
     fillLibrary(screen.platform.documents(), count);
     auto* vc = screen.controller;
+    // The first save after start-up reads every file; the ones after it
+    // read only what changed. The first is reported on its own.
+    QElapsedTimer first;
+    first.start();
+    vc->addStringToFileList(QStringLiteral("A first text"));
+    vc->updateDataInTable();
+    state.counters["first_save_ms"] = double(first.nsecsElapsed()) / 1e6;
+    screen.platform.clock().advanceBy(1.0);
     int i = 0;
     for (auto _ : state) {
         vc->addStringToFileList(QStringLiteral("Saved message number %1 \u2764").arg(i++ % count));
@@ -54,7 +63,7 @@ void Save(benchmark::State& state)
         screen.platform.clock().advanceBy(1.0); // the next save gets its own name
         screen.platform.log.lines.clear();
     }
-    if (vc->doclist.size() != count)
+    if (vc->doclist.size() != count + 1)
         state.SkipWithError("the library changed its size");
     state.SetComplexityN(count);
 }
@@ -71,12 +80,13 @@ void StoreSave(benchmark::State& state)
     fillLibrary(platform.documents(), count);
     lumino::MessageTextCache texts;
     lumino::MessageStore store(*platform.files, platform.log, remember ? &texts : nullptr);
-    int i = 0;
+    store.save(QStringLiteral("A first text"), QStringLiteral("20300101-000000"));
+    int i = 1;
     for (auto _ : state) {
         const QString stamp = QStringLiteral("20300101-%1").arg(i, 6, 10, QLatin1Char('0'));
         store.save(QStringLiteral("Saved message number %1 \u2764").arg(i++ % count), stamp);
     }
-    if (store.list().size() != count)
+    if (store.list().size() != count + 1)
         state.SkipWithError("the library changed its size");
     state.SetComplexityN(count);
 }

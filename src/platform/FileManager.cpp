@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 
 namespace platform {
@@ -25,24 +28,64 @@ bool FileManager::createDirectory(const QString& path)
     return QDir().mkdir(path);
 }
 
+namespace {
+
+// The names directly inside `path` (without "." and ".."), unsorted, and
+// for each whether it is a directory (a symbolic link never counts as one).
+// False when the folder cannot be read.
+bool readNames(const QString& path, QList<std::pair<QString, bool>>* entries)
+{
+    DIR* dir = ::opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        return false;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isDir = ::fstatat(::dirfd(dir), e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        }
+        entries->append({QFile::decodeName(e->d_name), isDir});
+    }
+    ::closedir(dir);
+    return true;
+}
+
+void collectSubpaths(const QString& path, const QString& prefix, QStringList* result)
+{
+    QList<std::pair<QString, bool>> entries;
+    if (!readNames(path, &entries))
+        return;
+    for (const auto& [name, isDir] : std::as_const(entries)) {
+        result->append(prefix + name);
+        if (isDir)
+            collectSubpaths(path + u'/' + name, prefix + name + u'/', result);
+    }
+}
+
+} // namespace
+
+// Straight from the directory, names only: looking up every entry's details,
+// as QDir does before sorting, costs more than the listing in a large folder.
 QStringList FileManager::contentsOfDirectory(const QString& path) const
 {
-    QDir dir(path);
-    if (!dir.exists() || !dir.isReadable())
+    QList<std::pair<QString, bool>> entries;
+    if (!readNames(path, &entries))
         return {};
-    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDir::Name);
+    QStringList names;
+    names.reserve(entries.size());
+    for (const auto& entry : std::as_const(entries))
+        names.append(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 QStringList FileManager::subpathsOfDirectory(const QString& path) const
 {
     QStringList result;
-    const QDir base(path);
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        result.append(base.relativeFilePath(it.next()));
-    result.sort();
+    collectSubpaths(path, QString(), &result);
+    std::sort(result.begin(), result.end());
     return result;
 }
 
