@@ -1,0 +1,307 @@
+// A whole user journey through the real `lumino` on a fresh data folder,
+// under a virtual X display, driven with the mouse and keyboard as a user
+// drives it. After each step it checks the saved messages and the settings
+// file; it saves pictures of the main screen and of display mode in the
+// build folder (journey-screens/) and prints their paths.
+//
+// Coordinates are the frames of ui/descriptions/MainScreen.json on the
+// 896 x 414 window, which sits at the top left of the screen: with no window
+// manager nothing moves it (the test checks its geometry).
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+constexpr int kTimeoutMs = 15000;
+
+// Polls `done` until it holds or the time is up.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = kTimeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(25);
+    }
+    return true;
+}
+
+class JourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (scripts/packages.txt lists it)";
+        }
+        ASSERT_TRUE(tmp.isValid());
+        startDisplay();
+        ASSERT_FALSE(display.isEmpty()) << "no virtual display could be started";
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_RUNTIME_DIR", tmp.path() + "/runtime");
+        QDir().mkpath(tmp.path() + "/runtime");
+        QFile::setPermissions(tmp.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        shots = QStringLiteral(LUMINO_BINARY_DIR "/journey-screens");
+        QDir(shots).removeRecursively();
+        QDir().mkpath(shots);
+    }
+
+    void TearDown() override
+    {
+        if (lumino.state() != QProcess::NotRunning) {
+            lumino.kill();
+            lumino.waitForFinished(5000);
+        }
+        if (xvfb.state() != QProcess::NotRunning) {
+            xvfb.terminate();
+            xvfb.waitForFinished(5000);
+        }
+    }
+
+    void startDisplay()
+    {
+        int n = 200 + int(QCoreApplication::applicationPid() % 300);
+        for (int tries = 0; tries < 50; ++n, ++tries) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+                || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            xvfb.start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
+            if (!xvfb.waitForStarted())
+                return;
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            if (waitUntil([&] { return QFile::exists(socket) || xvfb.state() == QProcess::NotRunning; })
+                && xvfb.state() == QProcess::Running) {
+                display = QStringLiteral(":%1").arg(n);
+                return;
+            }
+            xvfb.waitForFinished(1000); // another server took the number first
+        }
+    }
+
+    QString dataDir() const { return tmp.path() + "/data"; }
+    QString documents() const { return dataDir() + "/Documents"; }
+
+    enum class Check { ExitCode, None };
+    QByteArray run(const QString& program, const QStringList& args, Check check = Check::ExitCode)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(10000);
+        if (check == Check::ExitCode)
+            EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << " " << args.join(' ').toStdString() << ": "
+                                   << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
+    }
+    void click(int x, int y) { run("xdotool", {"mousemove", "--sync", QString::number(x), QString::number(y), "click", "1"}); }
+    void key(const QString& name) { run("xdotool", {"key", name}); }
+    void type(const QString& text) { run("xdotool", {"type", "--delay", "15", text}); }
+
+    // The main window's geometry as xdotool reports it: X, Y, WIDTH, HEIGHT.
+    QMap<QString, int> geometry()
+    {
+        QMap<QString, int> g;
+        const QByteArray id = run("xdotool", {"search", "--onlyvisible", "--name", "^Lumino$"}, Check::None).trimmed();
+        if (id.isEmpty() || id.contains('\n'))
+            return g;
+        for (const QByteArray& line : run("xdotool", {"getwindowgeometry", "--shell", QString::fromLatin1(id)}).split('\n')) {
+            const QList<QByteArray> kv = line.split('=');
+            if (kv.size() == 2)
+                g.insert(QString::fromLatin1(kv[0]), kv[1].toInt());
+        }
+        return g;
+    }
+    bool windowIs(int width, int height)
+    {
+        const QMap<QString, int> g = geometry();
+        return g.value("X", -1) == 0 && g.value("Y", -1) == 0 && g.value("WIDTH") == width
+            && g.value("HEIGHT") == height;
+    }
+
+    QString screenshot(const QString& name)
+    {
+        const QString path = shots + "/" + name + ".png";
+        QProcess xwd, convert;
+        xwd.setProcessEnvironment(env);
+        xwd.setStandardOutputProcess(&convert);
+        xwd.start("xwd", {"-root", "-silent"});
+        convert.start("convert", {"xwd:-", path});
+        xwd.waitForFinished(10000);
+        convert.waitForFinished(10000);
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        std::cout << "screenshot: " << path.toStdString() << std::endl;
+        return path;
+    }
+
+    // The colour of one screen pixel as "r,g,b".
+    QString pixel(int x, int y)
+    {
+        QProcess xwd, convert;
+        xwd.setProcessEnvironment(env);
+        xwd.setStandardOutputProcess(&convert);
+        xwd.start("xwd", {"-root", "-silent"});
+        convert.start("convert", {"xwd:-", "-format", QStringLiteral("%[fx:int(255*p{%1,%2}.r)],%[fx:int(255*p{%1,%2}.g)],%[fx:int(255*p{%1,%2}.b)]").arg(x).arg(y), "info:"});
+        xwd.waitForFinished(10000);
+        convert.waitForFinished(10000);
+        return QString::fromLatin1(convert.readAllStandardOutput()).trimmed();
+    }
+
+    QJsonObject settings() const
+    {
+        QFile f(dataDir() + "/settings.json");
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+    // Message file name -> text, as the folder holds them now.
+    QMap<QString, QString> messages() const
+    {
+        QMap<QString, QString> result;
+        for (const QString& name : QDir(documents()).entryList({"*.txt"}, QDir::Files, QDir::Name)) {
+            QFile f(documents() + "/" + name);
+            if (f.open(QIODevice::ReadOnly))
+                result.insert(name, QString::fromUtf8(f.readAll()));
+        }
+        return result;
+    }
+    // The text of the message that row `row` shows (the newest name on top).
+    QString rowText(int row) const
+    {
+        const QMap<QString, QString> m = messages();
+        const QStringList names = m.keys();
+        return row < names.size() ? m.value(names.at(names.size() - 1 - row)) : QString();
+    }
+
+    static int rowY(int row) { return int(44.4 * row + 22.2); }
+
+    QTemporaryDir tmp;
+    QProcess xvfb;
+    QProcess lumino;
+    QString display;
+    QString shots;
+    QProcessEnvironment env;
+};
+
+// Main screen frames (W = 896, H = 414; the settings view starts at x = 334).
+constexpr int kTextFieldX = 590, kTextFieldY = 78;
+constexpr int kLine2X = 362, kLine2Y = 190;
+constexpr int kDisplayX = 739, kDisplayY = 161;
+constexpr int kSliderLeft = 342, kSliderWidth = 470, kColourSliderY = 277, kSpeedSliderY = 319;
+constexpr int kMatrixY = 362, kRoundX = 492;
+constexpr int kInfoX = 864, kInfoY = 382;
+constexpr int kShareX = 864, kShareY = 302;
+
+} // namespace
+
+TEST_F(JourneyTest, AUserWritesPicksStylesShowsDeletesAndShares)
+{
+    lumino.setProcessEnvironment(env);
+    lumino.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    lumino.start(QStringLiteral(LUMINO_BINARY_DIR "/src/lumino"), {"--data-dir", dataDir()});
+    ASSERT_TRUE(lumino.waitForStarted());
+
+    // First start: the eight samples, the settings, the window at the top left.
+    ASSERT_TRUE(waitUntil([&] { return messages().size() == 8 && !settings().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return windowIs(896, 414); })) << "window geometry is not 896x414 at 0,0";
+    QThread::msleep(300); // let the first frames settle for the picture
+    screenshot("01-first-start");
+
+    // Type a text and press Enter: a new file on top of the list, line 1's key.
+    const QString text = QStringLiteral("Journey to the sign");
+    click(kTextFieldX, kTextFieldY);
+    key("ctrl+a");
+    type(text);
+    key("Return");
+    ASSERT_TRUE(waitUntil([&] { return messages().size() == 9 && settings().value("TBDisplayed").toString() == text; }))
+        << settings().value("TBDisplayed").toString().toStdString();
+    EXPECT_EQ(rowText(0), text); // the newest name is the top row
+    screenshot("02-saved-message");
+
+    // Pick line 2, then the second row: its text becomes line 2's, line 1 stays.
+    click(kLine2X, kLine2Y);
+    const QString second = rowText(1);
+    click(161, rowY(1));
+    ASSERT_TRUE(waitUntil([&] { return settings().value("TBDisplayed2").toString() == second; }))
+        << "line 2 holds " << settings().value("TBDisplayed2").toString().toStdString();
+    EXPECT_EQ(settings().value("TBDisplayed").toString(), text);
+
+    // Colour, speed and grid of line 2.
+    click(kSliderLeft + kSliderWidth / 10, kColourSliderY); // a hue near 36
+    const double speedBefore = settings().value("textSpeed2").toDouble();
+    click(kSliderLeft + kSliderWidth * 9 / 10, kSpeedSliderY);
+    ASSERT_TRUE(waitUntil([&] { return settings().value("textSpeed2").toDouble() > speedBefore + 1; }))
+        << "textSpeed2 stayed " << settings().value("textSpeed2").toDouble();
+    click(kRoundX, kMatrixY);
+    ASSERT_TRUE(waitUntil([&] { return settings().value("matrix").toInt() == 1; }));
+    screenshot("03-styled");
+
+    // Display mode: full screen, the colours written; Escape leaves it.
+    click(kDisplayX, kDisplayY);
+    ASSERT_TRUE(waitUntil([&] { return windowIs(1280, 720); })) << "display mode did not fill the screen";
+    ASSERT_TRUE(waitUntil([&] { return settings().contains("sliderColorText2"); }));
+    const double hue2 = settings().value("sliderColorText2").toDouble();
+    EXPECT_GT(hue2, 10);
+    EXPECT_LT(hue2, 80);
+    QThread::msleep(1200); // the lines fade in and start to scroll
+    screenshot("04-display-mode");
+    key("Escape");
+    ASSERT_TRUE(waitUntil([&] { return windowIs(896, 414); })) << "Escape did not bring the main screen back";
+    QThread::msleep(700);
+    screenshot("05-back-from-display");
+
+    // Delete the third row: a click makes it the current row (and loads it
+    // into line 2), Delete removes its file; every other file stays, and the
+    // line keeps the text.
+    const QMap<QString, QString> before = messages();
+    const QString doomed = before.keys().at(before.size() - 1 - 2);
+    const QString doomedText = before.value(doomed);
+    click(161, rowY(2));
+    ASSERT_TRUE(waitUntil([&] { return settings().value("TBDisplayed2").toString() == doomedText; }));
+    key("Delete");
+    ASSERT_TRUE(waitUntil([&] { return !messages().contains(doomed); })) << doomed.toStdString();
+    QMap<QString, QString> expected = before;
+    expected.remove(doomed);
+    EXPECT_EQ(messages(), expected);
+
+    // The info screen and back.
+    const QString infoBackdrop = QStringLiteral("5,11,24");
+    click(kInfoX, kInfoY);
+    ASSERT_TRUE(waitUntil([&] { return pixel(20, 120) == infoBackdrop; })) << pixel(20, 120).toStdString();
+    screenshot("06-info-screen");
+    click(448, 414 - 76 + 24); // Done
+    ASSERT_TRUE(waitUntil([&] { return pixel(20, 120) != infoBackdrop; }));
+    screenshot("07-after-info");
+    EXPECT_EQ(messages(), expected);
+
+    // The share menu, cancelled: no picture rendered, nothing changed.
+    const QString sheetColour = QStringLiteral("27,36,54");
+    click(kShareX, kShareY);
+    ASSERT_TRUE(waitUntil([&] { return pixel(448, 398) == sheetColour; })) << pixel(448, 398).toStdString();
+    screenshot("08-share-menu");
+    click(448, 414 - 12 - 8 - 21); // Cancel, the sheet's last button
+    ASSERT_TRUE(waitUntil([&] { return pixel(448, 398) != sheetColour; }));
+    screenshot("09-after-share");
+    EXPECT_FALSE(QFile::exists(documents() + "/img.data"));
+    EXPECT_EQ(messages(), expected);
+    EXPECT_EQ(settings().value("TBDisplayed").toString(), text);
+    EXPECT_EQ(settings().value("TBDisplayed2").toString(), doomedText);
+    EXPECT_EQ(lumino.state(), QProcess::Running);
+}
