@@ -79,7 +79,7 @@ void StartupToFirstFrame(benchmark::State& state)
     }
     state.counters["messages"] = listed;
 }
-BENCHMARK(StartupToFirstFrame)->Arg(1000)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupToFirstFrame)->Arg(8)->Arg(1000)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
