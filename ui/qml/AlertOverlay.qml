@@ -6,7 +6,8 @@ Item {
     id: overlay
     required property QtObject presenter
     readonly property QtObject current: presenter ? presenter.current : null
-    readonly property bool sheet: presenter ? presenter.currentIsActionSheet : false
+    // Read from the item itself, so both always describe the same one.
+    readonly property bool sheet: current !== null && current.cancelButtonIndex !== undefined
 
     visible: current !== null
     z: 1000
