@@ -96,13 +96,16 @@ inline void typeAndConfirm(lumino::ViewController* vc, const QString& text)
     vc->TBDisplayed->userPressReturn();
 }
 
-// The app still answers: time runs on, and a text the user confirms is
+// The app still answers: the previews run, and a text the user confirms is
 // saved and shown as the top row of the list.
 inline void expectTheAppStillSaves(MainScreenHarness& screen, const QString& text)
 {
     lumino::ViewController* vc = screen.controller;
     ASSERT_NE(vc, nullptr);
+    ASSERT_TRUE(vc->subscrollingTimer && vc->subscrollingTimer->isValid());
+    const double x = vc->subScrollingLabel->center().x();
     screen.platform.clock().advanceBy(1.0);
+    EXPECT_NE(vc->subScrollingLabel->center().x(), x);
     typeAndConfirm(vc, text);
     ASSERT_FALSE(vc->doclist.isEmpty());
     EXPECT_EQ(DataFolder::read(screen.platform.documents() + u'/' + vc->doclist.last()), text.toUtf8());
