@@ -88,7 +88,10 @@ QString MessageStore::trimmed(const QString& text)
 
 std::optional<QString> MessageStore::decode(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading U+FEFF stays: it is part of the text that was saved, and
+    // dropping it would make a saved message read back as another text.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;

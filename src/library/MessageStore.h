@@ -90,7 +90,9 @@ public:
     // Removes the space separators (Unicode category Zs) and tabs at both
     // ends; line breaks stay.
     static QString trimmed(const QString& text);
-    // Strict UTF-8 decoding; nothing when the bytes are not valid UTF-8.
+    // Strict UTF-8 decoding, code unit for code unit (a leading byte order
+    // mark included), so every saved text reads back as itself; nothing when
+    // the bytes are not valid UTF-8.
     static std::optional<QString> decode(const QByteArray& bytes);
 
     // A name that is free in the folder: "STAMP.txt", or the first free

@@ -16,16 +16,28 @@ const QString& rightToLeftLetters()
     return letters;
 }
 
-void ViewController::setDirection()
+DirectionCount countRightToLeftLetters(const QString& text)
 {
     const QString set = rightToLeftLetters().toLower();
-    const QString text = TBDisplayed->text().toLower();
-    qsizetype count = 0;
-    for (const QChar unit : text) {
+    const QString lower = text.toLower();
+    DirectionCount count;
+    count.length = lower.length();
+    for (const QChar unit : lower) {
         if (set.contains(unit))
-            ++count;
+            ++count.letters;
     }
-    leftToRightLanguage = count > text.length() / 2;
+    return count;
+}
+
+bool scrollsLeftToRight(const QString& text)
+{
+    const DirectionCount count = countRightToLeftLetters(text);
+    return count.letters > count.length / 2;
+}
+
+void ViewController::setDirection()
+{
+    leftToRightLanguage = scrollsLeftToRight(TBDisplayed->text());
 }
 
 } // namespace lumino

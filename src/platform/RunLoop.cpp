@@ -1,5 +1,7 @@
 #include "RunLoop.h"
 
+#include "Timer.h"
+
 namespace platform {
 
 RunLoop::RunLoop(std::unique_ptr<RunLoopImplementation> implementation)
@@ -7,6 +9,12 @@ RunLoop::RunLoop(std::unique_ptr<RunLoopImplementation> implementation)
 {
 }
 
-RunLoop::~RunLoop() = default;
+RunLoop::~RunLoop()
+{
+    // Invalidating may run the destructors of the timers' actions, and those
+    // may invalidate other timers; take one at a time until none is left.
+    while (!timers_.empty())
+        (*timers_.begin())->invalidate();
+}
 
 } // namespace platform

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 namespace platform {
 
@@ -37,6 +38,8 @@ public:
 class RunLoop {
 public:
     explicit RunLoop(std::unique_ptr<RunLoopImplementation> implementation);
+    // Invalidates every timer still scheduled: the loop's references to them
+    // end with it, and a timer someone still holds no longer refers to it.
     ~RunLoop();
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
@@ -45,12 +48,13 @@ public:
     RunLoopImplementation& implementation() { return *impl_; }
 
     // Number of timers that are scheduled and valid.
-    int pendingTimerCount() const { return pending_; }
+    int pendingTimerCount() const { return int(timers_.size()); }
 
 private:
     friend class Timer;
     std::unique_ptr<RunLoopImplementation> impl_;
-    int pending_ = 0;
+    // The valid timers, each kept alive by its own reference until invalidated.
+    std::unordered_set<Timer*> timers_;
 };
 
 } // namespace platform

@@ -10,7 +10,7 @@ std::shared_ptr<Timer> Timer::scheduledTimer(RunLoop& loop, double interval, Rep
     std::shared_ptr<Timer> timer(new Timer(loop, interval, repeats, std::move(action)));
     timer->self_ = timer;
     timer->start_ = loop.implementation().elapsed();
-    ++loop.pending_;
+    loop.timers_.insert(timer.get());
     timer->arm();
     return timer;
 }
@@ -44,7 +44,7 @@ void Timer::invalidate()
     if (!valid_)
         return;
     valid_ = false;
-    --loop_.pending_;
+    loop_.timers_.erase(this);
     loop_.implementation().cancel(wakeId_);
     action_ = nullptr;
     // Release the run loop's reference last: this may destroy the timer.

@@ -122,11 +122,18 @@ TEST_F(MessageStoreTest, ReadsEmptyHugeAndBrokenFiles)
     writeFile(doc("huge.txt"), huge);
     writeFile(doc("latin1.txt"), "caf\xE9");
     writeFile(doc("truncated.txt"), "\xF0\x9F\x98");
+    writeFile(doc("bom.txt"), "\xEF\xBB\xBFHi");
     MessageStore store(*p.files, p.log);
+    // A text that starts with U+FEFF reads back as itself.
+    store.save(u"\uFEFFzero width"_qs, "20240101-120000");
+    EXPECT_EQ(store.read("20240101-120000.txt"), QString(u"\uFEFFzero width"_qs));
     EXPECT_EQ(store.read("empty.txt"), QString(""));
     EXPECT_EQ(store.read("huge.txt").value_or(QString()).size(), huge.size());
     EXPECT_EQ(store.read("latin1.txt"), std::nullopt);
     EXPECT_EQ(store.read("truncated.txt"), std::nullopt);
+    // A byte order mark is read as the character it encodes, so it is not
+    // the same text as the one without it.
+    EXPECT_EQ(store.read("bom.txt"), QString(u"\uFEFFHi"_qs));
     EXPECT_EQ(store.read("missing.txt"), std::nullopt);
 }
 

@@ -104,3 +104,27 @@ TEST(Timer, TicksLandExactlyOnTheirMarksOnAnEpochClock)
     }
     t->invalidate();
 }
+
+// A run loop that ends lets go of the timers it still holds: nothing keeps a
+// timer nobody else holds, and one a caller kept is invalid, not dangling.
+TEST(Timer, ARunLoopThatEndsInvalidatesItsTimers)
+{
+    auto owner = std::make_shared<int>(0);
+    std::weak_ptr<int> captured = owner;
+    std::shared_ptr<Timer> kept;
+    std::weak_ptr<Timer> unheld;
+    {
+        Loop l;
+        Timer::scheduledTimer(*l.loop, 0.7, Repeats::No, [owner](Timer&) { ++*owner; });
+        kept = Timer::scheduledTimer(*l.loop, 0.01, Repeats::Yes, [](Timer&) {});
+        unheld = Timer::scheduledTimer(*l.loop, 1.0, Repeats::Yes, [](Timer&) {});
+        owner.reset();
+        EXPECT_EQ(l.loop->pendingTimerCount(), 3);
+    }
+    EXPECT_TRUE(captured.expired());
+    EXPECT_TRUE(unheld.expired());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->isValid());
+    kept->invalidate();
+    kept.reset();
+}

@@ -1,7 +1,7 @@
 #pragma once
 // A file manager that fails on request, for the store's bad days: a full
 // disk (every write fails and leaves the target as it was), a folder that
-// cannot be listed, files that cannot be read or removed.
+// cannot be listed or created, files that cannot be read or removed.
 //
 //   FaultyFileManager& files = installFaultyFileManager(screen.platform);
 //   files.failWrites = true;          // before screen.load()
@@ -18,7 +18,13 @@ public:
     bool failListing = false;
     bool failReads = false;
     bool failRemovals = false;
+    bool failDirectoryCreation = false;
     int writesAttempted = 0;
+
+    bool createDirectory(const QString& path) override
+    {
+        return failDirectoryCreation ? false : platform::FileManager::createDirectory(path);
+    }
 
     QStringList contentsOfDirectory(const QString& path) const override
     {

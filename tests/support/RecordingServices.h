@@ -50,15 +50,21 @@ public:
     bool idleTimerDisabled = false;
 };
 
+// Counts its plays, and itself in `alive` while it exists.
 class RecordingPlayer final : public platform::AudioPlayer {
 public:
-    RecordingPlayer(QString path, int* plays) : path_(std::move(path)), plays_(plays) {}
+    RecordingPlayer(QString path, int* plays, int* alive) : path_(std::move(path)), plays_(plays), alive_(alive)
+    {
+        ++*alive_;
+    }
+    ~RecordingPlayer() override { --*alive_; }
     void play() override { ++*plays_; }
     QString path() const override { return path_; }
 
 private:
     QString path_;
     int* plays_;
+    int* alive_;
 };
 
 class RecordingSound final : public platform::SoundService {
@@ -66,13 +72,15 @@ public:
     std::unique_ptr<platform::AudioPlayer> makePlayer(const QString& path) override
     {
         playersMade.append(path);
-        return std::make_unique<RecordingPlayer>(path, &plays);
+        return std::make_unique<RecordingPlayer>(path, &plays, &playersAlive);
     }
     void playAlertSound(int id) override { alertSounds.append(id); }
     void playSystemSound(int id) override { systemSounds.append(id); }
 
     QStringList playersMade;
     int plays = 0;
+    // Players made and not yet destroyed.
+    int playersAlive = 0;
     QList<int> alertSounds;
     QList<int> systemSounds;
 };

@@ -1,0 +1,128 @@
+// Message files that the app did not write, or that are not files at all,
+// met by a real start-up, the list, a choice and a save.
+
+#include "FaultTestSupport.h"
+
+#include "platform/SettingsStore.h"
+
+namespace {
+
+// A later run whose documents folder also holds every odd entry below.
+class MessageFileFaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeEarlierMessages(data);
+        DataFolder::write(data.doc("20210101-000000.txt"), QByteArray());                  // empty
+        DataFolder::write(data.doc("20210101-000001.txt"), huge());                        // 1 MB
+        DataFolder::write(data.doc("20210101-000002.txt"), QByteArrayLiteral("caf\xE9"));  // Latin-1
+        DataFolder::write(data.doc("20210101-000003.txt"), QByteArrayLiteral("\xEF\xBB\xBF\xF0\x9F\x98"));
+        // A link to a file outside the folder, one to nothing, and one to itself.
+        DataFolder::write(outside(), QByteArrayLiteral("Outside the folder"));
+        ASSERT_TRUE(QFile::link(outside(), data.doc("20210101-000004.txt")));
+        ASSERT_TRUE(QFile::link(data.path() + QStringLiteral("/nowhere"), data.doc("20210101-000005.txt")));
+        ASSERT_TRUE(QFile::link(data.doc("20210101-000006.txt"), data.doc("20210101-000006.txt")));
+        // A folder named like a message, with a file inside it.
+        ASSERT_TRUE(QDir(data.documents()).mkdir("20210101-000007.txt"));
+        DataFolder::write(data.doc("20210101-000007.txt/20200101-090000.txt"), QByteArrayLiteral("Good morning"));
+
+        platform::SettingsStore settings(data.settingsPath(), log);
+        settings.setString("AppOpenFirstTime", "1");
+        settings.setString("TBDisplayed", "Line one");
+        ASSERT_TRUE(settings.synchronize());
+        screen = std::make_unique<MainScreenHarness>(QStringLiteral("iPhone"), QSizeF(896, 414), data.path());
+        screen->start();
+        vc = screen->controller;
+    }
+
+    static QByteArray huge()
+    {
+        QByteArray bytes = QByteArrayLiteral("Lumino ").repeated(1024 * 1024 / 7 + 1);
+        bytes.truncate(1024 * 1024);
+        return bytes;
+    }
+    QString outside() const { return data.path() + QStringLiteral("/outside.txt"); }
+    // The row that shows the message file `name`.
+    int rowOf(const QString& name) const { return int(vc->doclist.size() - 1 - vc->doclist.indexOf(name)); }
+    QString rowText(const QString& name)
+    {
+        return vc->tableView->cellForRow(rowOf(name))->detailTextLabel()->text();
+    }
+
+    RecordingLog log;
+    DataFolder data;
+    std::unique_ptr<MainScreenHarness> screen;
+    lumino::ViewController* vc = nullptr;
+};
+
+} // namespace
+
+TEST_F(MessageFileFaults, EveryEntryIsListedAndOnlyGoodTextIsShown)
+{
+    QStringList expected = earlierMessages().keys();
+    for (int i = 0; i <= 7; ++i)
+        expected.append(QStringLiteral("20210101-00000%1.txt").arg(i));
+    expected.sort();
+    EXPECT_EQ(vc->doclist, expected);
+    EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("the fileList is 11")));
+
+    const QPair<const char*, QString> rows[] = {
+        {"20210101-000000.txt", QString()},
+        {"20210101-000001.txt", QString::fromLatin1(huge())},
+        {"20210101-000002.txt", QString()},
+        {"20210101-000003.txt", QString()},
+        {"20210101-000004.txt", QStringLiteral("Outside the folder")},
+        {"20210101-000005.txt", QString()},
+        {"20210101-000006.txt", QString()},
+        {"20210101-000007.txt", QString()},
+        {"20200101-090000.txt", QStringLiteral("Good morning")},
+    };
+    for (const auto& [name, text] : rows)
+        EXPECT_EQ(rowText(name), text) << name;
+    expectTheAppStillSaves(*screen, QStringLiteral("Among odd files"));
+}
+
+TEST_F(MessageFileFaults, AMegabyteMessageRunsInThePreviewAndIsStoredAsTheLine)
+{
+    vc->tableView->userSelectRow(rowOf("20210101-000001.txt"));
+    EXPECT_EQ(vc->TBDisplayed->text().size(), 1024 * 1024);
+    EXPECT_EQ(vc->subScrollingLabel->text().size(), 1024 * 1024);
+    EXPECT_GT(vc->subScrollingLabel->bounds().width(), 1024 * 1024);
+    EXPECT_EQ(screen->platform.reopenSettings()->stringForKey("TBDisplayed").size(), 1024 * 1024);
+    screen->platform.clock().advanceBy(2.0);
+    // Saving it again moves it to a new file, whole.
+    vc->addButtonPressed(nullptr);
+    vc->updateDataInTable();
+    EXPECT_FALSE(QFile::exists(data.doc("20210101-000001.txt")));
+    EXPECT_EQ(DataFolder::read(data.doc(vc->doclist.last())), huge());
+    expectEarlierMessagesIntact(data);
+}
+
+// A link is a message like any other, but what it points to is never the
+// store's: deleting the row or saving its text removes the link only.
+TEST_F(MessageFileFaults, LinksAreRemovedNeverWhatTheyPointTo)
+{
+    vc->tableView->userDeleteRow(rowOf("20210101-000005.txt"));
+    EXPECT_FALSE(QFileInfo(data.doc("20210101-000005.txt")).isSymLink());
+
+    typeAndConfirm(vc, QStringLiteral("Outside the folder"));
+    EXPECT_FALSE(QFileInfo(data.doc("20210101-000004.txt")).isSymLink());
+    EXPECT_EQ(DataFolder::read(outside()), QByteArrayLiteral("Outside the folder"));
+    EXPECT_EQ(rowText(vc->doclist.last()), QStringLiteral("Outside the folder"));
+    EXPECT_TRUE(QFileInfo(data.doc(vc->doclist.last())).isFile());
+    EXPECT_FALSE(QFileInfo(data.doc(vc->doclist.last())).isSymLink());
+    expectEarlierMessagesIntact(data);
+}
+
+// A folder named like a message shows no text, is never taken for a copy of
+// one, and choosing it empties the line as any unreadable message does.
+TEST_F(MessageFileFaults, AFolderNamedLikeAMessageIsNeverACopy)
+{
+    typeAndConfirm(vc, QStringLiteral("Good morning"));
+    EXPECT_EQ(DataFolder::read(data.doc("20210101-000007.txt/20200101-090000.txt")), QByteArrayLiteral("Good morning"));
+    EXPECT_FALSE(QFile::exists(data.doc("20200101-090000.txt")));
+    vc->tableView->userSelectRow(rowOf("20210101-000007.txt"));
+    EXPECT_EQ(vc->TBDisplayed->text(), QString());
+    EXPECT_TRUE(QFileInfo(data.doc("20210101-000007.txt")).isDir());
+    expectTheAppStillSaves(*screen, QStringLiteral("After the folder"));
+}

@@ -1,0 +1,122 @@
+// A settings file that is not what the app wrote: each case goes through a
+// real start-up of the main screen on a data folder that already holds saved
+// messages.
+
+#include "FaultTestSupport.h"
+
+#include "library/MessageStore.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+QStringList sampleNames()
+{
+    QStringList names;
+    for (const lumino::MessageStore::Sample& s : lumino::MessageStore::samples())
+        names.append(QString::fromLatin1(s.name) + QStringLiteral(".txt"));
+    return names;
+}
+
+} // namespace
+
+// A file that is no settings file at all starts the app as on a first run;
+// the file itself is kept beside the new one, byte for byte.
+TEST(SettingsFileFaults, AnUnreadableFileStartsAFirstRunAndIsKept)
+{
+    const QByteArray good = laterRunSettings();
+    const QPair<const char*, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"truncated", good.left(good.size() / 2)},
+        {"cut after the last value", good.left(good.lastIndexOf('}'))},
+        {"not JSON", QByteArrayLiteral("textSpeed = 4\nvib = yes\n")},
+        {"binary", QByteArrayLiteral("\xFF\xFE\x00{\x01\x02\x80")},
+        {"a list", QByteArrayLiteral(R"(["AppOpenFirstTime", "1"])")},
+        {"a bare string", QByteArrayLiteral(R"("AppOpenFirstTime")")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        DataFolder data;
+        writeEarlierMessages(data);
+        DataFolder::write(data.settingsPath(), bytes);
+        MainScreenHarness screen(QStringLiteral("iPhone"), QSizeF(896, 414), data.path());
+        screen.start();
+        lumino::ViewController* vc = screen.controller;
+
+        // The log says what happened and where the old file went.
+        EXPECT_TRUE(screen.platform.log.contains(QStringLiteral("is not a settings file")));
+        EXPECT_TRUE(screen.platform.log.contains(QStringLiteral("starting as on a first run")));
+        const QStringList aside = QDir(data.path()).entryList({QStringLiteral("settings.json.unreadable-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(DataFolder::read(data.path() + u'/' + aside.first()), bytes);
+
+        // A first run: the samples join the earlier messages, which are all still there.
+        EXPECT_EQ(vc->TBDisplayed->text(), QStringLiteral(u"Hi \U0001F603"));
+        for (const QString& sample : sampleNames())
+            EXPECT_TRUE(vc->doclist.contains(sample)) << sample.toStdString();
+        for (const QString& earlier : earlierMessages().keys())
+            EXPECT_TRUE(vc->doclist.contains(earlier)) << earlier.toStdString();
+        expectEarlierMessagesIntact(data);
+
+        // The settings file is a good one again.
+        platform::SettingsStore reread(data.settingsPath(), screen.platform.log);
+        EXPECT_EQ(reread.stringForKey(QStringLiteral("AppOpenFirstTime")), QStringLiteral("1"));
+        EXPECT_TRUE(reread.boolForKey(QStringLiteral("vib")));
+
+        expectTheAppStillSaves(screen, QStringLiteral("After a broken settings file"));
+    }
+}
+
+// A settings file that parses but holds values of forms the app never
+// writes: each key reads as absent or converts, the controls keep to their
+// ranges, and nothing is moved aside.
+TEST(SettingsFileFaults, ValuesOfTheWrongTypesStartALaterRun)
+{
+    DataFolder data;
+    writeEarlierMessages(data);
+    const QByteArray bytes = QByteArrayLiteral(R"({
+        "AppOpenFirstTime": 1,
+        "TBDisplayed": ["Line one"],
+        "TBDisplayed2": {"text": "Line two"},
+        "textSpeed": "very fast",
+        "textSpeed2": 1e300,
+        "sliderColorText": -1e300,
+        "sliderColorText2": "240 degrees",
+        "matrix": null,
+        "vib": "no",
+        "loop11": [true],
+        "ratedSaved11": "",
+        "unknownKey": {"nested": [1, 2, {"deeper": null}]}
+    })");
+    DataFolder::write(data.settingsPath(), bytes);
+    MainScreenHarness screen(QStringLiteral("iPhone"), QSizeF(896, 414), data.path());
+    screen.start();
+    lumino::ViewController* vc = screen.controller;
+
+    // Not a first run (the key is there, as a number): no samples, the file stays.
+    EXPECT_EQ(data.documentEntries(), earlierMessages().keys());
+    EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("settings.json.unreadable-*")}).isEmpty());
+    for (const char* key : {"TBDisplayed", "TBDisplayed2", "matrix", "loop11", "unknownKey"})
+        EXPECT_TRUE(screen.platform.log.contains(QStringLiteral("ignoring key %1").arg(key))) << key;
+
+    EXPECT_EQ(vc->TBDisplayed->text(), QString());
+    EXPECT_FALSE(vc->subScrollingLabel->hasText());
+    EXPECT_FALSE(vc->subScrollingLabel2->hasText());
+    EXPECT_EQ(vc->textSpeed->value(), 1.5f);
+    EXPECT_EQ(vc->textSpeed2->value(), 6.0f);
+    EXPECT_EQ(vc->speed2, 6.0f);
+    EXPECT_EQ(vc->sliderColorText->value(), 0.0f);
+    EXPECT_EQ(vc->sliderColorText2->value(), 240.0f);
+    EXPECT_EQ(vc->matrix->selectedSegmentIndex(), 0);
+    EXPECT_FALSE(vc->vibrate->isOn());
+    EXPECT_FALSE(vc->loop->isOn());
+    EXPECT_FALSE(vc->rateButton->isHidden());
+    EXPECT_EQ(vc->doclist, earlierMessages().keys());
+    expectEarlierMessagesIntact(data);
+
+    // What start-up wrote back is in the app's own forms.
+    platform::SettingsStore reread(data.settingsPath(), screen.platform.log);
+    EXPECT_EQ(reread.objectForKey(QStringLiteral("textSpeed2")), QVariant(6.0));
+    EXPECT_EQ(reread.objectForKey(QStringLiteral("matrix")), QVariant(0.0));
+
+    expectTheAppStillSaves(screen, QStringLiteral("After odd settings"));
+}
