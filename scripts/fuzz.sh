@@ -13,7 +13,7 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang
     -DLUMINO_BUILD_FUZZERS=ON >/dev/null
 targets=$(cd "$here/fuzz" && ls ./*_fuzzer.cpp | sed 's|^\./||; s|\.cpp$||')
 # shellcheck disable=SC2086
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target $targets
+cmake --build "$build" -j "$("$here/scripts/jobs.sh")" --target $targets
 status=0
 for t in $targets; do
     name=${t%_fuzzer}

@@ -30,6 +30,6 @@ if [ -n "$missing" ]; then
     fi
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=$("$here/scripts/jobs.sh")
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="${LUMINO_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
 cmake --build "$build" -j "$jobs"
