@@ -80,7 +80,7 @@ Seen look(const QImage& image, const QRect& area, const QColor& colour)
             }
             // The glow over black: the text colour scaled down.
             const double v = c.valueF();
-            if (v < 0.08 || v > 0.85 || c.hsvSaturationF() < 0.6)
+            if (v < 0.03 || v > 0.85 || c.hsvSaturationF() < 0.6)
                 continue;
             const int hueGap = std::abs(c.hsvHue() - colour.hsvHue());
             if (std::min(hueGap, 360 - hueGap) > 12)

@@ -124,14 +124,16 @@ struct GlowPlan {
         out.fill(Qt::transparent);
         const int offset = int(std::lround(pad * dpr));
         if (radius > 0 && opacity > 0) {
-            // A Gaussian of sigma radius / 2, as three box blurs.
+            // A Gaussian whose sigma is the shadow radius, as three box blurs:
+            // the usual reading of a layer's shadow radius (a design tool's
+            // blur of 2R, which is 2 sigma). Sigma R / 2 looked plainly faint.
             std::vector<uchar> alpha(size_t(fullW) * size_t(fullH));
             for (int y = 0; y < fullH; ++y) {
                 const QRgb* src = reinterpret_cast<const QRgb*>(text.constScanLine(y));
                 for (int x = 0; x < fullW; ++x)
                     alpha[size_t(y) * fullW + x] = uchar(qAlpha(src[x]));
             }
-            const double sigma = radius * 0.5 * dpr;
+            const double sigma = radius * dpr;
             const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
             std::vector<uchar> line;
             for (int pass = 0; pass < 3; ++pass) {
@@ -250,7 +252,7 @@ void GlowText::replan()
         plan->radius = glowRadius_;
         plan->opacity = glowOpacity_;
         plan->dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-        plan->pad = int(std::ceil(glowRadius_ * 1.5));
+        plan->pad = int(std::ceil(glowRadius_ * 3)); // the glow fades out within 3 sigma
         plan_ = plan;
     }
     emit tilesChanged();
