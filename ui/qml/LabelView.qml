@@ -2,8 +2,10 @@ import QtQuick
 import Lumino
 
 // A label: one line of text, left-aligned at the top of its frame; emoji
-// keep their colours.
+// keep their colours. A preview label moves smoothly between the model's
+// ticks: each frame draws it where it is at that frame's time.
 Text {
+    id: label
     required property QtObject model
 
     readonly property bool emoji: EmojiText.hasEmoji(model.text)
@@ -16,4 +18,11 @@ Text {
     horizontalAlignment: model.textAlignment === 1 ? Text.AlignHCenter
                        : model.textAlignment === 2 ? Text.AlignRight : Text.AlignLeft
     verticalAlignment: Text.AlignVCenter
+
+    transform: Translate { x: motion.offset }
+    MotionFollower {
+        id: motion
+        active: label.model.style === "preview"
+        modelX: label.model.x
+    }
 }

@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/InterfaceDescription.h"
 #include "platform/Log.h"
+#include "platform/desktop/MotionLog.h"
 
 #include <QQmlApplicationEngine>
 #include <QKeyEvent>
@@ -41,6 +42,8 @@ bool DesktopWindow::load()
         log_.write(QStringLiteral("interface: the main QML object is not a window"));
         return false;
     }
+    if (motionlog::enabled())
+        QObject::connect(window_, &QQuickWindow::frameSwapped, this, [] { motionlog::swap(); }, Qt::DirectConnection);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "GlowText.h"
 
 #include "platform/TextMeasure.h"
+#include "platform/desktop/MotionLog.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,17 +20,6 @@ namespace platform {
 namespace {
 
 constexpr int kTileWidth = 1024;
-// The model moves once per tick; frames show the text one tick behind, where
-// both ends of the step are known.
-constexpr qint64 kDisplayDelayNs = 10'000'000;
-// A move this long is a reset (a jump to the start), never smoothed.
-constexpr double kJump = 120;
-
-qint64 nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void boxBlurRows(uchar* data, int w, int h, int stride, int r, std::vector<uchar>& line)
 {
@@ -134,14 +124,16 @@ struct GlowPlan {
         out.fill(Qt::transparent);
         const int offset = int(std::lround(pad * dpr));
         if (radius > 0 && opacity > 0) {
-            // A Gaussian of sigma radius / 2, as three box blurs.
+            // A Gaussian whose sigma is the shadow radius, as three box blurs:
+            // the usual reading of a layer's shadow radius (a design tool's
+            // blur of 2R, which is 2 sigma). Sigma R / 2 looked plainly faint.
             std::vector<uchar> alpha(size_t(fullW) * size_t(fullH));
             for (int y = 0; y < fullH; ++y) {
                 const QRgb* src = reinterpret_cast<const QRgb*>(text.constScanLine(y));
                 for (int x = 0; x < fullW; ++x)
                     alpha[size_t(y) * fullW + x] = uchar(qAlpha(src[x]));
             }
-            const double sigma = radius * 0.5 * dpr;
+            const double sigma = radius * dpr;
             const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
             std::vector<uchar> line;
             for (int pass = 0; pass < 3; ++pass) {
@@ -260,7 +252,7 @@ void GlowText::replan()
         plan->radius = glowRadius_;
         plan->opacity = glowOpacity_;
         plan->dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-        plan->pad = int(std::ceil(glowRadius_ * 1.5));
+        plan->pad = int(std::ceil(glowRadius_ * 3)); // the glow fades out within 3 sigma
         plan_ = plan;
     }
     emit tilesChanged();
@@ -270,20 +262,16 @@ void GlowText::replan()
 
 void GlowText::setModelX(double x)
 {
-    if (x == modelX_ && haveSample_)
+    if (x == modelX_ && haveModelX_)
         return;
-    const qint64 now = nowNs();
-    if (!haveSample_ || std::abs(x - modelX_) > kJump) {
-        prevX_ = x;
-        prevT_ = now - kDisplayDelayNs;
-        shownX_ = x;
-    } else {
-        prevX_ = modelX_;
-        prevT_ = lastT_;
-    }
-    haveSample_ = true;
+    haveModelX_ = true;
     modelX_ = x;
-    lastT_ = now;
+    motion_.sample(x, monotonicNs());
+    if (motionlog::enabled()) {
+        if (logName_.isEmpty())
+            logName_ = objectName().toUtf8();
+        motionlog::tick(logName_.constData(), x);
+    }
     emit modelXChanged();
     requestTiles();
     update();
@@ -291,18 +279,12 @@ void GlowText::setModelX(double x)
 
 double GlowText::smoothedOffset()
 {
-    if (!haveSample_)
+    if (!haveModelX_)
         return 0;
-    const qint64 t = nowNs() - kDisplayDelayNs;
-    const double interval = double(std::max<qint64>(1'000'000, lastT_ - prevT_));
-    const double f = std::clamp(double(t - prevT_) / interval, 0.0, 1.0);
-    double x = prevX_ + (modelX_ - prevX_) * f;
-    const double direction = modelX_ - prevX_;
-    // Never back against the motion, even when a tick came late.
-    if (direction * (x - shownX_) < 0 && std::abs(shownX_ - modelX_) < kJump)
-        x = shownX_;
-    shownX_ = x;
-    return x - modelX_;
+    const double offset = motion_.shownAt(monotonicNs()) - modelX_;
+    if (motion_.moving()) // the next frame still has some way to go
+        QMetaObject::invokeMethod(this, &QQuickItem::update, Qt::QueuedConnection);
+    return offset;
 }
 
 void GlowText::requestTiles()
@@ -379,9 +361,12 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     auto* root = static_cast<TilesNode*>(old);
     if (!root)
         root = new TilesNode;
+    const double offset = smoothedOffset();
     QMatrix4x4 m;
-    m.translate(float(smoothedOffset()), 0);
+    m.translate(float(offset), 0);
     root->setMatrix(m);
+    if (!logName_.isEmpty() && isVisible())
+        motionlog::frame(logName_.constData(), mapToScene(QPointF(0, 0)).x() + offset);
 
     if (texturesDirty_ && plan_) {
         texturesDirty_ = false;

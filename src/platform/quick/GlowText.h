@@ -17,6 +17,9 @@
 // Emoji runs get the "Noto Color Emoji" family explicitly, since the label
 // font may have single-colour outlines of some emoji.
 
+#include "MotionSmoother.h"
+
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
@@ -73,8 +76,6 @@ public:
     int tilesKept() const { return int(tiles_.size()); }
     double textWidth() const;
 
-    // The font runs of `text`: emoji sequences (with joiners, variation
-
 signals:
     void textChanged();
     void styleChanged();
@@ -107,14 +108,10 @@ private:
     bool texturesDirty_ = false;
     QThreadPool worker_;
 
-    // Motion samples: the model x at the last two ticks, on a monotonic clock.
     double modelX_ = 0;
-    double prevX_ = 0;
-    qint64 prevT_ = 0;
-    qint64 lastT_ = 0;
-    double shownX_ = 0;
-    bool haveSample_ = false;
-    QMetaObject::Connection frameConnection_;
+    bool haveModelX_ = false;
+    MotionSmoother motion_;
+    QByteArray logName_; // for the motion log, when it is on
 };
 
 } // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// A record of motion for the whole-process benchmark, written only when
+// LUMINO_MOTION_LOG names a file. One line per event, times in nanoseconds
+// on the steady clock:
+//   tick  T NAME X      a label's model position changed (one per tick)
+//   frame T NAME X      a label was drawn with its left edge at scene x X
+//   swap  T             the window presented a frame
+// Lines are buffered and written from whichever thread draws; cheap enough
+// not to change what it measures, and nothing at all when off.
+
+#include <QtGlobal>
+
+namespace platform::motionlog {
+
+// True when the environment asked for the log.
+bool enabled();
+void tick(const char* name, double x);
+void frame(const char* name, double x);
+void swap();
+
+} // namespace platform::motionlog
