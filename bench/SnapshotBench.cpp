@@ -42,12 +42,3 @@ void Snapshot(benchmark::State& state)
 BENCHMARK(Snapshot)->ArgName("chars")->Arg(12)->Arg(300)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,6 +1,7 @@
 // Drives the real QML interface offscreen: typing into the text field and
 // pressing Enter saves the text and shows it as the table's top row.
 
+#include "support/QuickItems.h"
 #include "LibraryTestSupport.h"
 
 #include "mainscreen/ViewController.h"
@@ -20,19 +21,9 @@ Q_IMPORT_QML_PLUGIN(LuminoPlugin)
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& match)
-{
-    if (match(root))
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, match))
-            return found;
-    return nullptr;
-}
-
 QQuickItem* namedView(QQuickWindow* window, const char* name)
 {
-    return findItem(window->contentItem(), [name](QQuickItem* i) { return i->objectName() == QLatin1String(name); });
+    return findItem(window->contentItem(), named(QLatin1String(name)));
 }
 
 void press(QQuickWindow* window, int key, const QString& text = QString())

@@ -1,6 +1,7 @@
 // The share path through the real QML, offscreen: share -> "E-Mail" -> the
 // composer sheet -> Cancel.
 
+#include "support/QuickItems.h"
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
@@ -28,21 +29,9 @@ void settle()
 }
 
 // The first visible item of that name in the visual tree (delegates included).
-QQuickItem* findIn(QQuickItem* item, const QString& name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findIn(child, name))
-            return found;
-    return nullptr;
-}
-
 QQuickItem* findVisible(QQuickWindow* window, const QString& name)
 {
-    return findIn(window->contentItem(), name);
+    return findItem(window->contentItem(), named(name), Visibility::VisibleOnly);
 }
 
 void click(QQuickWindow* window, QQuickItem* item)

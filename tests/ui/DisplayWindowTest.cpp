@@ -1,3 +1,4 @@
+#include "support/QuickItems.h"
 #include "support/TestPlatform.h"
 
 #include "GlowText.h"
@@ -30,16 +31,7 @@ struct DisplayWindow {
         window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
         loaded = window.load();
     }
-    QQuickItem* item(const QString& name) const { return find(window.window()->contentItem(), name); }
-    static QQuickItem* find(QQuickItem* from, const QString& name)
-    {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(child, name))
-                return found;
-        return nullptr;
-    }
+    QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)

@@ -1,3 +1,4 @@
+#include "support/QuickItems.h"
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
@@ -26,16 +27,7 @@ struct Window {
         loaded = window.load();
     }
     // Items are found by their view's name through the visual tree.
-    QQuickItem* item(const QString& name) const { return find(window.window()->contentItem(), name); }
-    static QQuickItem* find(QQuickItem* from, const QString& name)
-    {
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(child, name))
-                return found;
-        return nullptr;
-    }
+    QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }
     MainScreenHarness screen;
     platform::DesktopAlertPresenter alerts;
     platform::DesktopWindow window;
