@@ -5,50 +5,96 @@
 
 Prints, over the time the text moved: ticks delivered per second per line,
 frames drawn per second, the coefficient of variation of line 1's on-screen
-displacement per frame, and CPU milliseconds per frame drawn.
+displacement per frame and of the intervals between presented frames, and
+CPU milliseconds per frame drawn.
+
+A line moves in passes: each begins with a reset to the start position,
+which waits there 0.7 s before its first step. Only the time from a pass's
+first step to its last counts as moving; a late or skipped tick inside a
+pass counts against the rate.
 """
 import statistics
 import sys
 
 JUMP = 120  # a move this long is a reset, not a frame's motion
+LINE1 = "scrollingLabelGlow"
 
 
-def main():
-    path, cpu = sys.argv[1], float(sys.argv[2])
+def read(path):
     ticks, frames, swaps = {}, {}, []
     with open(path) as f:
         for line in f:
             part = line.split()
-            if not part:
-                continue
-            if part[0] == "swap" and len(part) == 2:
-                swaps.append(int(part[1]))
-            elif part[0] in ("tick", "frame") and len(part) == 4:
-                (ticks if part[0] == "tick" else frames).setdefault(part[2], []).append((int(part[1]), float(part[3])))
-    line1 = "scrollingLabelGlow"
-    if line1 not in ticks or len(ticks[line1]) < 3:
+            try:
+                if part and part[0] == "swap" and len(part) == 2:
+                    swaps.append(int(part[1]))
+                elif part and part[0] in ("tick", "frame") and len(part) == 4:
+                    kind = ticks if part[0] == "tick" else frames
+                    kind.setdefault(part[2], []).append((int(part[1]), float(part[3])))
+            except ValueError:
+                pass  # the last line of a run stopped by a signal may be cut short
+    return ticks, frames, swaps
+
+
+def moving_spans(ticks):
+    """(first step, last step, steps) of each pass of one line."""
+    spans, current, direction = [], [], 0
+    for (t0, x0), (t1, x1) in zip(ticks, ticks[1:]):
+        step = x1 - x0
+        sign = (step > 0) - (step < 0)
+        if abs(step) >= JUMP or (direction and sign and sign != direction):
+            if len(current) > 1:
+                spans.append((current[0], current[-1], len(current)))
+            current, direction = [], 0
+            continue  # the reset; the pass moves from its next tick on
+        if not current:
+            direction = sign
+            current = [t1]  # the first step: the wait before it is not moving
+        else:
+            current.append(t1)
+    if len(current) > 1:
+        spans.append((current[0], current[-1], len(current)))
+    return spans
+
+
+def cv(values):
+    mean = statistics.mean(values)
+    return 100 * statistics.pstdev(values) / mean if mean else float("nan"), mean
+
+
+def main():
+    path, cpu = sys.argv[1], float(sys.argv[2])
+    ticks, frames, swaps = read(path)
+    spans1 = moving_spans(ticks.get(LINE1, []))
+    if not spans1:
         print("  no motion recorded")
         return
-    start, end = ticks[line1][0][0], ticks[line1][-1][0]
-    span = (end - start) / 1e9
     out = []
     for name in sorted(ticks):
-        t = [s for s in ticks[name] if start <= s[0] <= end]
-        label = "line 1" if name == line1 else "line 2"
-        out.append(f"{label} {(len(t) - 1) / span:.1f} ticks/s")
-    drawn = [s for s in swaps if start <= s <= end]
-    fps = len(drawn) / span
-    # Displacement per frame, from one tick after the start until the last tick.
-    xs = [x for t, x in frames.get(line1, []) if start + 10_000_000 <= t <= end]
-    moves = [abs(b - a) for a, b in zip(xs, xs[1:]) if abs(b - a) < JUMP]
-    if len(moves) > 2 and statistics.mean(moves) > 0:
-        mean = statistics.mean(moves)
-        cv = 100 * statistics.pstdev(moves) / mean
-        disp = f"displacement {mean:.2f} px/frame, CV {cv:.1f} % over {len(moves)} frames"
+        spans = moving_spans(ticks[name])
+        time = sum(b - a for a, b, _ in spans) / 1e9
+        if time > 0:
+            label = "line 1" if name == LINE1 else "line 2"
+            out.append(f"{label} {sum(n - 1 for _, _, n in spans) / time:.1f} ticks/s")
+    inside = lambda t: any(a <= t <= b for a, b, _ in spans1)
+    moving_time = sum(b - a for a, b, _ in spans1) / 1e9
+    drawn = [t for t in swaps if inside(t)]
+    fps = len(drawn) / moving_time
+    # Displacement per frame within each pass, once the first frame of the pass has shown its first step.
+    moves = []
+    for a, b, _ in spans1:
+        xs = [x for t, x in frames.get(LINE1, []) if a + 20_000_000 <= t <= b]
+        moves += [abs(q - p) for p, q in zip(xs, xs[1:])]
+    if len(moves) > 2:
+        c, mean = cv(moves)
+        disp = f"displacement {mean:.2f} px/frame, CV {c:.1f} % over {len(moves)} frames"
     else:
         disp = "displacement: no frames recorded"
+    intervals = [q - p for p, q in zip(drawn, drawn[1:]) if inside(p) and inside(q)]
+    pacing = f"frame interval CV {cv(intervals)[0]:.1f} %" if len(intervals) > 2 else "frame interval: too few frames"
     per_frame = 1000 * cpu / len(swaps) if swaps else float("nan")
-    print(f"  {', '.join(out)}; {fps:.1f} frames/s; {disp}; CPU {per_frame:.2f} ms per frame ({len(swaps)} frames)")
+    print(f"  {', '.join(out)}; {fps:.1f} frames/s; {disp}; {pacing}; "
+          f"CPU {per_frame:.2f} ms per frame ({len(swaps)} frames)")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 #include "Timer.h"
 
+#include "EventLateness.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -57,6 +60,8 @@ void Timer::fire()
         return;
     std::shared_ptr<Timer> keep = shared_from_this();
     ++firings_;
+    const double due = start_ + interval_ * double(firings_);
+    const EventLateness late(std::llround((loop_.implementation().elapsed() - due) * 1e9));
     if (repeats_ == Repeats::Yes) {
         arm();
         Action action = action_;

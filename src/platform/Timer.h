@@ -3,7 +3,9 @@
 // the first firing comes one interval after scheduling, a repeating timer
 // fires every interval until invalidated, and `invalidate` stops any further
 // firing. While valid, the run loop keeps the timer alive, so a caller may
-// drop its reference to a one-shot timer it does not need to cancel.
+// drop its reference to a one-shot timer it does not need to cancel. A
+// firing the busy loop delivers late runs its action knowing how late
+// (eventLatenessNs()); firings missed meanwhile are skipped, not bunched.
 //
 //   std::shared_ptr<Timer> t = Timer::scheduledTimer(loop, 0.7, Repeats::No,
 //                                                    [this](Timer& t) { start(); });

@@ -1,5 +1,6 @@
 #include "support/VirtualRunLoop.h"
 
+#include "platform/EventLateness.h"
 #include "platform/RunLoop.h"
 #include "platform/Timer.h"
 
@@ -52,6 +53,39 @@ TEST(Timer, RepeatsEveryIntervalWithoutDriftUntilInvalidated)
     l.clock->advanceBy(1.0);
     EXPECT_EQ(times.size(), 100u);
     EXPECT_EQ(l.loop->pendingTimerCount(), 0);
+}
+
+TEST(Timer, ALateFiringKnowsHowLateItIsAndKeepsTheGrid)
+{
+    // A busy loop: the clock moves on while nothing is delivered.
+    struct Case {
+        const char* name;
+        double busyFor;      // after the first firing
+        qint64 lateNs;       // of the next firing
+        int firingsByOne;    // in the first second
+    };
+    for (const Case c : {Case{"a few milliseconds", 0.0135, 3'500'000, 100},
+                         Case{"past the next firing: skipped, not bunched", 0.0255, 15'500'000, 99}}) {
+        SCOPED_TRACE(c.name);
+        Loop l;
+        std::vector<std::pair<double, qint64>> firings; // (now, lateness)
+        auto t = Timer::scheduledTimer(*l.loop, 0.01, Repeats::Yes, [&](Timer&) {
+            firings.emplace_back(l.loop->now(), platform::eventLatenessNs());
+        });
+        l.clock->advanceBy(0.01);
+        l.clock->advanceClock(c.busyFor);
+        l.clock->advanceBy(0);
+        ASSERT_EQ(firings.size(), 2u);
+        EXPECT_EQ(firings[1].second, c.lateNs);
+        EXPECT_DOUBLE_EQ(firings[1].first, 1000.01 + c.busyFor);
+        l.clock->advanceBy(1.0 - 0.01 - c.busyFor);
+        EXPECT_EQ(int(firings.size()), c.firingsByOne);
+        // Back on the 10 ms grid, on time.
+        EXPECT_DOUBLE_EQ(firings.back().first, 1001.0);
+        EXPECT_EQ(firings.back().second, 0);
+        t->invalidate();
+    }
+    EXPECT_EQ(platform::eventLatenessNs(), 0) << "outside a firing";
 }
 
 TEST(Timer, InvalidateFromItsOwnFiringStopsIt)

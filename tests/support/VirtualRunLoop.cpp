@@ -1,5 +1,6 @@
 #include "VirtualRunLoop.h"
 
+#include <algorithm>
 #include <cmath>
 
 VirtualRunLoopImplementation::VirtualRunLoopImplementation(double startSeconds) : nowNs_(toNanos(startSeconds)), startNs_(nowNs_) {}
@@ -43,7 +44,8 @@ void VirtualRunLoopImplementation::advanceBy(double seconds)
     while (!queue_.empty() && queue_.begin()->first.first <= target) {
         auto node = queue_.extract(queue_.begin());
         dueOf_.erase(node.key().second);
-        nowNs_ = node.key().first;
+        // A wake-up already overdue (the clock was moved past it) fires late, as on a busy loop.
+        nowNs_ = std::max(nowNs_, node.key().first);
         node.mapped()();
     }
     nowNs_ = target;

@@ -24,7 +24,8 @@ public:
     // Moves time forward by `seconds`, firing every wake-up due by then, in
     // order of due time (and of scheduling for equal times).
     void advanceBy(double seconds);
-    // Moves the clock without firing anything.
+    // Moves the clock without firing anything; wake-ups it passes fire late,
+    // at the next advanceBy.
     void advanceClock(double seconds);
     // Seconds until the next wake-up, or a negative number when none is due.
     double nextDelay() const;

@@ -88,6 +88,39 @@ TEST(MotionSmoother, AResetJumpsAtOnce)
     }
 }
 
+TEST(MotionSmoother, AFrameDrawnAfterItsTimeStillShowsItsOwnMoment)
+{
+    // Frames on a 60 Hz beat, each drawn `lagMs` after its beat, when the
+    // ticks due since then have already arrived.
+    for (int lagMs : {0, 5, 9, 16, 40}) {
+        SCOPED_TRACE(lagMs);
+        MotionSmoother m;
+        int next = 0;
+        std::vector<double> shown;
+        for (int frame = 0; frame < 100; ++frame) {
+            const qint64 beat = frame * 16'666'667LL;
+            for (; qint64(next) * 10 * kMs <= beat + lagMs * kMs; ++next)
+                m.sample(1000 - 3.0 * next, next * 10 * kMs);
+            shown.push_back(m.shownAt(beat));
+        }
+        for (size_t i = 5; i < shown.size(); ++i)
+            ASSERT_NEAR(shown[i] - shown[i - 1], -5.0, 0.01) << "frame " << i;
+    }
+}
+
+TEST(MotionSmoother, ALabelThatWaitedStartsWithItsFirstStep)
+{
+    // The label stands at its start position for 0.7 s, then moves on.
+    MotionSmoother m;
+    m.sample(1200, 0);
+    EXPECT_EQ(m.shownAt(600 * kMs), 1200) << "no creeping while it waits";
+    EXPECT_EQ(m.shownAt(700 * kMs), 1200);
+    m.sample(1198, 700 * kMs);
+    EXPECT_EQ(m.shownAt(705 * kMs), 1199) << "its first step takes one tick";
+    m.sample(1196, 710 * kMs);
+    EXPECT_EQ(m.shownAt(715 * kMs), 1197);
+}
+
 TEST(MotionFollower, OffsetIsWhereTheFrameShowsTheItemAgainstItsModelX)
 {
     platform::MotionFollower f;

@@ -1,5 +1,6 @@
 #include "GlowText.h"
 
+#include "FrameClock.h"
 #include "platform/TextMeasure.h"
 #include "platform/desktop/MotionLog.h"
 
@@ -266,7 +267,7 @@ void GlowText::setModelX(double x)
         return;
     haveModelX_ = true;
     modelX_ = x;
-    motion_.sample(x, monotonicNs());
+    motion_.sample(x, monotonicNs() - eventLatenessNs());
     if (motionlog::enabled()) {
         if (logName_.isEmpty())
             logName_ = objectName().toUtf8();
@@ -274,24 +275,33 @@ void GlowText::setModelX(double x)
     }
     emit modelXChanged();
     requestTiles();
-    update();
+    requestFrame();
 }
 
-double GlowText::smoothedOffset()
+void GlowText::requestFrame()
+{
+    // While the text moves, frames come on the window's beat; at rest a change shows at once.
+    if (clock_ && motion_.moving())
+        clock_->requestFrame(this);
+    else
+        update();
+}
+
+double GlowText::shownX()
 {
     if (!haveModelX_)
         return 0;
-    const double offset = motion_.shownAt(monotonicNs()) - modelX_;
+    const double x = motion_.shownAt(clock_ ? clock_->frameTimeNs() : monotonicNs());
     if (motion_.moving()) // the next frame still has some way to go
-        QMetaObject::invokeMethod(this, &QQuickItem::update, Qt::QueuedConnection);
-    return offset;
+        QMetaObject::invokeMethod(this, &GlowText::requestFrame, Qt::QueuedConnection);
+    return x;
 }
 
 void GlowText::requestTiles()
 {
     if (!plan_ || !window() || !isVisible())
         return;
-    const double sceneX = mapToScene(QPointF(0, 0)).x();
+    const double sceneX = mapToScene(QPointF(modelX_, 0)).x();
     const double visibleLeft = -sceneX + plan_->pad;
     const double visibleRight = visibleLeft + window()->width();
     // The tiles on screen and the next one on either side.
@@ -337,12 +347,14 @@ void GlowText::tileReady(quint64 generation, int index, QImage image)
     ++rendered_;
     texturesDirty_ = true;
     emit tilesChanged();
-    update();
+    requestFrame();
 }
 
 void GlowText::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange)
+        clock_ = FrameClock::of(value.window);
     if (change == ItemSceneChange || change == ItemVisibleHasChanged || change == ItemDevicePixelRatioHasChanged)
         replan();
 }
@@ -361,12 +373,12 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     auto* root = static_cast<TilesNode*>(old);
     if (!root)
         root = new TilesNode;
-    const double offset = smoothedOffset();
+    const double x = shownX();
     QMatrix4x4 m;
-    m.translate(float(offset), 0);
+    m.translate(float(x), 0);
     root->setMatrix(m);
     if (!logName_.isEmpty() && isVisible())
-        motionlog::frame(logName_.constData(), mapToScene(QPointF(0, 0)).x() + offset);
+        motionlog::frame(logName_.constData(), mapToScene(QPointF(x, 0)).x());
 
     if (texturesDirty_ && plan_) {
         texturesDirty_ = false;

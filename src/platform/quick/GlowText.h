@@ -2,21 +2,22 @@
 // One line of text with a glow around it, for the display labels.
 //
 //   GlowText { text: "Hello"; color: "red"; fontFamily: "Verdana"; fontSize: 400
-//              glowColor: "red"; glowRadius: 22; glowOpacity: 0.9 }
+//              glowColor: "red"; glowRadius: 22; glowOpacity: 0.9; modelX: label.x }
 //
 // The text is laid out once, then text and glow are pre-rendered in tiles
 // about 1,024 pixels wide on a worker thread; only the tiles on screen and
 // the next ones are kept. So a glow is drawn for any text length (no texture
 // limit) and on every scene graph backend, and drawing never delays a tick.
 //
-// Smooth motion: the item's model position changes in fixed steps at each
-// 10 ms tick. Each frame draws the text where it is at that frame's time,
-// interpolated between the last two ticks, so a 60 Hz screen shows even
-// steps; a late tick holds the text, it never jumps back.
+// Smooth motion: `modelX` changes in fixed steps at each 10 ms tick. Each frame draws the text where it is at that frame's time
+// (the window's FrameClock), interpolated between the ticks around it, each
+// timed when it was due, so a 60 Hz screen shows even steps; a late tick
+// holds the text, it never jumps back.
 //
 // Emoji runs get the "Noto Color Emoji" family explicitly, since the label
 // font may have single-colour outlines of some emoji.
 
+#include "FrameClock.h"
 #include "MotionSmoother.h"
 
 #include <QByteArray>
@@ -26,6 +27,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QQuickItem>
 #include <QThreadPool>
 
@@ -45,7 +47,9 @@ class GlowText : public QQuickItem {
     Q_PROPERTY(QColor glowColor READ glowColor WRITE setGlowColor NOTIFY styleChanged)
     Q_PROPERTY(double glowRadius READ glowRadius WRITE setGlowRadius NOTIFY styleChanged)
     Q_PROPERTY(double glowOpacity READ glowOpacity WRITE setGlowOpacity NOTIFY styleChanged)
-    // The model's x of this item in the window; set at each tick.
+    // Where the text's left edge is in the item's own coordinates, as the
+    // model says; set at each tick. The item itself stays put, so a tick
+    // alone never redraws the window: frames come from the FrameClock.
     Q_PROPERTY(double modelX READ modelX WRITE setModelX NOTIFY modelXChanged)
     // Tiles drawn so far and tiles kept now (for tests and the benchmark).
     Q_PROPERTY(int tilesRendered READ tilesRendered NOTIFY tilesChanged)
@@ -90,7 +94,10 @@ private:
     void replan();
     void requestTiles();
     void tileReady(quint64 generation, int index, QImage image);
-    double smoothedOffset();
+    // Redrawn at the window's next beat while moving (see FrameClock), at once otherwise.
+    void requestFrame();
+    // Where the text's left edge is drawn in this frame, in the item's coordinates.
+    double shownX();
 
     QString text_;
     QColor color_ = Qt::white;
@@ -111,6 +118,7 @@ private:
     double modelX_ = 0;
     bool haveModelX_ = false;
     MotionSmoother motion_;
+    QPointer<FrameClock> clock_; // set on the GUI thread, read while drawing
     QByteArray logName_; // for the motion log, when it is on
 };
 

@@ -13,7 +13,7 @@ void MotionFollower::setModelX(double x)
     haveModelX_ = true;
     modelX_ = x;
     if (active_)
-        motion_.sample(x, monotonicNs());
+        motion_.sample(x, monotonicNs() - eventLatenessNs());
     emit modelXChanged();
 }
 

@@ -1,33 +1,26 @@
 #include "MotionSmoother.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace platform {
 
-qint64 monotonicNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void MotionSmoother::jumpTo(double x, qint64 nowNs)
 {
-    have_ = true;
-    prev_ = last_ = shown_ = x;
-    prevT_ = nowNs - kDelayNs;
-    lastT_ = nowNs;
+    first_ = 0;
+    count_ = 1;
+    kept_[0] = {x, nowNs};
+    shown_ = x;
     direction_ = 0;
 }
 
 void MotionSmoother::sample(double x, qint64 nowNs)
 {
-    if (!have_) {
+    if (count_ == 0) {
         jumpTo(x, nowNs);
         return;
     }
-    const double step = x - last_;
+    const double step = x - last().x;
     if (step == 0)
         return;
     const int sign = step > 0 ? 1 : -1;
@@ -36,21 +29,44 @@ void MotionSmoother::sample(double x, qint64 nowNs)
         return;
     }
     direction_ = sign;
-    prev_ = last_;
-    prevT_ = lastT_;
-    last_ = x;
-    lastT_ = nowNs;
+    if (nowNs - last().t > kRestNs)
+        keep({last().x, nowNs - kTickNs});
+    // Times only go forward, even if a stamp came out earlier than the last.
+    keep({x, std::max(nowNs, last().t + 1)});
+}
+
+void MotionSmoother::keep(Sample s)
+{
+    if (count_ < kKept) {
+        kept_[(first_ + count_) % kKept] = s;
+        ++count_;
+    } else {
+        kept_[first_] = s;
+        first_ = (first_ + 1) % kKept;
+    }
 }
 
 double MotionSmoother::shownAt(qint64 nowNs)
 {
-    if (!have_)
+    if (count_ == 0)
         return 0;
     const qint64 t = nowNs - kDelayNs;
-    const double interval = double(std::max<qint64>(1'000'000, lastT_ - prevT_));
-    const double f = std::clamp(double(t - prevT_) / interval, 0.0, 1.0);
-    double x = prev_ + (last_ - prev_) * f;
-    // Never back against the motion, even when a tick came early after a late one.
+    double x = last().x;
+    if (t <= at(0).t) {
+        x = at(0).x;
+    } else {
+        for (int i = count_ - 1; i > 0; --i) {
+            const Sample& a = at(i - 1);
+            const Sample& b = at(i);
+            if (t >= b.t)
+                break; // past the newest sample: hold it
+            if (t >= a.t) {
+                x = a.x + (b.x - a.x) * double(t - a.t) / double(b.t - a.t);
+                break;
+            }
+        }
+    }
+    // Never back against the motion, even when a frame's time is older than the last one's.
     if (direction_ * (x - shown_) < 0)
         x = shown_;
     shown_ = x;

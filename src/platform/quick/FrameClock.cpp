@@ -1,0 +1,105 @@
+#include "FrameClock.h"
+
+#include "platform/EventLateness.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSGRendererInterface>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace platform {
+
+qint64 FrameBeat::beatAtOrBefore(qint64 nowNs) const
+{
+    const qint64 since = nowNs - originNs;
+    const qint64 k = since >= 0 ? since / periodNs : -((-since + periodNs - 1) / periodNs);
+    return originNs + k * periodNs;
+}
+
+int FrameBeat::millisecondsToNextBeat(qint64 nowNs, qint64 shownNs) const
+{
+    const qint64 due = beatAtOrBefore(nowNs);
+    if (due > shownNs)
+        return 0; // a beat came while the last frame was still being drawn
+    const qint64 next = due + periodNs;
+    // Rounded up: a timer that wakes a little early would see the old beat again.
+    return int((next - nowNs + 999'999) / 1'000'000);
+}
+
+qint64 FrameBeat::periodFor(double refreshRate)
+{
+    const double hz = refreshRate >= 1 ? std::clamp(refreshRate, 30.0, 120.0) : 60.0;
+    return qint64(1e9 / hz + 0.5);
+}
+
+FrameClock* FrameClock::of(QQuickWindow* window)
+{
+    if (!window)
+        return nullptr;
+    auto* clock = window->findChild<FrameClock*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!clock) {
+        // The window's own renderer: the static graphicsApi() still says OpenGL
+        // when the software backend was chosen.
+        const QSGRendererInterface* renderer = window->rendererInterface();
+        const bool software = renderer ? renderer->graphicsApi() == QSGRendererInterface::Software
+                                       : QQuickWindow::sceneGraphBackend() == u"software";
+        clock = new FrameClock(window, software);
+    }
+    return clock;
+}
+
+FrameClock::FrameClock(QQuickWindow* window, bool paces) : QObject(window), window_(window), paces_(paces)
+{
+    beat_.originNs = monotonicNs();
+    beat_.periodNs = FrameBeat::periodFor(window->screen() ? window->screen()->refreshRate() : 0);
+    frameTimeNs_ = beat_.originNs;
+}
+
+void FrameClock::requestFrame(QQuickItem* item)
+{
+    if (!paces_) {
+        item->update();
+        return;
+    }
+    if (!waiting_.contains(item))
+        waiting_.append(item);
+    if (!timer_.isActive())
+        scheduleNextBeat(monotonicNs());
+}
+
+qint64 FrameClock::frameTimeNs() const
+{
+    return paces_ ? frameTimeNs_ : monotonicNs();
+}
+
+void FrameClock::scheduleNextBeat(qint64 nowNs)
+{
+    timer_.start(beat_.millisecondsToNextBeat(nowNs, frameTimeNs_), Qt::PreciseTimer, this);
+}
+
+void FrameClock::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != timer_.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    timer_.stop();
+    const qint64 now = monotonicNs();
+    const qint64 beat = beat_.beatAtOrBefore(now);
+    if (beat == frameTimeNs_) { // woke before the beat after all
+        scheduleNextBeat(now);
+        return;
+    }
+    frameTimeNs_ = beat;
+    const QList<QPointer<QQuickItem>> items = std::exchange(waiting_, {});
+    for (const QPointer<QQuickItem>& item : items) {
+        if (item)
+            item->update();
+    }
+    // Items still moving ask again while they draw; with none waiting the beat stops.
+}
+
+} // namespace platform

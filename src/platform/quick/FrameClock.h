@@ -1,0 +1,68 @@
+#pragma once
+// Paces a window's frames when its renderer has no vertical sync of its own
+// (Qt Quick's software backend draws whenever asked, as often as asked).
+//
+//   FrameClock* clock = FrameClock::of(window);
+//   clock->requestFrame(item);          // item->update() at the next beat
+//   qint64 t = clock->frameTimeNs();    // in updatePaintNode: the frame's time
+//
+// The beat is steady at the screen's refresh rate; each beat redraws the
+// items that asked for it, and every item draws itself where it is at the
+// beat's time. So moving text covers the same distance in every frame
+// however long a drawing takes and whenever the ticks arrive. Where the
+// renderer paces itself, requestFrame is update() and the frame's time is
+// the moment of drawing.
+
+#include <QBasicTimer>
+#include <QObject>
+#include <QPointer>
+#include <QList>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace platform {
+
+// The beat's arithmetic: beat k falls at origin + k × period.
+struct FrameBeat {
+    qint64 originNs = 0;
+    qint64 periodNs = 16'666'667;
+
+    // The latest beat at or before `nowNs`.
+    qint64 beatAtOrBefore(qint64 nowNs) const;
+    // Whole milliseconds to wait from `nowNs` for the first beat after
+    // `shownNs` (the beat of the last frame): 0 when one is already due,
+    // otherwise rounded up so as never to wake before it.
+    int millisecondsToNextBeat(qint64 nowNs, qint64 shownNs) const;
+    // One frame per refresh of a screen of `refreshRate` Hz, 60 Hz when the
+    // screen does not say, from 30 to 120 frames a second.
+    static qint64 periodFor(double refreshRate);
+};
+
+class FrameClock : public QObject {
+    Q_OBJECT
+public:
+    // The clock of `window`'s frames, made on first use; the window owns it.
+    static FrameClock* of(QQuickWindow* window);
+
+    // True when the beat paces the window's frames.
+    bool paces() const { return paces_; }
+    void requestFrame(QQuickItem* item);
+    qint64 frameTimeNs() const;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    FrameClock(QQuickWindow* window, bool paces);
+    void scheduleNextBeat(qint64 nowNs);
+
+    QQuickWindow* window_;
+    bool paces_;
+    FrameBeat beat_;
+    QBasicTimer timer_;
+    qint64 frameTimeNs_ = 0;
+    QList<QPointer<QQuickItem>> waiting_;
+};
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#include "FrameClock.h"
+
+#include <gtest/gtest.h>
+
+using platform::FrameBeat;
+
+TEST(FrameBeat, BeatsFallOnTheirMarksAndTheNextWakeIsNeverEarly)
+{
+    const FrameBeat beat{1'000'000'000, 16'666'667};
+    struct Case {
+        qint64 now;
+        qint64 beatBefore;
+        int wakeMs;
+    };
+    for (const Case c : {
+             Case{1'000'000'000, 1'000'000'000, 17},   // on a beat: wait for the next
+             Case{1'000'000'001, 1'000'000'000, 17},
+             Case{1'016'666'666, 1'000'000'000, 1},    // a nanosecond early
+             Case{1'016'666'667, 1'016'666'667, 17},
+             Case{1'020'000'000, 1'016'666'667, 14},   // 13.33 ms to go
+             Case{1'500'000'000, 1'483'333'343, 1},    // beat 30 falls 10 ns later
+             Case{999'000'000, 983'333'333, 1},        // before the origin
+         }) {
+        SCOPED_TRACE(c.now);
+        EXPECT_EQ(beat.beatAtOrBefore(c.now), c.beatBefore);
+        const int ms = beat.millisecondsToNextBeat(c.now, c.beatBefore);
+        EXPECT_EQ(ms, c.wakeMs);
+        EXPECT_GE(beat.beatAtOrBefore(c.now + qint64(ms) * 1'000'000), c.beatBefore + beat.periodNs)
+            << "waking then sees the next beat";
+    }
+}
+
+TEST(FrameBeat, ABeatThatCameDuringTheLastDrawingIsDueAtOnce)
+{
+    const FrameBeat beat{0, 16'666'667};
+    // The frame of beat 1 was drawn until just past beat 2: beat 2 is due now, not beat 3.
+    EXPECT_EQ(beat.millisecondsToNextBeat(33'400'000, 16'666'667), 0);
+    // Long past several beats: still at once, and only once (the latest is shown).
+    EXPECT_EQ(beat.millisecondsToNextBeat(90'000'000, 16'666'667), 0);
+    EXPECT_EQ(beat.millisecondsToNextBeat(90'000'000, beat.beatAtOrBefore(90'000'000)), 11);
+}
+
+TEST(FrameBeat, OneFramePerRefreshWithinSaneRates)
+{
+    struct Case {
+        double hz;
+        qint64 period;
+    };
+    for (const Case c : {Case{60, 16'666'667}, Case{59.95, 16'680'567}, Case{144, 8'333'333}, Case{75, 13'333'333},
+                         Case{0, 16'666'667}, Case{-1, 16'666'667}, Case{10, 33'333'333}}) {
+        SCOPED_TRACE(c.hz);
+        EXPECT_EQ(FrameBeat::periodFor(c.hz), c.period);
+    }
+}
