@@ -33,8 +33,8 @@ void Timer::arm()
 {
     const double now = loop_.implementation().elapsed();
     double due = start_ + interval_ * double(firings_ + 1);
-    if (due < now) {
-        // Firings missed while the loop was busy are skipped, not delivered in a burst.
+    if (now - due > interval_ * kCatchUpFirings) {
+        // After a long stall the missed firings are skipped, not delivered in a burst.
         firings_ = quint64((now - start_) / interval_);
         due = start_ + interval_ * double(firings_ + 1);
     }

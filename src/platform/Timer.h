@@ -5,7 +5,9 @@
 // firing. While valid, the run loop keeps the timer alive, so a caller may
 // drop its reference to a one-shot timer it does not need to cancel. A
 // firing the busy loop delivers late runs its action knowing how late
-// (eventLatenessNs()); firings missed meanwhile are skipped, not bunched.
+// (eventLatenessNs()). Firings missed in a short stall (a slow frame) follow
+// at once, each knowing its own lateness, so a 10 ms tick keeps 100 firings
+// a second; after a longer stall the missed ones are skipped, not bunched.
 //
 //   std::shared_ptr<Timer> t = Timer::scheduledTimer(loop, 0.7, Repeats::No,
 //                                                    [this](Timer& t) { start(); });
@@ -34,6 +36,10 @@ public:
     bool repeats() const { return repeats_ == Repeats::Yes; }
 
 private:
+    // How many intervals behind a repeating timer may be and still deliver
+    // every firing it missed.
+    static constexpr int kCatchUpFirings = 4;
+
     Timer(RunLoop& loop, double interval, Repeats repeats, Action action);
     void arm();
     void fire();

@@ -55,17 +55,22 @@ TEST(Timer, RepeatsEveryIntervalWithoutDriftUntilInvalidated)
     EXPECT_EQ(l.loop->pendingTimerCount(), 0);
 }
 
-TEST(Timer, ALateFiringKnowsHowLateItIsAndKeepsTheGrid)
+TEST(Timer, LateFiringsKnowHowLateTheyAreAndKeepTheGrid)
 {
     // A busy loop: the clock moves on while nothing is delivered.
     struct Case {
         const char* name;
-        double busyFor;      // after the first firing
-        qint64 lateNs;       // of the next firing
-        int firingsByOne;    // in the first second
+        double busyFor;                // after the first firing
+        std::vector<qint64> lateNs;    // of the firings delivered when the loop is free again
+        int firingsByOne;              // in the first second
     };
-    for (const Case c : {Case{"a few milliseconds", 0.0135, 3'500'000, 100},
-                         Case{"past the next firing: skipped, not bunched", 0.0255, 15'500'000, 99}}) {
+    const std::vector<Case> cases{
+        {"a few milliseconds", 0.0135, {3'500'000}, 100},
+        {"a slow frame: the missed firing follows at once", 0.0255, {15'500'000, 5'500'000}, 100},
+        {"four intervals behind: all caught up", 0.045, {35'000'000, 25'000'000, 15'000'000, 5'000'000}, 100},
+        {"a long stall: the missed firings are skipped", 0.1, {90'000'000}, 91},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Loop l;
         std::vector<std::pair<double, qint64>> firings; // (now, lateness)
@@ -75,9 +80,11 @@ TEST(Timer, ALateFiringKnowsHowLateItIsAndKeepsTheGrid)
         l.clock->advanceBy(0.01);
         l.clock->advanceClock(c.busyFor);
         l.clock->advanceBy(0);
-        ASSERT_EQ(firings.size(), 2u);
-        EXPECT_EQ(firings[1].second, c.lateNs);
-        EXPECT_DOUBLE_EQ(firings[1].first, 1000.01 + c.busyFor);
+        ASSERT_EQ(firings.size(), 1 + c.lateNs.size());
+        for (size_t i = 0; i < c.lateNs.size(); ++i) {
+            EXPECT_EQ(firings[1 + i].second, c.lateNs[i]) << "firing " << i;
+            EXPECT_DOUBLE_EQ(firings[1 + i].first, 1000.01 + c.busyFor);
+        }
         l.clock->advanceBy(1.0 - 0.01 - c.busyFor);
         EXPECT_EQ(int(firings.size()), c.firingsByOne);
         // Back on the 10 ms grid, on time.
