@@ -51,7 +51,7 @@ FrameClock* FrameClock::of(QQuickWindow* window)
     return clock;
 }
 
-FrameClock::FrameClock(QQuickWindow* window, bool paces) : QObject(window), window_(window), paces_(paces)
+FrameClock::FrameClock(QQuickWindow* window, bool paces) : QObject(window), paces_(paces)
 {
     beat_.originNs = monotonicNs();
     beat_.periodNs = FrameBeat::periodFor(window->screen() ? window->screen()->refreshRate() : 0);

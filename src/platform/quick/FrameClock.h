@@ -57,7 +57,6 @@ private:
     FrameClock(QQuickWindow* window, bool paces);
     void scheduleNextBeat(qint64 nowNs);
 
-    QQuickWindow* window_;
     bool paces_;
     FrameBeat beat_;
     QBasicTimer timer_;
