@@ -159,10 +159,7 @@ TEST(DisplayWindow, LabelsDrawInTheirFontFrameAndGlowForShortAndLongTexts)
             QQuickItem* item = w.item(name);
             ASSERT_NE(item, nullptr);
             EXPECT_TRUE(item->isVisible());
-            // The item stays at its superview's left edge and draws the text where the label is.
-            const QRectF frame = l.display->frame();
-            EXPECT_EQ(QRectF(item->x(), item->y(), item->width(), item->height()),
-                      QRectF(0, frame.y(), frame.width(), frame.height()));
+            EXPECT_EQ(QRectF(item->x(), item->y(), item->width(), item->height()), l.display->frame());
             auto* glow = qobject_cast<platform::GlowText*>(w.item(name + QStringLiteral("Glow")));
             ASSERT_NE(glow, nullptr);
             EXPECT_EQ(QSizeF(glow->width(), glow->height()), l.display->frame().size());
@@ -180,7 +177,7 @@ TEST(DisplayWindow, LabelsDrawInTheirFontFrameAndGlowForShortAndLongTexts)
                 EXPECT_GT(glow->textWidth(), 16384) << "wider than a texture may be";
 
             // The pixels: the text in its colour and, around it, its glow.
-            const QRectF scene = item->parentItem()->mapRectToScene(frame);
+            const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             const QRect area = scene.toAlignedRect().adjusted(0, -30, 0, 30);
             const Seen seen = look(image, area, l.colour);
             EXPECT_GT(seen.text, 200);

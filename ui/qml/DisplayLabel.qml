@@ -3,8 +3,7 @@ import Lumino
 
 // A display label: its one line of text with the glow of its layer, drawn
 // in tiles by our own item; it shows each frame where the label is at that
-// frame's time. The item sits at its superview's left edge (ViewItem), so
-// the label's x is where the text goes inside it.
+// frame's time.
 GlowText {
     required property QtObject model
     objectName: model.name + "Glow"

@@ -8,10 +8,7 @@ Item {
 
     required property QtObject view
 
-    // A display label stays at its superview's left edge and draws its text
-    // where the model puts it, frame by frame (GlowText), so a tick alone
-    // never redraws the window.
-    x: view && view.style !== "display" ? view.x : 0
+    x: view ? view.x : 0
     y: view ? view.y : 0
     width: view ? view.width : 0
     height: view ? view.height : 0

@@ -2,7 +2,7 @@
 
 #include "platform/EventLateness.h"
 
-#include <QQuickItem>
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSGRendererInterface>
@@ -51,28 +51,28 @@ FrameClock* FrameClock::of(QQuickWindow* window)
     return clock;
 }
 
-FrameClock::FrameClock(QQuickWindow* window, bool paces) : QObject(window), paces_(paces)
+FrameClock::FrameClock(QQuickWindow* window, bool paces) : QObject(window), window_(window), paces_(paces)
 {
     beat_.originNs = monotonicNs();
     beat_.periodNs = FrameBeat::periodFor(window->screen() ? window->screen()->refreshRate() : 0);
     frameTimeNs_ = beat_.originNs;
-}
-
-void FrameClock::requestFrame(QQuickItem* item)
-{
-    if (!paces_) {
-        item->update();
-        return;
-    }
-    if (!waiting_.contains(item))
-        waiting_.append(item);
-    if (!timer_.isActive())
-        scheduleNextBeat(monotonicNs());
+    if (paces_)
+        window->installEventFilter(this);
 }
 
 qint64 FrameClock::frameTimeNs() const
 {
     return paces_ ? frameTimeNs_ : monotonicNs();
+}
+
+bool FrameClock::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != window_ || event->type() != QEvent::UpdateRequest || drawing_)
+        return QObject::eventFilter(watched, event);
+    held_ = true;
+    if (!timer_.isActive())
+        scheduleNextBeat(monotonicNs());
+    return true;
 }
 
 void FrameClock::scheduleNextBeat(qint64 nowNs)
@@ -93,13 +93,14 @@ void FrameClock::timerEvent(QTimerEvent* event)
         scheduleNextBeat(now);
         return;
     }
+    if (!held_)
+        return; // nothing asked to be drawn: the beat rests until something does
     frameTimeNs_ = beat;
-    const QList<QPointer<QQuickItem>> items = std::exchange(waiting_, {});
-    for (const QPointer<QQuickItem>& item : items) {
-        if (item)
-            item->update();
-    }
-    // Items still moving ask again while they draw; with none waiting the beat stops.
+    held_ = false;
+    drawing_ = true;
+    QEvent draw(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window_, &draw);
+    drawing_ = false;
 }
 
 } // namespace platform

@@ -2,23 +2,20 @@
 // Paces a window's frames when its renderer has no vertical sync of its own
 // (Qt Quick's software backend draws whenever asked, as often as asked).
 //
-//   FrameClock* clock = FrameClock::of(window);
-//   clock->requestFrame(item);          // item->update() at the next beat
-//   qint64 t = clock->frameTimeNs();    // in updatePaintNode: the frame's time
+//   FrameClock* clock = FrameClock::of(window);   // once, on the GUI thread
+//   qint64 t = clock->frameTimeNs();              // while drawing: the frame's time
 //
-// The beat is steady at the screen's refresh rate; each beat redraws the
-// items that asked for it, and every item draws itself where it is at the
-// beat's time. So moving text covers the same distance in every frame
-// however long a drawing takes and whenever the ticks arrive. Where the
-// renderer paces itself, requestFrame is update() and the frame's time is
-// the moment of drawing.
+// The beat is steady at the screen's refresh rate. The window's requests to
+// draw are held until the next beat, which draws once, and every moving item
+// draws itself where it is at the beat's time. So moving text covers the
+// same distance in every frame however long a drawing takes and whenever the
+// ticks arrive, and the window draws at most once per refresh. Where the
+// renderer paces itself the clock holds nothing and the frame's time is the
+// moment of drawing.
 
 #include <QBasicTimer>
 #include <QObject>
-#include <QPointer>
-#include <QList>
 
-class QQuickItem;
 class QQuickWindow;
 
 namespace platform {
@@ -47,21 +44,23 @@ public:
 
     // True when the beat paces the window's frames.
     bool paces() const { return paces_; }
-    void requestFrame(QQuickItem* item);
     qint64 frameTimeNs() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
     FrameClock(QQuickWindow* window, bool paces);
     void scheduleNextBeat(qint64 nowNs);
 
+    QQuickWindow* window_;
     bool paces_;
     FrameBeat beat_;
     QBasicTimer timer_;
     qint64 frameTimeNs_ = 0;
-    QList<QPointer<QQuickItem>> waiting_;
+    bool held_ = false;      // a request to draw waits for the beat
+    bool drawing_ = false;   // the beat's own request is going through
 };
 
 } // namespace platform

@@ -275,33 +275,24 @@ void GlowText::setModelX(double x)
     }
     emit modelXChanged();
     requestTiles();
-    requestFrame();
+    update();
 }
 
-void GlowText::requestFrame()
-{
-    // While the text moves, frames come on the window's beat; at rest a change shows at once.
-    if (clock_ && motion_.moving())
-        clock_->requestFrame(this);
-    else
-        update();
-}
-
-double GlowText::shownX()
+double GlowText::smoothedOffset()
 {
     if (!haveModelX_)
         return 0;
-    const double x = motion_.shownAt(clock_ ? clock_->frameTimeNs() : monotonicNs());
+    const double offset = motion_.shownAt(clock_ ? clock_->frameTimeNs() : monotonicNs()) - modelX_;
     if (motion_.moving()) // the next frame still has some way to go
-        QMetaObject::invokeMethod(this, &GlowText::requestFrame, Qt::QueuedConnection);
-    return x;
+        QMetaObject::invokeMethod(this, &QQuickItem::update, Qt::QueuedConnection);
+    return offset;
 }
 
 void GlowText::requestTiles()
 {
     if (!plan_ || !window() || !isVisible())
         return;
-    const double sceneX = mapToScene(QPointF(modelX_, 0)).x();
+    const double sceneX = mapToScene(QPointF(0, 0)).x();
     const double visibleLeft = -sceneX + plan_->pad;
     const double visibleRight = visibleLeft + window()->width();
     // The tiles on screen and the next one on either side.
@@ -347,7 +338,7 @@ void GlowText::tileReady(quint64 generation, int index, QImage image)
     ++rendered_;
     texturesDirty_ = true;
     emit tilesChanged();
-    requestFrame();
+    update();
 }
 
 void GlowText::itemChange(ItemChange change, const ItemChangeData& value)
@@ -373,12 +364,12 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     auto* root = static_cast<TilesNode*>(old);
     if (!root)
         root = new TilesNode;
-    const double x = shownX();
+    const double offset = smoothedOffset();
     QMatrix4x4 m;
-    m.translate(float(x), 0);
+    m.translate(float(offset), 0);
     root->setMatrix(m);
     if (!logName_.isEmpty() && isVisible())
-        motionlog::frame(logName_.constData(), mapToScene(QPointF(x, 0)).x());
+        motionlog::frame(logName_.constData(), mapToScene(QPointF(0, 0)).x() + offset);
 
     if (texturesDirty_ && plan_) {
         texturesDirty_ = false;

@@ -2,14 +2,15 @@
 // One line of text with a glow around it, for the display labels.
 //
 //   GlowText { text: "Hello"; color: "red"; fontFamily: "Verdana"; fontSize: 400
-//              glowColor: "red"; glowRadius: 22; glowOpacity: 0.9; modelX: label.x }
+//              glowColor: "red"; glowRadius: 22; glowOpacity: 0.9 }
 //
 // The text is laid out once, then text and glow are pre-rendered in tiles
 // about 1,024 pixels wide on a worker thread; only the tiles on screen and
 // the next ones are kept. So a glow is drawn for any text length (no texture
 // limit) and on every scene graph backend, and drawing never delays a tick.
 //
-// Smooth motion: `modelX` changes in fixed steps at each 10 ms tick. Each frame draws the text where it is at that frame's time
+// Smooth motion: the item's model position changes in fixed steps at each
+// 10 ms tick. Each frame draws the text where it is at that frame's time
 // (the window's FrameClock), interpolated between the ticks around it, each
 // timed when it was due, so a 60 Hz screen shows even steps; a late tick
 // holds the text, it never jumps back.
@@ -47,9 +48,7 @@ class GlowText : public QQuickItem {
     Q_PROPERTY(QColor glowColor READ glowColor WRITE setGlowColor NOTIFY styleChanged)
     Q_PROPERTY(double glowRadius READ glowRadius WRITE setGlowRadius NOTIFY styleChanged)
     Q_PROPERTY(double glowOpacity READ glowOpacity WRITE setGlowOpacity NOTIFY styleChanged)
-    // Where the text's left edge is in the item's own coordinates, as the
-    // model says; set at each tick. The item itself stays put, so a tick
-    // alone never redraws the window: frames come from the FrameClock.
+    // The model's x of this item in the window; set at each tick.
     Q_PROPERTY(double modelX READ modelX WRITE setModelX NOTIFY modelXChanged)
     // Tiles drawn so far and tiles kept now (for tests and the benchmark).
     Q_PROPERTY(int tilesRendered READ tilesRendered NOTIFY tilesChanged)
@@ -94,10 +93,8 @@ private:
     void replan();
     void requestTiles();
     void tileReady(quint64 generation, int index, QImage image);
-    // Redrawn at the window's next beat while moving (see FrameClock), at once otherwise.
-    void requestFrame();
-    // Where the text's left edge is drawn in this frame, in the item's coordinates.
-    double shownX();
+    // How far from its model x the text is drawn in this frame.
+    double smoothedOffset();
 
     QString text_;
     QColor color_ = Qt::white;

@@ -1,5 +1,7 @@
 #include "MotionFollower.h"
 
+#include "FrameClock.h"
+
 #include <QQuickWindow>
 
 namespace platform {
@@ -52,8 +54,11 @@ void MotionFollower::itemChange(ItemChange change, const ItemChangeData& value)
     if (change != ItemSceneChange)
         return;
     QObject::disconnect(frames_);
-    if (value.window)
-        frames_ = connect(value.window, &QQuickWindow::afterAnimating, this, [this] { frame(monotonicNs()); });
+    if (value.window) {
+        FrameClock* clock = FrameClock::of(value.window);
+        frames_ = connect(value.window, &QQuickWindow::afterAnimating, this,
+                          [this, clock] { frame(clock->frameTimeNs()); });
+    }
 }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // Smooth motion for an item the model moves once per tick: `offset` is how
 // far from its model x the item is drawn in the current frame (see
-// MotionSmoother), updated just before each frame is drawn.
+// MotionSmoother), updated just before each frame is drawn, for the frame's
+// time (see FrameClock).
 //
 //   Text {
 //       transform: Translate { x: follower.offset }

@@ -1,4 +1,9 @@
 #include "FrameClock.h"
+#include "platform/EventLateness.h"
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,4 +56,31 @@ TEST(FrameBeat, OneFramePerRefreshWithinSaneRates)
         SCOPED_TRACE(c.hz);
         EXPECT_EQ(FrameBeat::periodFor(c.hz), c.period);
     }
+}
+
+TEST(FrameClock, APacedWindowHoldsRequestsToDrawUntilTheBeatAndDrawsThemOnce)
+{
+    QQuickWindow window;
+    window.resize(200, 100);
+    platform::FrameClock* clock = platform::FrameClock::of(&window);
+    ASSERT_EQ(platform::FrameClock::of(&window), clock) << "one clock per window";
+    if (!clock->paces())
+        GTEST_SKIP() << "this renderer paces its own frames";
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 2000));
+    const int before = frames;
+    const qint64 shownBefore = clock->frameTimeNs();
+
+    for (int i = 0; i < 5; ++i) {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+    }
+    EXPECT_EQ(frames, before) << "nothing is drawn before the beat";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 2000));
+    EXPECT_EQ(frames, before + 1) << "five requests, one frame";
+    EXPECT_GT(clock->frameTimeNs(), shownBefore);
+    EXPECT_LE(clock->frameTimeNs(), platform::monotonicNs());
 }
