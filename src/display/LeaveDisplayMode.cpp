@@ -57,14 +57,8 @@ void ViewController::touchButton(QObject*)
     scrollingLabel->setHidden(true);
     scrollingLabel2->setHidden(true);
 
-    if (scrollingt && scrollingt->isValid()) {
-        scrollingt->invalidate();
-        scrollingt.reset();
-    }
-    if (scrollingt2 && scrollingt2->isValid()) {
-        scrollingt2->invalidate();
-        scrollingt2.reset();
-    }
+    platform::invalidateAndClear(scrollingt);
+    platform::invalidateAndClear(scrollingt2);
 
     stopScrolling();
     resetScrollPosition();

@@ -17,10 +17,8 @@ ViewController::ViewController(platform::Platform& platform, QObject* parent)
 ViewController::~ViewController()
 {
     for (auto* t : {&subscrollingTimer, &subscrollingTimer2, &scrollingTimer, &scrollingTimer2, &scrollingt,
-                    &scrollingt2, &delayt}) {
-        if (*t)
-            (*t)->invalidate();
-    }
+                    &scrollingt2, &delayt})
+        platform::invalidateAndClear(*t);
 }
 
 } // namespace lumino

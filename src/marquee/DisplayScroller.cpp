@@ -90,10 +90,7 @@ void ViewController::startScrolling()
     stopScrolling();
     scrollingTimer = platform::Timer::scheduledTimer(platform_.runLoop, kTickInterval, platform::Repeats::Yes,
                                                      [this](platform::Timer& t) { time(&t); });
-    if (scrollingt) {
-        scrollingt->invalidate();
-        scrollingt.reset();
-    }
+    platform::invalidateAndClear(scrollingt);
 }
 
 void ViewController::startScrolling2()
@@ -101,26 +98,17 @@ void ViewController::startScrolling2()
     stopScrolling2();
     scrollingTimer2 = platform::Timer::scheduledTimer(platform_.runLoop, kTickInterval, platform::Repeats::Yes,
                                                       [this](platform::Timer& t) { time2(&t); });
-    if (scrollingt2) {
-        scrollingt2->invalidate();
-        scrollingt2.reset();
-    }
+    platform::invalidateAndClear(scrollingt2);
 }
 
 void ViewController::stopScrolling()
 {
-    if (!scrollingTimer)
-        return;
-    scrollingTimer->invalidate();
-    scrollingTimer.reset();
+    platform::invalidateAndClear(scrollingTimer);
 }
 
 void ViewController::stopScrolling2()
 {
-    if (!scrollingTimer2)
-        return;
-    scrollingTimer2->invalidate();
-    scrollingTimer2.reset();
+    platform::invalidateAndClear(scrollingTimer2);
 }
 
 void ViewController::time(platform::Timer*)

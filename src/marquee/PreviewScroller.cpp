@@ -71,18 +71,12 @@ void ViewController::startSubscrolling2()
 
 void ViewController::stopSubscrolling()
 {
-    if (!subscrollingTimer)
-        return;
-    subscrollingTimer->invalidate();
-    subscrollingTimer.reset();
+    platform::invalidateAndClear(subscrollingTimer);
 }
 
 void ViewController::stopSubscrolling2()
 {
-    if (!subscrollingTimer2)
-        return;
-    subscrollingTimer2->invalidate();
-    subscrollingTimer2.reset();
+    platform::invalidateAndClear(subscrollingTimer2);
 }
 
 void ViewController::timesmall(platform::Timer*)

@@ -73,4 +73,12 @@ void Timer::fire()
     }
 }
 
+void invalidateAndClear(std::shared_ptr<Timer>& slot)
+{
+    if (!slot)
+        return;
+    slot->invalidate();
+    slot.reset();
+}
+
 } // namespace platform

@@ -57,4 +57,7 @@ private:
     quint64 firings_ = 0;
 };
 
+// Invalidates the timer `slot` holds, if any, and empties the slot.
+void invalidateAndClear(std::shared_ptr<Timer>& slot);
+
 } // namespace platform
