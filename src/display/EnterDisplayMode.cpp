@@ -133,22 +133,7 @@ void ViewController::displayButton(QObject*)
     resetScrollPosition();
     resetScrollPosition2();
 
-    switch (matrix->selectedSegmentIndex()) {
-    case 0:
-        net->setHidden(true);
-        roundnet->setHidden(true);
-        break;
-    case 1:
-        net->setHidden(true);
-        roundnet->setHidden(false);
-        break;
-    case 2:
-        net->setHidden(false);
-        roundnet->setHidden(true);
-        break;
-    default:
-        break;
-    }
+    showGrid(matrix->selectedSegmentIndex(), net, roundnet);
 
     scrollingLabel->setHidden(false);
     startScrollingAfterDelay();

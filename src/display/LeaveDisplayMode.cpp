@@ -16,22 +16,7 @@ void ViewController::touchButton(QObject*)
     vibratelabel->setHidden(false);
     looplabel->setHidden(false);
 
-    switch (matrix->selectedSegmentIndex()) {
-    case 0:
-        mininet->setHidden(true);
-        miniroundnet->setHidden(true);
-        break;
-    case 1:
-        mininet->setHidden(true);
-        miniroundnet->setHidden(false);
-        break;
-    case 2:
-        mininet->setHidden(false);
-        miniroundnet->setHidden(true);
-        break;
-    default:
-        break;
-    }
+    showGrid(matrix->selectedSegmentIndex(), mininet, miniroundnet);
 
     roundnet->setHidden(true);
 

@@ -56,19 +56,19 @@ void ViewController::setSpeed2(QObject*)
     platform_.settings.synchronize();
 }
 
+void ViewController::showGrid(int segment, platform::View* square, platform::View* round)
+{
+    // Any other segment leaves both as they are.
+    if (segment < 0 || segment > 2)
+        return;
+    square->setHidden(segment != 2);
+    round->setHidden(segment != 1);
+}
+
 void ViewController::matrixIndexChanged(QObject*)
 {
     const int segment = matrix->selectedSegmentIndex();
-    if (segment == 0) {
-        mininet->setHidden(true);
-        miniroundnet->setHidden(true);
-    } else if (segment == 1) {
-        mininet->setHidden(true);
-        miniroundnet->setHidden(false);
-    } else if (segment == 2) {
-        mininet->setHidden(false);
-        miniroundnet->setHidden(true);
-    }
+    showGrid(segment, mininet, miniroundnet);
     platform_.settings.setInteger(keys::matrix, segment);
     platform_.settings.synchronize();
 }

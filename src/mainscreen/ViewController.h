@@ -180,6 +180,9 @@ public:
     // The colour of a colour slider's value: hue = value / 359, full
     // saturation and brightness.
     static QColor colorForSliderValue(float value);
+    // Shows the grid overlay of segment `segment` of `matrix`: none, round or
+    // square (StyleControls.cpp; display mode's pair and the previews' pair).
+    static void showGrid(int segment, platform::View* square, platform::View* round);
     // end of editing declarations
 
 
