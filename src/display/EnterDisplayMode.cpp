@@ -86,10 +86,14 @@ void ViewController::displayButton(QObject*)
     scrollingLabel2->setTextColor(subScrollingLabel2->textColor());
     setGlow(scrollingLabel2, subScrollingLabel2->textColor());
 
+    // The black backdrop of the sign fades in as the main screen fades out;
+    // shown at once it would cut to black and hide the fade.
+    touchButton_->setAlpha(0);
     {
         platform::Animation fade(0.5, platform::AnimationCurve::EaseInOut);
         for (platform::View* v : displayFadedViews())
             fade.setAlpha(v, 0);
+        fade.setAlpha(touchButton_, 1);
         fade.commit();
     }
 

@@ -49,12 +49,33 @@ void ViewController::createShareButton()
 {
     buttonSMS = new platform::Button(view);
     buttonSMS->setObjectName(QStringLiteral("buttonSMS"));
-    const QPointF info = infoButton->center();
-    buttonSMS->setFrame(QRectF(info.x() - 20, info.y() - 80, 40, 40));
+    placeShareButton();
     buttonSMS->setImage(platform_.bundle.pathForResource(QStringLiteral("share50"), QStringLiteral("png")));
     connect(buttonSMS, &platform::Control::actionSent, this, [this] { showActionSheet(); });
     view->addSubview(buttonSMS);
     emit shareButtonChanged();
+}
+
+void ViewController::placeShareButton()
+{
+    const QPointF info = infoButton->center();
+    buttonSMS->setFrame(QRectF(info.x() - 20, info.y() - 80, 40, 40));
+}
+
+void ViewController::fitTableToScreen()
+{
+    const QSizeF bounds = platform_.device.screenBounds();
+    if (bounds.width() / bounds.height() < 2 || deviceName == QStringLiteral("iPad"))
+        tableView->setFrame(QRectF(0, 0, 290, bounds.height()));
+}
+
+void ViewController::viewDidLayoutSubviews()
+{
+    // Before start-up there is nothing of ours to put back.
+    if (!buttonSMS)
+        return;
+    placeShareButton();
+    fitTableToScreen();
 }
 
 void ViewController::runFirstRunBlock()
@@ -126,9 +147,7 @@ void ViewController::viewDidLoad()
     deviceName = platform_.device.model();
     platform_.log.write(QStringLiteral("Current device %1").arg(deviceName));
 
-    const QSizeF bounds = platform_.device.screenBounds();
-    if (bounds.width() / bounds.height() < 2 || deviceName == QStringLiteral("iPad"))
-        tableView->setFrame(QRectF(0, 0, 290, bounds.height()));
+    fitTableToScreen();
 
     if (beepsInsteadOfVibrating())
         vibratelabel->setText(QStringLiteral("Beep"));

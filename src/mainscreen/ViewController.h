@@ -117,12 +117,20 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void didReceiveMemoryWarning() override;
+    // Puts back the frames that start-up sets itself (the share button, the
+    // table's width) after the description's frames were laid out again.
+    void viewDidLayoutSubviews() override;
     // 3 and 4 are the two landscape orientations.
     bool shouldAutorotateToInterfaceOrientation(int orientation) const;
     bool prefersHomeIndicatorAutoHidden() const;
     // Start-up's steps, in the order `viewDidLoad` runs them.
     void restoreStoredValues();
     void createShareButton();
+    // The share button's frame: its centre 60 points above the info button's.
+    void placeShareButton();
+    // The 290-point table of screens narrower than 2:1 and of every iPad;
+    // other screens keep the description's frame.
+    void fitTableToScreen();
     void runFirstRunBlock();
     void setUpLabelsAndField();
     // end of start-up declarations

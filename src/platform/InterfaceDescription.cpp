@@ -1,5 +1,7 @@
 #include "InterfaceDescription.h"
 
+#include "ViewControllerBase.h"
+
 #include "controls/Button.h"
 #include "controls/ImageView.h"
 #include "controls/Label.h"
@@ -292,6 +294,7 @@ void InterfaceDescription::relayout(QSizeF screenBounds)
         if (relative)
             applyFrame(view, frame, screenBounds);
     }
+    emit laidOut();
 }
 
 void InterfaceDescription::connect(QObject* target, QStringList* missing)
@@ -306,6 +309,8 @@ void InterfaceDescription::connect(QObject* target, QStringList* missing)
             table->setDelegate(dynamic_cast<TableViewDelegate*>(target));
         }
     }
+    if (auto* controller = qobject_cast<ViewControllerBase*>(target))
+        QObject::connect(this, &InterfaceDescription::laidOut, controller, &ViewControllerBase::viewDidLayoutSubviews);
     const QMetaObject* meta = target->metaObject();
     for (auto it = views_.cbegin(); it != views_.cend(); ++it) {
         const int index = meta->indexOfProperty(it.key().toUtf8().constData());

@@ -48,14 +48,20 @@ public:
     // Sets every outlet of `target` that has a view of the same name, and
     // connects each control's action to the invokable method of that name
     // taking the sender (QObject*). Actions the target lacks are logged
-    // through `missing`, not fatal.
+    // through `missing`, not fatal. A screen controller also hears
+    // `viewDidLayoutSubviews` after each `relayout`.
     void connect(QObject* target, QStringList* missing = nullptr);
 
-    // Evaluates the frames again for new screen bounds.
+    // Evaluates the frames again for new screen bounds, then sends `laidOut`.
     void relayout(QSizeF screenBounds);
 
     // Evaluates a frame expression ("W - 60", "H * 0.5 + 10", 42).
     static bool evaluate(const QString& expression, QSizeF bounds, double* result);
+
+signals:
+    // The frames of the description hold for the new bounds; the
+    // controller may now place what it placed itself.
+    void laidOut();
 
 private:
     View* build(const QJsonObject& description, View* parent);

@@ -29,6 +29,9 @@ public:
     virtual void viewWillDisappear(bool animated) { Q_UNUSED(animated); }
     virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated); }
     virtual void didReceiveMemoryWarning() {}
+    // After the screen's views were laid out again for new screen bounds
+    // (a resized window, display mode covering the screen and back).
+    virtual void viewDidLayoutSubviews() {}
 
     // Shows `controller` over this one until it is dismissed; takes ownership.
     void presentViewController(ViewControllerBase* controller, bool animated);

@@ -5,6 +5,9 @@ Row {
     id: seg
     required property QtObject model
     readonly property bool legend: model.style === "legend"
+    readonly property color fill: model.tintColor.a > 0 ? model.tintColor
+                                : model.backgroundColor.a > 0 ? model.backgroundColor : Theme.accent
+    readonly property color selectedTitle: model.selectedSegmentTintColor.a > 0 ? model.selectedSegmentTintColor : "white"
 
     Repeater {
         model: seg.model.titles
@@ -14,15 +17,19 @@ Row {
             readonly property bool selected: seg.model.selectedSegmentIndex === index
             width: seg.width / Math.max(1, seg.model.titles.length)
             height: seg.height
+            // The selected segment is the lit one: filled with the control's
+            // tint, its title in the selected-segment tint. The others stay
+            // dark, so the choice reads at a glance.
             color: seg.legend ? "transparent"
-                 : selected ? seg.model.selectedSegmentTintColor
-                 : (area.pressed ? "#1a2a4a" : seg.model.backgroundColor.a > 0 ? seg.model.backgroundColor : Theme.panel)
-            border.color: seg.legend ? "transparent" : seg.model.tintColor
+                 : selected ? seg.fill
+                 : (area.pressed ? "#1a2a4a" : Theme.panel)
+            border.color: seg.legend ? "transparent" : seg.fill
             border.width: 1
             Text {
                 anchors.fill: parent
                 text: modelData
-                color: seg.legend ? Theme.dimText : (parent.selected ? Theme.accent : Theme.text)
+                color: seg.legend ? Theme.dimText : (parent.selected ? seg.selectedTitle : Theme.text)
+                font.bold: parent.selected
                 font.family: seg.model.style === "emoji" ? "Noto Color Emoji" : Theme.uiFont
                 font.pixelSize: seg.model.style === "emoji" ? Math.min(26, seg.height * 0.6) : Math.min(15, seg.height * 0.5)
                 horizontalAlignment: seg.legend && seg.model.titles.length === 1 ? Text.AlignLeft : Text.AlignHCenter

@@ -32,8 +32,11 @@ void View::setAlpha(double alpha, double duration)
     alpha = qBound(0.0, alpha, 1.0);
     if (alpha == alpha_ && duration == alphaDuration_)
         return;
+    const bool durationChanged = duration != alphaDuration_;
     alpha_ = alpha;
     alphaDuration_ = duration;
+    if (durationChanged)
+        emit alphaDurationChanged();
     emit alphaChanged();
 }
 

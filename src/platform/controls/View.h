@@ -30,7 +30,7 @@ class View : public QObject {
     Q_PROPERTY(double height READ height NOTIFY frameChanged)
     Q_PROPERTY(bool hidden READ isHidden WRITE setHidden NOTIFY hiddenChanged)
     Q_PROPERTY(double alpha READ alpha NOTIFY alphaChanged)
-    Q_PROPERTY(double alphaDuration READ alphaDuration NOTIFY alphaChanged)
+    Q_PROPERTY(double alphaDuration READ alphaDuration NOTIFY alphaDurationChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
     Q_PROPERTY(bool userInteractionEnabled READ isUserInteractionEnabled WRITE setUserInteractionEnabled NOTIFY userInteractionEnabledChanged)
     Q_PROPERTY(platform::Layer* layer READ layer CONSTANT)
@@ -88,6 +88,9 @@ signals:
     void frameChanged();
     void hiddenChanged();
     void alphaChanged();
+    // Sent before `alphaChanged`, so the screen knows how to follow the new
+    // alpha by the time it hears of it.
+    void alphaDurationChanged();
     void backgroundColorChanged();
     void userInteractionEnabledChanged();
     void subviewsChanged();

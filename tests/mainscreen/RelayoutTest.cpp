@@ -1,0 +1,42 @@
+// The frames that start-up sets itself hold after the description's frames
+// are laid out again for new screen bounds.
+
+#include "support/TestPlatform.h"
+
+#include "mainscreen/ViewController.h"
+
+#include <gtest/gtest.h>
+
+TEST(MainScreenRelayout, TheTableWidthAndTheShareButtonFollowEveryNewBounds)
+{
+    struct Case {
+        const char* model;
+        QSizeF bounds;
+        double tableWidth;
+    };
+    const Case cases[] = {
+        {"iPad", {1400, 800}, 290},   {"iPad", {1000, 400}, 290},      {"iPhone", {1400, 800}, 290},
+        {"iPhone", {1000, 500}, 322}, {"iPod touch", {828, 414}, 322}, {"iPod touch", {827, 414}, 290},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.bounds.width()));
+        MainScreenHarness screen(QString::fromLatin1(c.model));
+        screen.start();
+        lumino::ViewController* vc = screen.controller;
+        screen.platform.device->setScreenBounds(c.bounds);
+        screen.ui.relayout(c.bounds);
+        EXPECT_EQ(vc->tableView->frame(), QRectF(0, 0, c.tableWidth, c.bounds.height()));
+        const QPointF info = vc->infoButton->center();
+        EXPECT_EQ(info, QPointF(c.bounds.width() - 32, c.bounds.height() - 32)) << "the info button moved";
+        EXPECT_EQ(vc->buttonSMS->frame(), QRectF(info.x() - 20, info.y() - 80, 40, 40));
+    }
+}
+
+TEST(MainScreenRelayout, BeforeStartUpARelayoutLeavesTheDescriptionsFrames)
+{
+    MainScreenHarness screen(QStringLiteral("iPad"));
+    screen.load();
+    screen.ui.relayout(QSizeF(1000, 500));
+    EXPECT_EQ(screen.controller->tableView->frame(), QRectF(0, 0, 322, 500));
+    EXPECT_EQ(screen.controller->buttonSMS, nullptr);
+}

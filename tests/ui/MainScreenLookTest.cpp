@@ -1,0 +1,248 @@
+// The main screen as a person sees it around display mode: the sign's grid
+// never stays over the controls, the fade shows on the way in, start-up's
+// frames survive every relayout, and the grid control lights its choice.
+
+#include "support/AnimationClock.h"
+#include "support/QuickItems.h"
+#include "support/TestPlatform.h"
+
+#include "mainscreen/ViewController.h"
+#include "platform/desktop/DesktopAlertPresenter.h"
+#include "platform/desktop/DesktopWindow.h"
+
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// The real window after start-up, with the desktop's own full-screen service,
+// so display mode lays the screen out again as the app does.
+struct LiveWindow {
+    explicit LiveWindow(const QString& model = QStringLiteral("iPod touch"))
+        : screen(model), window(*screen.platform.device, screen.ui, screen.platform.log)
+    {
+        screen.load();
+        vc = screen.controller;
+        screen.platform.services->fullScreen = &window;
+        window.setProperty(QStringLiteral("alerts"), &alerts);
+        window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
+        loaded = window.load();
+        if (!loaded)
+            return;
+        vc->viewDidLoad();
+        vc->viewWillAppear(false);
+        window.window()->show();
+        loaded = QTest::qWaitForWindowExposed(window.window());
+        // After the window: its render loop installs a clock of its own.
+        fades.emplace();
+    }
+    QQuickWindow* w() const { return window.window(); }
+    QQuickItem* item(const QString& name) const { return findItem(w()->contentItem(), named(name)); }
+    // A click at `at` (0..1 of the item's width and height) of the named item.
+    void click(const QString& name, QPointF at = {0.5, 0.5}) const
+    {
+        QQuickItem* i = item(name);
+        ASSERT_NE(i, nullptr) << name.toStdString();
+        const QPointF p = i->mapToScene(QPointF(i->width() * at.x(), i->height() * at.y()));
+        QTest::mouseClick(w(), Qt::LeftButton, {}, p.toPoint());
+    }
+    void clickSegment(const QString& name, int index, int count) const
+    {
+        click(name, QPointF((index + 0.5) / count, 0.5));
+    }
+    // The item's rectangle in window coordinates.
+    QRectF sceneRect(const QString& name) const
+    {
+        QQuickItem* i = item(name);
+        return i ? i->mapRectToScene(QRectF(0, 0, i->width(), i->height())) : QRectF();
+    }
+    void ticks(int n)
+    {
+        for (int k = 0; k < n; ++k)
+            screen.platform.clock().advanceBy(0.01);
+    }
+
+    MainScreenHarness screen;
+    platform::DesktopAlertPresenter alerts;
+    platform::DesktopWindow window;
+    lumino::ViewController* vc = nullptr;
+    bool loaded = false;
+    std::optional<AnimationClock> fades; // every fade moves only on this clock
+};
+
+// The average colour of `area` in `image`.
+QColor meanColour(const QImage& image, const QRect& area)
+{
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    const QRect a = area.intersected(image.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x, ++n) {
+            const QColor c = image.pixelColor(x, y);
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+        }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+// A plain strip of the display button, clear of its title.
+QRect buttonGround(const LiveWindow& lw)
+{
+    const QRectF r = lw.sceneRect(QStringLiteral("displayButton"));
+    return QRectF(r.left() + 6, r.top() + 6, r.width() * 0.15, r.height() - 12).toAlignedRect();
+}
+
+} // namespace
+
+TEST(MainScreenLook, TheSquareGridLeavesWithTheSignAndNeverCoversTheControls)
+{
+    LiveWindow lw;
+    ASSERT_TRUE(lw.loaded);
+    const QColor plain = meanColour(lw.w()->grabWindow(), buttonGround(lw));
+
+    lw.clickSegment(QStringLiteral("matrix"), 2, 3);
+    ASSERT_EQ(lw.vc->matrix->selectedSegmentIndex(), 2);
+    lw.click(QStringLiteral("displayButton"));
+    ASSERT_FALSE(lw.vc->touchButton_->isHidden()) << "display mode was entered";
+    lw.fades->advanceBy(0.6);
+    lw.ticks(80);
+    QQuickItem* net = lw.item(QStringLiteral("net"));
+    ASSERT_NE(net, nullptr);
+    EXPECT_TRUE(net->isVisible()) << "the square grid is on the sign";
+    EXPECT_EQ(net->parentItem()->parentItem(), lw.item(QStringLiteral("touchButton")))
+        << "and drawn on its backdrop, above the labels";
+
+    lw.click(QStringLiteral("touchButton"));
+    ASSERT_TRUE(lw.vc->touchButton_->isHidden()) << "display mode was left";
+    lw.fades->advanceBy(0.6);
+    EXPECT_FALSE(lw.vc->net->isHidden()) << "the grid keeps its state for the next entry";
+    EXPECT_FALSE(net->isVisible()) << "but is not drawn over the main screen";
+    const auto looksPlain = [&] {
+        const QColor now = meanColour(lw.w()->grabWindow(), buttonGround(lw));
+        return std::abs(now.red() - plain.red()) + std::abs(now.green() - plain.green())
+                   + std::abs(now.blue() - plain.blue())
+               < 12;
+    };
+    EXPECT_TRUE(looksPlain()) << "the display button shows without a grid over it";
+
+    // Choosing "No grid" leaves the main screen as clear.
+    lw.clickSegment(QStringLiteral("matrix"), 0, 3);
+    EXPECT_EQ(lw.vc->matrix->selectedSegmentIndex(), 0);
+    EXPECT_TRUE(looksPlain());
+    int taps = 0;
+    QObject::connect(lw.vc->rateButton, &platform::Control::actionSent, [&] { ++taps; });
+    lw.click(QStringLiteral("rateButton"));
+    EXPECT_EQ(taps, 1) << "the controls still take clicks";
+}
+
+TEST(MainScreenLook, EnteringDisplayModeFadesTheMainScreenOutAsLeavingFadesItIn)
+{
+    LiveWindow lw;
+    ASSERT_TRUE(lw.loaded);
+    const QColor start = meanColour(lw.w()->grabWindow(), buttonGround(lw));
+    ASSERT_GT(start.blue(), 200) << "the display button is lit";
+    QQuickItem* backdrop = lw.item(QStringLiteral("touchButton"));
+    QQuickItem* button = lw.item(QStringLiteral("displayButton"));
+    ASSERT_TRUE(backdrop && button);
+
+    lw.click(QStringLiteral("displayButton"));
+    ASSERT_FALSE(lw.vc->touchButton_->isHidden());
+    lw.fades->advanceBy(0.2);
+    const QColor entering = meanColour(lw.w()->grabWindow(), buttonGround(lw));
+    EXPECT_GT(entering.blue(), 40) << "0.2 s in, the main screen is still to be seen";
+    EXPECT_LT(entering.blue(), start.blue() - 40) << "and is on its way out";
+    EXPECT_GT(backdrop->opacity(), 0.05);
+    EXPECT_LT(backdrop->opacity(), 0.95) << "the backdrop comes up with the fade, not at once";
+
+    lw.fades->advanceBy(0.4);
+    EXPECT_DOUBLE_EQ(backdrop->opacity(), 1);
+    EXPECT_DOUBLE_EQ(button->opacity(), 0);
+    EXPECT_LT(meanColour(lw.w()->grabWindow(), buttonGround(lw)).blue(), 20) << "the screen is dark";
+
+    lw.ticks(80);
+    lw.click(QStringLiteral("touchButton"));
+    ASSERT_TRUE(lw.vc->touchButton_->isHidden());
+    lw.fades->advanceBy(0.2);
+    EXPECT_GT(button->opacity(), 0.05);
+    EXPECT_LT(button->opacity(), 0.95) << "leaving fades the main screen back in";
+    lw.fades->advanceBy(0.4);
+    EXPECT_DOUBLE_EQ(button->opacity(), 1);
+}
+
+TEST(MainScreenLook, StartUpsFrameRulesHoldAfterEveryRelayout)
+{
+    struct Case {
+        const char* model;
+        QSize window;
+        double tableWidth;
+    };
+    // 896 x 414 is wider than 2:1, 1400 x 800 is not; an iPad always takes
+    // the narrow table.
+    const Case cases[] = {
+        {"iPad", {896, 414}, 290},
+        {"iPad", {1400, 800}, 290},
+        {"iPod touch", {896, 414}, 322},
+        {"iPod touch", {1400, 800}, 290},
+        {"iPhone", {1000, 420}, 322},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.window.width()) + "x"
+                     + std::to_string(c.window.height()));
+        LiveWindow lw(QString::fromLatin1(c.model));
+        ASSERT_TRUE(lw.loaded);
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const QSizeF bounds = lw.screen.platform.device->screenBounds();
+            ASSERT_EQ(bounds, QSizeF(c.window));
+            EXPECT_EQ(lw.vc->tableView->frame(), QRectF(0, 0, c.tableWidth, bounds.height()));
+            EXPECT_EQ(lw.sceneRect(QStringLiteral("tableView")), QRectF(0, 0, c.tableWidth, bounds.height()));
+            const QPointF info = lw.sceneRect(QStringLiteral("infoButton")).center();
+            EXPECT_EQ(lw.sceneRect(QStringLiteral("buttonSMS")).center(), info - QPointF(0, 60))
+                << "the share button sits 60 points above the info button";
+        };
+        lw.w()->resize(c.window);
+        QTest::qWait(0); // the resize reaches the window
+        check("resized");
+
+        lw.click(QStringLiteral("displayButton"));
+        ASSERT_FALSE(lw.vc->touchButton_->isHidden());
+        lw.ticks(80);
+        lw.click(QStringLiteral("touchButton"));
+        ASSERT_TRUE(lw.vc->touchButton_->isHidden());
+        QTest::qWait(0);
+        check("after display mode");
+    }
+}
+
+TEST(MainScreenLook, TheGridControlLightsTheSelectedSegment)
+{
+    LiveWindow lw;
+    ASSERT_TRUE(lw.loaded);
+    const QColor accent = QColor::fromRgbF(0, 122 / 255.0, 1);
+    const QRectF matrix = lw.sceneRect(QStringLiteral("matrix"));
+    // A patch near the top-left corner of each segment, clear of its title.
+    const auto segment = [&](int i) {
+        return QRectF(matrix.left() + matrix.width() * i / 3 + 4, matrix.top() + 3, 10, 5).toAlignedRect();
+    };
+    const auto lit = [&](const QImage& image, int i) {
+        const QColor c = meanColour(image, segment(i));
+        return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green())
+                   + std::abs(c.blue() - accent.blue())
+               < 40;
+    };
+    for (int chosen : {2, 1, 0}) {
+        SCOPED_TRACE(chosen);
+        lw.clickSegment(QStringLiteral("matrix"), chosen, 3);
+        ASSERT_EQ(lw.vc->matrix->selectedSegmentIndex(), chosen);
+        const QImage image = lw.w()->grabWindow();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(lit(image, i), i == chosen) << "segment " << i;
+    }
+}
