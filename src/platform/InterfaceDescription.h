@@ -14,7 +14,11 @@
 // Format: {"screen": NAME, "views": [VIEW...]} where VIEW is
 //   {"name": ..., "type": "View|Label|Button|Slider|Switch|SegmentedControl|
 //    TextField|ImageView|TableView", "frame": [x, y, w, h], "action": ...,
-//    "subviews": [VIEW...], and the type's own keys (see the .cpp)}.
+//    "subviews": [VIEW...], "accessibilityLabel": ..., "accessibilityHint": ...,
+//    and the type's own keys (see the .cpp)}, and optionally
+//   "appViews": {NAME: {"accessibilityLabel": ..., "accessibilityHint": ...}}
+// for the views the app creates itself, applied when one of that name is
+// added to a described view.
 
 #include "controls/View.h"
 
@@ -66,6 +70,8 @@ signals:
 private:
     View* build(const QJsonObject& description, View* parent);
     void applyFrame(View* view, const QJsonValue& frame, QSizeF bounds);
+    static void applyAccessibility(View* view, const QJsonObject& description);
+    void watchSubviews(View* parent);
 
     QString screen_;
     QString error_;
@@ -76,6 +82,7 @@ private:
     QList<QPair<View*, QJsonValue>> frames_;
     QList<View*> delegated_;
     QSizeF bounds_;
+    QJsonObject appViews_;
 };
 
 } // namespace platform

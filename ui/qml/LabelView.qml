@@ -19,6 +19,9 @@ Text {
                        : model.textAlignment === 2 ? Text.AlignRight : Text.AlignLeft
     verticalAlignment: Text.AlignVCenter
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: model.accessibilityLabel.length > 0 ? model.accessibilityLabel : model.text
+
     transform: Translate { x: motion.offset }
     MotionFollower {
         id: motion
