@@ -28,6 +28,7 @@
 #include "platform/desktop/LocalInstanceChannel.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
 #include "platform/desktop/SceneGraphSetup.h"
+#include "platform/desktop/TerminationWatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -215,6 +216,10 @@ int main(int argc, char* argv[])
 
     lumino::AppDelegate delegate(services);
     delegate.applicationDidFinishLaunchingWithOptions();
+    // Ctrl+Q, the window closing and the session's SIGTERM all end here.
+    platform::TerminationWatcher termination(log);
+    QObject::connect(&termination, &platform::TerminationWatcher::willTerminate, &delegate,
+                     &lumino::AppDelegate::applicationWillTerminate);
 
     lumino::ViewController controller(services);
     QStringList unwired;
@@ -266,6 +271,5 @@ int main(int argc, char* argv[])
 
     const int status = app.exec();
     channel.setHandler(nullptr);
-    delegate.applicationWillTerminate();
     return status;
 }

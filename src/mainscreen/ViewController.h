@@ -191,6 +191,9 @@ public:
     // Shows the grid overlay of segment `segment` of `matrix`: none, round or
     // square (StyleControls.cpp; display mode's pair and the previews' pair).
     static void showGrid(int segment, platform::View* square, platform::View* round);
+    // Stores both colour sliders' values and synchronises: the colours are
+    // kept only at these moments (settings/SettingsKeys.h), quitting among them.
+    void storeColors();
     // end of editing declarations
 
 
