@@ -88,13 +88,21 @@ TEST_F(MessageFileFaults, EveryEntryIsListedAndOnlyGoodTextIsShown)
     expectTheAppStillSaves(*screen, QStringLiteral("Among odd files"));
 }
 
-TEST_F(MessageFileFaults, AMegabyteMessageRunsInThePreviewAndIsStoredAsTheLine)
+// A message far longer than a line's setting holds runs in the preview; the
+// settings file does not take it (the next start could not read it back),
+// so the file stays small and everything else in it is kept.
+TEST_F(MessageFileFaults, AMegabyteMessageRunsInThePreviewButIsNotAStoredLine)
 {
     vc->tableView->userSelectRow(rowOf("20210101-000001.txt"));
     EXPECT_EQ(vc->TBDisplayed->text().size(), 1024 * 1024);
     EXPECT_EQ(vc->subScrollingLabel->text().size(), 1024 * 1024);
     EXPECT_GT(vc->subScrollingLabel->bounds().width(), 1024 * 1024);
-    EXPECT_EQ(screen->platform.reopenSettings()->stringForKey("TBDisplayed").size(), 1024 * 1024);
+    EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("not writing key TBDisplayed (a text of 1048576")));
+    EXPECT_LT(QFileInfo(data.settingsPath()).size(), 64 * 1024);
+    const std::unique_ptr<platform::SettingsStore> reread = screen->platform.reopenSettings();
+    EXPECT_FALSE(reread->hasObjectForKey("TBDisplayed"));
+    EXPECT_EQ(reread->stringForKey("AppOpenFirstTime"), QStringLiteral("1"));
+    EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("settings.json.unreadable-*")}).isEmpty());
     screen->platform.clock().advanceBy(2.0);
     // Saving it again moves it to a new file, whole.
     vc->addButtonPressed(nullptr);
