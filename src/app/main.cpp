@@ -143,11 +143,15 @@ int main(int argc, char* argv[])
         QCoreApplication probe(qtArgc, qtArgv);
         QCoreApplication::setApplicationName(QStringLiteral("Lumino"));
         dataDir = options.dataDir.value_or(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-        if (!QDir().mkpath(dataDir)) {
-            print(stderr, QStringLiteral("lumino: cannot create the data folder %1\n").arg(dataDir));
+        QString error, note;
+        if (!platform::prepareDataFolder(dataDir,
+                                         options.dataDir ? platform::FolderOwner::User : platform::FolderOwner::Lumino,
+                                         &error, &note)) {
+            print(stderr, QStringLiteral("lumino: %1\n").arg(error));
             return 1;
         }
-        QString error;
+        if (!note.isEmpty())
+            platform::StandardErrorLog().write(note);
         socketPath = platform::LocalInstanceChannel::socketPathFor(dataDir, &error);
         if (socketPath.isEmpty())
             print(stderr, QStringLiteral("lumino: a second start cannot reach this one: %1\n").arg(error));
