@@ -38,7 +38,8 @@ label=${label# }
 start=$(date +%s)
 status_file=$build/.build-status
 # shellcheck disable=SC2086
-{ cmake --build "$build" -j "$("$here/scripts/jobs.sh")" ${targets:+--target $targets} 2>&1; echo $? >"$status_file"; } |
+{ if cmake --build "$build" -j "$("$here/scripts/jobs.sh")" ${targets:+--target $targets} 2>&1; then
+    echo 0 >"$status_file"; else echo $? >"$status_file"; fi; } |
     awk -v logfile="$log" -v tty="$tty" -v label="$label" '
         { print >>logfile; fflush(logfile) }
         /^\[[0-9]+\/[0-9]+\]/ && tty { printf "\rBuilding %s %s ", label, $1 >"/dev/stderr"; fflush("/dev/stderr") }
