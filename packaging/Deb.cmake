@@ -17,10 +17,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(LUMINO_RUNTIME_PACKAGES
-    # The QML modules the interface imports.
+    # The QML modules the interface imports, and those they import in turn: the
+    # controls' templates, and for the save dialog (drawn in QML, not native)
+    # its layouts and Qt.labs.folderlistmodel. Debian's QML module packages do
+    # not depend on one another, so each is named.
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
-    qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
-    qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtmultimedia
+    qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-window
+    qml6-module-qtquick-dialogs qml6-module-qtquick-layouts qml6-module-qt-labs-folderlistmodel
     # The window system plugins, and the media back end that plays the beep.
     qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     # The sign's face, the emoji and the scripts of other languages.

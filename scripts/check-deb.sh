@@ -35,7 +35,8 @@ for p in $depends; do
     grep -qx "$p" "$here/scripts/packages.txt" && ok "depends on $p" ||
         fail "depends on $p, which scripts/packages.txt does not list"
 done
-for p in libqt6core6 libqt6quick6 qml6-module-qtquick-controls fonts-dejavu-core xdg-utils; do
+for p in libqt6core6 libqt6quick6 qml6-module-qtquick-controls qml6-module-qtquick-dialogs \
+    qml6-module-qt-labs-folderlistmodel fonts-dejavu-core fonts-noto-color-emoji xdg-utils; do
     printf '%s\n' "$depends" | grep -qx "$p" && ok "Depends names $p" || fail "Depends lacks $p"
 done
 
@@ -48,6 +49,8 @@ case $was_installed in *"install ok installed"*) echo "lumino is already install
 trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq lumino >/dev/null 2>&1 || true' EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null || { fail "apt-get install failed"; exit 1; }
 version=$(/usr/bin/lumino --version 2>/dev/null) && ok "lumino --version: $version" || fail "lumino --version failed"
+[ "$(man -w lumino 2>/dev/null)" = /usr/share/man/man1/lumino.1.gz ] && ok "man lumino finds the page" ||
+    fail "man lumino does not find the page"
 desktop-file-validate /usr/share/applications/org.lumino.Lumino.desktop && ok "menu entry valid" ||
     fail "menu entry invalid"
 [ "$(command -v "$(sed -n 's/^Exec=//p' /usr/share/applications/org.lumino.Lumino.desktop)")" = /usr/bin/lumino ] &&
