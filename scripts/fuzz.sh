@@ -8,12 +8,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 budget=${1:-20}
 build=$here/build-fuzz
 flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS="$flags" -DLUMINO_BUILD_TESTS=OFF -DLUMINO_BUILD_BENCHMARKS=OFF \
-    -DLUMINO_BUILD_FUZZERS=ON >/dev/null
 targets=$(cd "$here/fuzz" && ls ./*_fuzzer.cpp | sed 's|^\./||; s|\.cpp$||')
-# shellcheck disable=SC2086
-cmake --build "$build" -j "$("$here/scripts/jobs.sh")" --target $targets
+LUMINO_BUILD_TYPE=Debug "$here/scripts/build.sh" "$build" "$(echo $targets)" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS="$flags" -DLUMINO_BUILD_TESTS=OFF -DLUMINO_BUILD_BENCHMARKS=OFF \
+    -DLUMINO_BUILD_FUZZERS=ON
 status=0
 for t in $targets; do
     name=${t%_fuzzer}

@@ -1,20 +1,28 @@
 #!/bin/sh
 # Installs the Debian packages Lumino needs when some are missing, then
-# configures and builds it. Used by ./run and ./test.
-#   scripts/setup.sh BUILD_DIR [cmake options...]
+# configures and builds it. Used by ./run (the app only) and ./test (everything).
+#   scripts/setup.sh [--target NAME]... BUILD_DIR [cmake options...]
+# The build uses Ninja: with Makefiles, Qt 6.4's metatypes step leaves its
+# output older than its input, so every build re-ran the QML type registration,
+# regenerated every QML cache file and relinked everything.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
+targets=""
+while [ "${1:-}" = --target ]; do
+    targets="$targets ${2:?target name}"
+    shift 2
+done
 build=${1:?build folder}
 shift
 
+# One dpkg-query for the whole list keeps a no-change start quick.
 packages=$(grep -v '^#' "$here/scripts/packages.txt" | tr '\n' ' ')
+# shellcheck disable=SC2086
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' $packages 2>/dev/null |
+    awk '/install ok installed/ { print $1 }' || true)
 missing=""
 for p in $packages; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    case "$status" in
-        *"install ok installed"*) ;;
-        *) missing="$missing $p" ;;
-    esac
+    printf '%s\n' "$installed" | grep -qx "$p" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
     if [ "$(id -u)" -eq 0 ]; then
@@ -30,6 +38,5 @@ if [ -n "$missing" ]; then
     fi
 fi
 
-jobs=$("$here/scripts/jobs.sh")
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="${LUMINO_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-cmake --build "$build" -j "$jobs"
+# shellcheck disable=SC2086
+exec "$here/scripts/build.sh" "$build" "$targets" "$@"

@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
+#include "mainscreen/ViewController.h"
 #include "platform/Application.h"
+#include "platform/ViewControllerBase.h"
 #include "rating/Ratewise.h"
 
 namespace lumino {
@@ -32,6 +34,12 @@ void AppDelegate::applicationDidBecomeActive()
     Ratewise::appLaunched(platform_);
 }
 
-void AppDelegate::applicationWillTerminate() {}
+void AppDelegate::applicationWillTerminate()
+{
+    // The colours are not stored when a slider moves: without this, one
+    // chosen since the last storing moment would be lost with the process.
+    if (auto* main = qobject_cast<ViewController*>(platform_.screens.root()))
+        main->storeColors();
+}
 
 } // namespace lumino

@@ -1,6 +1,7 @@
 #pragma once
 // The application delegate: at every activation it hides the status bar and
-// tells the rating reminder that the app was launched.
+// tells the rating reminder that the app was launched; when the app ends, by
+// whatever way, it has the main screen store its colour choice.
 
 #include "platform/Platform.h"
 

@@ -28,6 +28,7 @@
 #include "platform/desktop/LocalInstanceChannel.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
 #include "platform/desktop/SceneGraphSetup.h"
+#include "platform/desktop/TerminationWatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,11 +143,15 @@ int main(int argc, char* argv[])
         QCoreApplication probe(qtArgc, qtArgv);
         QCoreApplication::setApplicationName(QStringLiteral("Lumino"));
         dataDir = options.dataDir.value_or(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-        if (!QDir().mkpath(dataDir)) {
-            print(stderr, QStringLiteral("lumino: cannot create the data folder %1\n").arg(dataDir));
+        QString error, note;
+        if (!platform::prepareDataFolder(dataDir,
+                                         options.dataDir ? platform::FolderOwner::User : platform::FolderOwner::Lumino,
+                                         &error, &note)) {
+            print(stderr, QStringLiteral("lumino: %1\n").arg(error));
             return 1;
         }
-        QString error;
+        if (!note.isEmpty())
+            platform::StandardErrorLog().write(note);
         socketPath = platform::LocalInstanceChannel::socketPathFor(dataDir, &error);
         if (socketPath.isEmpty())
             print(stderr, QStringLiteral("lumino: a second start cannot reach this one: %1\n").arg(error));
@@ -215,6 +220,10 @@ int main(int argc, char* argv[])
 
     lumino::AppDelegate delegate(services);
     delegate.applicationDidFinishLaunchingWithOptions();
+    // Ctrl+Q, the window closing and the session's SIGTERM all end here.
+    platform::TerminationWatcher termination(log);
+    QObject::connect(&termination, &platform::TerminationWatcher::willTerminate, &delegate,
+                     &lumino::AppDelegate::applicationWillTerminate);
 
     lumino::ViewController controller(services);
     QStringList unwired;
@@ -266,6 +275,5 @@ int main(int argc, char* argv[])
 
     const int status = app.exec();
     channel.setHandler(nullptr);
-    delegate.applicationWillTerminate();
     return status;
 }

@@ -144,9 +144,7 @@ void ViewController::displayButton(QObject*)
     if (line1 && line2)
         startScrolling2AfterDelay();
 
-    platform_.settings.setFloat(keys::sliderColorText, sliderColorText->value());
-    platform_.settings.setFloat(keys::sliderColorText2, sliderColorText2->value());
-    platform_.settings.synchronize();
+    storeColors();
 }
 
 } // namespace lumino

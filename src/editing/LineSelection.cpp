@@ -1,5 +1,6 @@
 // Line selection and text entry: the two line buttons choose the line that
-// the one text field edits; the Done key (Return or Enter) confirms the text.
+// the one text field edits; the Done key (Return or Enter) confirms the text,
+// Escape throws the typing away.
 
 #include "mainscreen/ViewController.h"
 #include "platform/Animation.h"
@@ -102,6 +103,18 @@ bool ViewController::textFieldShouldReturn(platform::TextField* field)
     }
     setDirection();
     return true;
+}
+
+void ViewController::textFieldDidCancelEditing(platform::TextField* field)
+{
+    if (field != TBDisplayed)
+        return;
+    // What Done would have confirmed is dropped: the field shows the line's
+    // text as it was last confirmed, and the library, the stored keys and the
+    // previews stay untouched.
+    field->setText(l2 ? subScrollingLabel2->text() : subScrollingLabel->text());
+    displayButton_->setHidden(false);
+    switchToLayout(Layout::Resting);
 }
 
 } // namespace lumino

@@ -1,6 +1,6 @@
 // Colour, speed, grid, vibrate and loop: each action applies its control's
-// value at once and stores it (colours are stored elsewhere, see
-// settings/SettingsKeys.h).
+// value at once and stores it (colours are stored only at the moments
+// settings/SettingsKeys.h lists, through storeColors).
 
 #include "mainscreen/ViewController.h"
 #include "platform/Bundle.h"
@@ -40,6 +40,13 @@ void ViewController::setColor2(QObject*)
     const QColor color = colorForSliderValue(sliderColorText2->value());
     subScrollingLabel2->setTextColor(color);
     sliderColorText2->setThumbTintColor(color);
+}
+
+void ViewController::storeColors()
+{
+    platform_.settings.setFloat(keys::sliderColorText, sliderColorText->value());
+    platform_.settings.setFloat(keys::sliderColorText2, sliderColorText2->value());
+    platform_.settings.synchronize();
 }
 
 void ViewController::setSpeed(QObject*)

@@ -47,12 +47,23 @@ void ViewController::addStringToFileList(const QString& text)
     const QString stamp = currentDateandTime();
     store.save(text, stamp, firstrun ? MessageStore::Samples::Yes : MessageStore::Samples::No);
 
-    // A dump of the folder for diagnostics.
-    QString dump = QStringLiteral("(");
+    // A dump of the folder for diagnostics, built in one piece and logged
+    // as one entry: with thousands of messages it is written at once.
     const QStringList paths = platform_.files.subpathsOfDirectory(store.folder());
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        dump += QStringLiteral("\n    \"%1\"%2").arg(paths[i], i + 1 < paths.size() ? QStringLiteral(",") : QString());
-    dump += QStringLiteral("\n)");
+    qsizetype size = 3;
+    for (const QString& path : paths)
+        size += path.size() + 8;
+    QString dump;
+    dump.reserve(size);
+    dump += u'(';
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        dump += QLatin1String("\n    \"");
+        dump += paths[i];
+        dump += u'"';
+        if (i + 1 < paths.size())
+            dump += u',';
+    }
+    dump += QLatin1String("\n)");
     platform_.log.write(dump);
 }
 

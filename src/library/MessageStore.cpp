@@ -54,7 +54,9 @@ QString MessageStore::pathOf(const QString& name) const
 QStringList MessageStore::list() const
 {
     QStringList names;
-    for (const QString& name : files_.contentsOfDirectory(folder())) {
+    // Only files: a folder named like a message is none, and is never offered
+    // for deletion.
+    for (const QString& name : files_.contentsOfDirectory(folder(), platform::FileManager::Entries::Files)) {
         // The extension is exactly "txt", after a non-empty base name.
         if (name.size() > kExtension.size() && name.endsWith(kExtension, Qt::CaseSensitive))
             names.append(name);
@@ -72,7 +74,12 @@ std::optional<QString> MessageStore::read(const QString& name) const
 
 bool MessageStore::remove(const QString& name)
 {
-    return files_.removeItem(pathOf(name));
+    if (files_.removeItem(pathOf(name)))
+        return true;
+    // A name that became a folder since the listing is left whole, as is any
+    // file that cannot be removed.
+    log_.write(QStringLiteral("could not remove the message %1; it is left in the folder").arg(name));
+    return false;
 }
 
 QString MessageStore::trimmed(const QString& text)

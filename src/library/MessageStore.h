@@ -70,13 +70,15 @@ public:
 
     // Names (with ".txt") of the message files directly in the folder, in
     // the listing's ascending order; empty when the folder cannot be listed.
+    // Folders (and links to folders) are no messages and are left out.
     QStringList list() const;
 
     // The decoded text of a message file; nothing when the file is missing,
     // cannot be read or is not valid UTF-8.
     std::optional<QString> read(const QString& name) const;
 
-    // Removes one message file; false when it could not be removed.
+    // Removes one message file (a link: the link only); false, and a line
+    // in the log, when it could not be removed. A folder is never removed.
     bool remove(const QString& name);
 
     enum class Samples { No, Yes };

@@ -236,16 +236,12 @@ void ViewController::viewWillAppear(bool)
 
 void ViewController::viewWillDisappear(bool)
 {
-    platform_.settings.setFloat(keys::sliderColorText, sliderColorText->value());
-    platform_.settings.setFloat(keys::sliderColorText2, sliderColorText2->value());
-    platform_.settings.synchronize();
+    storeColors();
 }
 
 void ViewController::viewDidDisappear(bool)
 {
-    platform_.settings.setFloat(keys::sliderColorText, sliderColorText->value());
-    platform_.settings.setFloat(keys::sliderColorText2, sliderColorText2->value());
-    platform_.settings.synchronize();
+    storeColors();
 }
 
 void ViewController::didReceiveMemoryWarning()

@@ -180,6 +180,9 @@ public:
     // --- Editing (editing/) -------------------------------------------------
     void textFieldDidBeginEditing(platform::TextField* field) override;
     bool textFieldShouldReturn(platform::TextField* field) override;
+    // Escape: the field goes back to the selected line's confirmed text and
+    // the resting layout returns; nothing is saved or restarted.
+    void textFieldDidCancelEditing(platform::TextField* field) override;
     enum class Layout { Resting, Editing };
     // Fades the main screen into the editing or the resting layout (0.4 s).
     void switchToLayout(Layout layout);
@@ -191,6 +194,9 @@ public:
     // Shows the grid overlay of segment `segment` of `matrix`: none, round or
     // square (StyleControls.cpp; display mode's pair and the previews' pair).
     static void showGrid(int segment, platform::View* square, platform::View* round);
+    // Stores both colour sliders' values and synchronises: the colours are
+    // kept only at these moments (settings/SettingsKeys.h), quitting among them.
+    void storeColors();
     // end of editing declarations
 
 

@@ -90,9 +90,7 @@ void ViewController::timesmall2(platform::Timer*)
     if (!step(subScrollingLabel2, speed2, platform_.device.screenBounds().height(), leftToRightLanguage))
         return;
     // The colour choice is kept at the end of each pass of line 2.
-    platform_.settings.setFloat(keys::sliderColorText, sliderColorText->value());
-    platform_.settings.setFloat(keys::sliderColorText2, sliderColorText2->value());
-    platform_.settings.synchronize();
+    storeColors();
     resetSubscrollPosition2();
 }
 

@@ -6,7 +6,9 @@
 //
 // The cancel button is index 0 of an alert, the others follow from 1 in the
 // order given. In an action sheet the other buttons come first, from 0, and
-// the cancel button follows them. With a delegate, the answer reaches
+// the cancel button follows them. Escape presses the cancel button; Enter
+// presses an alert's default button, while an action sheet has none (its
+// entries are choices of equal weight). With a delegate, the answer reaches
 // `alertViewClickedButtonAtIndex` / `actionSheetClickedButtonAtIndex`.
 
 #include <QObject>
@@ -37,6 +39,7 @@ class AlertView : public QObject {
     Q_PROPERTY(bool hasTitle READ hasTitle CONSTANT)
     Q_PROPERTY(QString message READ message CONSTANT)
     Q_PROPERTY(QStringList buttonTitles READ buttonTitles CONSTANT)
+    Q_PROPERTY(int defaultButtonIndex READ defaultButtonIndex CONSTANT)
 public:
     // `title` absent means no title at all (not even an empty one).
     AlertView(std::optional<QString> title, QString message, AlertViewDelegate* delegate,
@@ -49,6 +52,9 @@ public:
     QStringList buttonTitles() const;
     QString cancelButtonTitle() const { return cancel_; }
     QStringList otherButtonTitles() const { return others_; }
+    // The first of the other buttons, the alert's action; the cancel button
+    // when it stands alone.
+    int defaultButtonIndex() const { return others_.isEmpty() ? 0 : 1; }
     AlertViewDelegate* delegate() const { return delegate_; }
     void setDelegate(AlertViewDelegate* d) { delegate_ = d; }
 
@@ -72,6 +78,7 @@ class ActionSheet : public QObject {
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QStringList buttonTitles READ buttonTitles CONSTANT)
     Q_PROPERTY(int cancelButtonIndex READ cancelButtonIndex CONSTANT)
+    Q_PROPERTY(int defaultButtonIndex READ defaultButtonIndex CONSTANT)
 public:
     ActionSheet(QString title, ActionSheetDelegate* delegate, QString cancelButtonTitle,
                 QStringList otherButtonTitles, QObject* parent = nullptr);
@@ -80,6 +87,8 @@ public:
     // The other buttons from 0 in order, then the cancel button.
     QStringList buttonTitles() const;
     int cancelButtonIndex() const { return int(others_.size()); }
+    // None: Enter picks no entry of a menu.
+    int defaultButtonIndex() const { return -1; }
     ActionSheetDelegate* delegate() const { return delegate_; }
 
     Q_INVOKABLE void clickButton(int index);

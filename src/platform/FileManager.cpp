@@ -9,8 +9,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -25,15 +27,33 @@ bool FileManager::fileExists(const QString& path) const
 
 bool FileManager::createDirectory(const QString& path)
 {
-    return QDir().mkdir(path);
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
 }
 
 namespace {
 
-// The names directly inside `path` (without "." and ".."), unsorted, and
-// for each whether it is a directory (a symbolic link never counts as one).
+// What a directory entry is itself (a link is a link, whatever it leads to).
+enum class EntryType { Folder, File, Link, Other };
+
+struct Entry {
+    QString name;
+    EntryType type;
+};
+
+EntryType typeOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return EntryType::Folder;
+    if (S_ISREG(mode))
+        return EntryType::File;
+    if (S_ISLNK(mode))
+        return EntryType::Link;
+    return EntryType::Other;
+}
+
+// The entries directly inside `path` (without "." and ".."), unsorted.
 // False when the folder cannot be read.
-bool readNames(const QString& path, QList<std::pair<QString, bool>>* entries)
+bool readEntries(const QString& path, QList<Entry>* entries)
 {
     DIR* dir = ::opendir(QFile::encodeName(path).constData());
     if (!dir)
@@ -41,26 +61,45 @@ bool readNames(const QString& path, QList<std::pair<QString, bool>>* entries)
     while (const dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
-        bool isDir = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN) {
+        EntryType type = EntryType::Other;
+        switch (e->d_type) {
+        case DT_DIR: type = EntryType::Folder; break;
+        case DT_REG: type = EntryType::File; break;
+        case DT_LNK: type = EntryType::Link; break;
+        case DT_UNKNOWN: {
             struct stat info {};
-            isDir = ::fstatat(::dirfd(dir), e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+            if (::fstatat(::dirfd(dir), e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+                type = typeOf(info.st_mode);
+            break;
         }
-        entries->append({QFile::decodeName(e->d_name), isDir});
+        default: break;
+        }
+        entries->append({QFile::decodeName(e->d_name), type});
     }
     ::closedir(dir);
     return true;
 }
 
+// A link counts as a file unless it leads to a folder or to something that
+// is neither; one that leads nowhere is a file, so that it can be removed.
+bool linkCountsAsFile(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return true;
+    return S_ISREG(info.st_mode);
+}
+
 void collectSubpaths(const QString& path, const QString& prefix, QStringList* result)
 {
-    QList<std::pair<QString, bool>> entries;
-    if (!readNames(path, &entries))
+    QList<Entry> entries;
+    if (!readEntries(path, &entries))
         return;
-    for (const auto& [name, isDir] : std::as_const(entries)) {
-        result->append(prefix + name);
-        if (isDir)
-            collectSubpaths(path + u'/' + name, prefix + name + u'/', result);
+    for (const Entry& entry : std::as_const(entries)) {
+        result->append(prefix + entry.name);
+        // Links are not followed: the dump covers the folder's own tree.
+        if (entry.type == EntryType::Folder)
+            collectSubpaths(path + u'/' + entry.name, prefix + entry.name + u'/', result);
     }
 }
 
@@ -68,15 +107,23 @@ void collectSubpaths(const QString& path, const QString& prefix, QStringList* re
 
 // Straight from the directory, names only: looking up every entry's details,
 // as QDir does before sorting, costs more than the listing in a large folder.
-QStringList FileManager::contentsOfDirectory(const QString& path) const
+// Only links are looked up, and only when files are asked for.
+QStringList FileManager::contentsOfDirectory(const QString& path, Entries which) const
 {
-    QList<std::pair<QString, bool>> entries;
-    if (!readNames(path, &entries))
+    QList<Entry> entries;
+    if (!readEntries(path, &entries))
         return {};
     QStringList names;
     names.reserve(entries.size());
-    for (const auto& entry : std::as_const(entries))
-        names.append(entry.first);
+    for (const Entry& entry : std::as_const(entries)) {
+        if (which == Entries::Files) {
+            const bool isFile = entry.type == EntryType::File
+                || (entry.type == EntryType::Link && linkCountsAsFile(path + u'/' + entry.name));
+            if (!isFile)
+                continue;
+        }
+        names.append(entry.name);
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -106,11 +153,21 @@ std::optional<QByteArray> FileManager::contentsAtPath(const QString& path) const
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
 {
     QSaveFile file(path);
+    const bool isNew = !QFileInfo::exists(path);
     // Unbuffered, so a short write shows here and not in a flush whose
     // failure the commit would not report.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
+        return false;
+    }
+    // The temporary file takes the umask's mode; a file replaced keeps its
+    // own, which the save file copies.
+    if (isNew && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        file.commit();
         return false;
     }
     qint64 written = 0;
@@ -166,10 +223,48 @@ qint64 FileManager::fileSystemNowNs() const
 
 bool FileManager::removeItem(const QString& path)
 {
-    QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return QFile::remove(path);
+    // unlink(2) takes a file or a link and refuses a folder: whatever the
+    // path turned into since it was listed, no folder's content goes with it.
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool prepareDataFolder(const QString& path, FolderOwner owner, QString* error, QString* note)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) {
+            *error = QStringLiteral("%1 is not a folder").arg(path);
+            return false;
+        }
+        if (owner == FolderOwner::Lumino && (info.st_mode & 0077) != 0) {
+            // A folder that cannot be made private still holds the user's
+            // messages: start, and say so.
+            const int failure = ::chmod(native.constData(), 0700) == 0 ? 0 : errno;
+            *note = failure == 0
+                ? QStringLiteral("the data folder %1 could be read by other users; it is now private (mode 0700)")
+                      .arg(path)
+                : QStringLiteral("the data folder %1 can be read by other users and cannot be made private: %2")
+                      .arg(path, qt_error_string(failure));
+        }
+        return true;
+    }
+    // Parents as the user's umask makes them: they are not Lumino's.
+    const QString parent = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(parent)) {
+        *error = QStringLiteral("cannot create the folder %1").arg(parent);
+        return false;
+    }
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        const int failure = errno;
+        *error = QStringLiteral("cannot create the data folder %1: %2").arg(path, qt_error_string(failure));
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -8,6 +8,11 @@
 //
 // Every operation is virtual so tests can inject faults (a full disk, a
 // folder that cannot be listed) underneath the app's code.
+//
+// What this layer makes, only its owner may read: folders are created 0700
+// and new files 0600 (umask permitting less), since saved messages and
+// settings are private to the user. Nothing here ever removes a folder's
+// content: removal takes one file or one link at a time.
 
 #include <QByteArray>
 #include <QString>
@@ -40,8 +45,22 @@ struct FileStamp {
 
 // Writes `data` to a temporary file beside `path` that then replaces it; on
 // any failure (a full disk included) the target keeps its old content and
-// `error` says why.
+// `error` says why. A new file is readable by its owner only; a file that
+// is replaced keeps its mode.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Whose a data folder is, which decides what start-up may do to its mode.
+enum class FolderOwner {
+    Lumino, // the platform's per-user location: Lumino's own
+    User,   // a folder the user named (--data-dir): its mode is the user's choice
+};
+
+// Makes sure the data folder `path` exists: creates it (and any missing
+// parent) with the folder readable by its owner only. A folder of Lumino's
+// own that others can read or enter is made 0700, and `note` says so; a
+// folder the user named keeps its mode. False, with the reason in `error`,
+// when the folder cannot be made.
+bool prepareDataFolder(const QString& path, FolderOwner owner, QString* error, QString* note);
 
 class FileManager {
 public:
@@ -53,11 +72,20 @@ public:
     QString documentsDirectory() const { return dataDir_ + QStringLiteral("/Documents"); }
 
     virtual bool fileExists(const QString& path) const;
-    // Creates one directory (its parent must exist); true on success.
+    // Creates one directory (its parent must exist), for its owner only;
+    // true on success.
     virtual bool createDirectory(const QString& path);
+
+    enum class Entries {
+        All,
+        // Regular files, and links that lead to no folder (a dangling link
+        // included, so that it can be removed). Folders, links to folders,
+        // sockets, pipes and devices are left out.
+        Files,
+    };
     // Names of the entries directly inside `path`, in ascending order;
     // an empty list when the folder cannot be listed.
-    virtual QStringList contentsOfDirectory(const QString& path) const;
+    virtual QStringList contentsOfDirectory(const QString& path, Entries which = Entries::All) const;
     // Every path under `path`, recursively, relative to it, in ascending order.
     virtual QStringList subpathsOfDirectory(const QString& path) const;
     // The whole content of a regular file, or nothing when it cannot be read.
@@ -70,6 +98,8 @@ public:
     virtual std::optional<FileStamp> stampOf(const QString& path) const;
     // The file system clock's now, in nanoseconds since the epoch.
     virtual qint64 fileSystemNowNs() const;
+    // Removes a file, or a link (never what it leads to). A folder is never
+    // removed, empty or not: false, and it is left as it was.
     virtual bool removeItem(const QString& path);
 
 private:

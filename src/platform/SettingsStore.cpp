@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -59,36 +60,68 @@ SettingsStore::SettingsStore(QString filePath, Log& log)
 
 void SettingsStore::load()
 {
-    QFile file(path_);
-    if (!file.exists())
+    const QFileInfo info(path_);
+    if (!info.exists() && !info.isSymLink())
         return;
+    // A pipe or a device would never end; a folder cannot be read.
+    if (!info.isFile()) {
+        keepAside(QStringLiteral("not a regular file"));
+        return;
+    }
+    QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         log_.write(QStringLiteral("settings: cannot read %1; starting with empty settings").arg(path_));
         return;
     }
-    const QByteArray bytes = file.readAll();
+    // One byte past the bound tells a file that is too large.
+    const QByteArray bytes = file.read(kMaximumFileSize + 1);
+    const bool failed = file.error() != QFileDevice::NoError;
     file.close();
-    QString error;
-    QStringList skipped;
-    if (!parse(bytes, &values_, &error, &skipped)) {
-        values_.clear();
-        const QString aside = path_ + QStringLiteral(".unreadable-")
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        QFile::remove(aside);
-        const bool moved = QFile::rename(path_, aside);
-        log_.write(QStringLiteral("settings: %1 is not a settings file (%2); %3; starting as on a first run")
-                       .arg(path_, error,
-                            moved ? QStringLiteral("kept it as %1").arg(aside)
-                                  : QStringLiteral("could not move it aside")));
+    if (failed) {
+        log_.write(QStringLiteral("settings: cannot read %1; starting with empty settings").arg(path_));
         return;
     }
-    for (const QString& key : std::as_const(skipped))
-        log_.write(QStringLiteral("settings: ignoring key %1 of an unsupported type").arg(key));
+    QString error;
+    QList<SkippedKey> skipped;
+    if (!parse(bytes, &values_, &error, &skipped)) {
+        values_.clear();
+        keepAside(error);
+        return;
+    }
+    for (const SkippedKey& s : std::as_const(skipped))
+        log_.write(QStringLiteral("settings: ignoring key %1 %2").arg(s.key, s.reason));
 }
 
-bool SettingsStore::parse(const QByteArray& bytes, QHash<QString, QVariant>* values, QString* error,
-                          QStringList* skipped)
+void SettingsStore::keepAside(const QString& reason)
 {
+    const QString aside = path_ + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QFile::remove(aside);
+    const bool moved = QFile::rename(path_, aside);
+    log_.write(QStringLiteral("settings: %1 is not a settings file (%2); %3; starting as on a first run")
+                   .arg(path_, reason,
+                        moved ? QStringLiteral("kept it as %1").arg(aside) : QStringLiteral("could not move it aside")));
+}
+
+namespace {
+
+QString tooLong(qsizetype length)
+{
+    return QStringLiteral("a text of %1 characters, longer than the %2 a setting holds")
+        .arg(length)
+        .arg(SettingsStore::kMaximumTextLength);
+}
+
+} // namespace
+
+bool SettingsStore::parse(const QByteArray& bytes, QHash<QString, QVariant>* values, QString* error,
+                          QList<SkippedKey>* skipped)
+{
+    if (bytes.size() > kMaximumFileSize) {
+        if (error)
+            *error = QStringLiteral("larger than %1 bytes, far more than any settings file").arg(kMaximumFileSize);
+        return false;
+    }
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
@@ -107,14 +140,22 @@ bool SettingsStore::parse(const QByteArray& bytes, QHash<QString, QVariant>* val
         case QJsonValue::Double:
             values->insert(it.key(), v.toDouble());
             break;
-        case QJsonValue::String:
-            values->insert(it.key(), v.toString());
+        case QJsonValue::String: {
+            QString text = v.toString();
+            // Longer than any line: read as absent, as a wrong type is.
+            if (text.size() > kMaximumTextLength) {
+                if (skipped)
+                    skipped->append({it.key(), QStringLiteral("(%1)").arg(tooLong(text.size()))});
+                break;
+            }
+            values->insert(it.key(), std::move(text));
             break;
+        }
         default:
             // Arrays, objects and null are no form the app stores; they read
             // as "nothing" rather than failing the whole file.
             if (skipped)
-                skipped->append(it.key());
+                skipped->append({it.key(), QStringLiteral("of an unsupported type")});
             break;
         }
     }
@@ -219,9 +260,16 @@ bool SettingsStore::synchronize()
         case QMetaType::Bool:
             object.insert(it.key(), v.toBool());
             break;
-        case QMetaType::QString:
-            object.insert(it.key(), v.toString());
+        case QMetaType::QString: {
+            // Kept for this run, but never written: the next start would not read it.
+            const QString text = v.toString();
+            if (text.size() > kMaximumTextLength) {
+                log_.write(QStringLiteral("settings: not writing key %1 (%2)").arg(it.key(), tooLong(text.size())));
+                break;
+            }
+            object.insert(it.key(), text);
             break;
+        }
         default: {
             const double d = v.toDouble();
             object.insert(it.key(), std::isfinite(d) ? QJsonValue(d) : QJsonValue(0.0));
@@ -229,8 +277,15 @@ bool SettingsStore::synchronize()
         }
         }
     }
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (bytes.size() > kMaximumFileSize) {
+        log_.write(QStringLiteral("settings: not writing %1: %2 bytes are more than a settings file may hold")
+                       .arg(path_)
+                       .arg(bytes.size()));
+        return false;
+    }
     QString error;
-    if (!writeFileAtomically(path_, QJsonDocument(object).toJson(QJsonDocument::Indented), &error)) {
+    if (!writeFileAtomically(path_, bytes, &error)) {
         log_.write(QStringLiteral("settings: cannot write %1: %2").arg(path_, error));
         return false;
     }

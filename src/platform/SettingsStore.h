@@ -12,7 +12,11 @@
 //   float s = store.floatForKey("textSpeed");
 //
 // A file that cannot be parsed is moved aside under a new name, the log says
-// so, and the store starts empty, as on a first run.
+// so, and the store starts empty, as on a first run. So is a file far larger
+// than any the store writes (kMaximumFileSize): its reading is bounded, so a
+// huge file costs neither time nor memory. A text longer than
+// kMaximumTextLength reads as absent, like a value of the wrong type, and
+// is not written out.
 
 #include <QHash>
 #include <QString>
@@ -24,6 +28,13 @@ class Log;
 
 class SettingsStore {
 public:
+    // The longest text a setting holds, in UTF-16 code units: the longest
+    // text a line of the sign takes.
+    static constexpr qsizetype kMaximumTextLength = 4000;
+    // A settings file holds a few dozen keys; with every text at its longest
+    // it stays under 100 KB.
+    static constexpr qint64 kMaximumFileSize = 1024 * 1024;
+
     SettingsStore(QString filePath, Log& log);
 
     // The stored object, or an invalid QVariant when the key is absent.
@@ -54,15 +65,21 @@ public:
 
     QString filePath() const { return path_; }
 
+    struct SkippedKey {
+        QString key;
+        QString reason; // e.g. "of an unsupported type"
+    };
     // Reads the content of a settings file into `values`; false (with the
-    // reason in `error`) when it is not a settings file. Keys of a form the
-    // store does not keep are skipped and named in `skipped`.
+    // reason in `error`) when it is not a settings file, or is larger than
+    // kMaximumFileSize. Keys of a form the store does not keep, and texts
+    // longer than kMaximumTextLength, are skipped and named in `skipped`.
     static bool parse(const QByteArray& bytes, QHash<QString, QVariant>* values, QString* error,
-                      QStringList* skipped = nullptr);
+                      QList<SkippedKey>* skipped = nullptr);
     int synchronizeCount() const { return synchronizeCount_; }
 
 private:
     void load();
+    void keepAside(const QString& reason);
 
     QString path_;
     Log& log_;

@@ -9,6 +9,8 @@
 // The command line builds one from its options, the instance channel carries
 // one to a sign that already runs, and MessageApplier applies it.
 
+#include "platform/SettingsStore.h"
+
 #include <QString>
 
 #include <optional>
@@ -23,9 +25,9 @@ struct MessageRequest {
     static constexpr float kMaximumHue = 359.0f;
     static constexpr int kMinimumGrid = 0;
     static constexpr int kMaximumGrid = 2;
-    // The longest text a line takes, in UTF-16 code units. It keeps every
-    // request well under the channel's size limit.
-    static constexpr int kMaximumTextLength = 4000;
+    // The longest text a line takes, in UTF-16 code units: what a setting
+    // keeps. It keeps every request well under the channel's size limit.
+    static constexpr int kMaximumTextLength = int(platform::SettingsStore::kMaximumTextLength);
 
     std::optional<QString> text;   // line 1
     std::optional<QString> text2;  // line 2

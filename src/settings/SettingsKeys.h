@@ -3,7 +3,8 @@
 //
 // | key              | form   | written by                                         |
 // |------------------|--------|----------------------------------------------------|
-// | sliderColorText  | float  | display entry, line 2 preview pass end, disappear  |
+// | sliderColorText  | float  | display entry, line 2 preview pass end, disappear, |
+// |                  |        | quitting (storeColors)                             |
 // | sliderColorText2 | float  | together with sliderColorText                      |
 // | textSpeed        | float  | setSpeed (every change and every start-up)         |
 // | textSpeed2       | float  | setSpeed2                                          |

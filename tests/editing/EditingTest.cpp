@@ -139,6 +139,34 @@ TEST_F(EditingTest, TypingWithoutDoneNeverReachesTheLine)
     EXPECT_FALSE(vc->textSpeed2->isHidden());
 }
 
+// Cancelling (Escape) drops the typing and leaves the editing layout, both
+// while editing and after editing ended without Done (display mode ends it
+// and leaves the emoji controls showing); nothing is saved or restarted.
+TEST_F(EditingTest, CancelRestoresTheConfirmedTextAndTheRestingLayout)
+{
+    for (const bool stillEditing : {true, false}) {
+        SCOPED_TRACE(stillEditing ? "while editing" : "after editing ended without Done");
+        type("unconfirmed");
+        if (!stillEditing)
+            vc->TBDisplayed->endEditing(true);
+        const QRectF previewStart = vc->subScrollingLabel->frame();
+        screen.platform.clock().advanceBy(0.5);
+        const QRectF previewBefore = vc->subScrollingLabel->frame();
+        ASSERT_NE(previewBefore, previewStart) << "the preview scrolls meanwhile";
+        vc->TBDisplayed->userCancelEditing();
+        EXPECT_FALSE(vc->TBDisplayed->isEditing());
+        EXPECT_EQ(vc->TBDisplayed->text(), QString("line one"));
+        for (platform::View* v : editingViews(vc))
+            EXPECT_EQ(v->alpha(), 0.0) << v->objectName().toStdString();
+        for (platform::View* v : restingViews(vc))
+            EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
+        EXPECT_FALSE(vc->displayButton_->isHidden());
+        EXPECT_TRUE(files().isEmpty());
+        EXPECT_EQ(vc->subScrollingLabel->text(), QString("line one"));
+        EXPECT_EQ(vc->subScrollingLabel->frame(), previewBefore) << "the preview is not restarted";
+    }
+}
+
 TEST_F(EditingTest, ReturnInAnotherFieldOnlyDecidesTheDirection)
 {
     platform::TextField other;

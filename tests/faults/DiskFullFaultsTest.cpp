@@ -41,7 +41,8 @@ protected:
 TEST_F(DiskFullFaults, DuringASave)
 {
     const QByteArray settingsBefore = DataFolder::read(data.settingsPath());
-    const QString text = QStringLiteral(u"A long message \u2708\uFE0F ").repeated(400) + QStringLiteral("end");
+    // Longer than the room left, within what a line's setting holds.
+    const QString text = QStringLiteral(u"A long message \u2708\uFE0F ").repeated(220) + QStringLiteral("end");
     {
         FileSizeLimit diskFull(4096);
         typeAndConfirm(vc, text);

@@ -5,6 +5,8 @@
 
 #include "platform/SettingsStore.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 // A later run whose documents folder also holds every odd entry below.
@@ -22,9 +24,14 @@ protected:
         ASSERT_TRUE(QFile::link(outside(), data.doc("20210101-000004.txt")));
         ASSERT_TRUE(QFile::link(data.path() + QStringLiteral("/nowhere"), data.doc("20210101-000005.txt")));
         ASSERT_TRUE(QFile::link(data.doc("20210101-000006.txt"), data.doc("20210101-000006.txt")));
-        // A folder named like a message, with a file inside it.
+        // A folder named like a message, with a file inside it; a link to a
+        // folder outside; a named pipe. None of them is a message.
         ASSERT_TRUE(QDir(data.documents()).mkdir("20210101-000007.txt"));
         DataFolder::write(data.doc("20210101-000007.txt/20200101-090000.txt"), QByteArrayLiteral("Good morning"));
+        ASSERT_TRUE(QDir(data.path()).mkdir("elsewhere"));
+        DataFolder::write(data.path() + QStringLiteral("/elsewhere/inner.txt"), QByteArrayLiteral("keep"));
+        ASSERT_TRUE(QFile::link(data.path() + QStringLiteral("/elsewhere"), data.doc("20210101-000008.txt")));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(data.doc("20210101-000009.txt")).constData(), 0600), 0);
 
         platform::SettingsStore settings(data.settingsPath(), log);
         settings.setString("AppOpenFirstTime", "1");
@@ -60,11 +67,11 @@ protected:
 TEST_F(MessageFileFaults, EveryEntryIsListedAndOnlyGoodTextIsShown)
 {
     QStringList expected = earlierMessages().keys();
-    for (int i = 0; i <= 7; ++i)
+    for (int i = 0; i <= 6; ++i)
         expected.append(QStringLiteral("20210101-00000%1.txt").arg(i));
     expected.sort();
     EXPECT_EQ(vc->doclist, expected);
-    EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("the fileList is 11")));
+    EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("the fileList is 10")));
 
     const QPair<const char*, QString> rows[] = {
         {"20210101-000000.txt", QString()},
@@ -74,7 +81,6 @@ TEST_F(MessageFileFaults, EveryEntryIsListedAndOnlyGoodTextIsShown)
         {"20210101-000004.txt", QStringLiteral("Outside the folder")},
         {"20210101-000005.txt", QString()},
         {"20210101-000006.txt", QString()},
-        {"20210101-000007.txt", QString()},
         {"20200101-090000.txt", QStringLiteral("Good morning")},
     };
     for (const auto& [name, text] : rows)
@@ -82,13 +88,21 @@ TEST_F(MessageFileFaults, EveryEntryIsListedAndOnlyGoodTextIsShown)
     expectTheAppStillSaves(*screen, QStringLiteral("Among odd files"));
 }
 
-TEST_F(MessageFileFaults, AMegabyteMessageRunsInThePreviewAndIsStoredAsTheLine)
+// A message far longer than a line's setting holds runs in the preview; the
+// settings file does not take it (the next start could not read it back),
+// so the file stays small and everything else in it is kept.
+TEST_F(MessageFileFaults, AMegabyteMessageRunsInThePreviewButIsNotAStoredLine)
 {
     vc->tableView->userSelectRow(rowOf("20210101-000001.txt"));
     EXPECT_EQ(vc->TBDisplayed->text().size(), 1024 * 1024);
     EXPECT_EQ(vc->subScrollingLabel->text().size(), 1024 * 1024);
     EXPECT_GT(vc->subScrollingLabel->bounds().width(), 1024 * 1024);
-    EXPECT_EQ(screen->platform.reopenSettings()->stringForKey("TBDisplayed").size(), 1024 * 1024);
+    EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("not writing key TBDisplayed (a text of 1048576")));
+    EXPECT_LT(QFileInfo(data.settingsPath()).size(), 64 * 1024);
+    const std::unique_ptr<platform::SettingsStore> reread = screen->platform.reopenSettings();
+    EXPECT_FALSE(reread->hasObjectForKey("TBDisplayed"));
+    EXPECT_EQ(reread->stringForKey("AppOpenFirstTime"), QStringLiteral("1"));
+    EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("settings.json.unreadable-*")}).isEmpty());
     screen->platform.clock().advanceBy(2.0);
     // Saving it again moves it to a new file, whole.
     vc->addButtonPressed(nullptr);
@@ -114,15 +128,58 @@ TEST_F(MessageFileFaults, LinksAreRemovedNeverWhatTheyPointTo)
     expectEarlierMessagesIntact(data);
 }
 
-// A folder named like a message shows no text, is never taken for a copy of
-// one, and choosing it empties the line as any unreadable message does.
-TEST_F(MessageFileFaults, AFolderNamedLikeAMessageIsNeverACopy)
+// A folder named like a message, or a link to one, is not listed and is
+// never taken for a copy of a message; what is inside stays.
+TEST_F(MessageFileFaults, AFolderNamedLikeAMessageIsNeverListedNorACopy)
 {
+    for (const char* name : {"20210101-000007.txt", "20210101-000008.txt", "20210101-000009.txt"})
+        EXPECT_FALSE(vc->doclist.contains(name)) << name;
     typeAndConfirm(vc, QStringLiteral("Good morning"));
+    typeAndConfirm(vc, QStringLiteral("keep"));
     EXPECT_EQ(DataFolder::read(data.doc("20210101-000007.txt/20200101-090000.txt")), QByteArrayLiteral("Good morning"));
+    EXPECT_EQ(DataFolder::read(data.path() + QStringLiteral("/elsewhere/inner.txt")), QByteArrayLiteral("keep"));
+    EXPECT_TRUE(QFileInfo(data.doc("20210101-000008.txt")).isSymLink());
     EXPECT_FALSE(QFile::exists(data.doc("20200101-090000.txt")));
-    vc->tableView->userSelectRow(rowOf("20210101-000007.txt"));
-    EXPECT_EQ(vc->TBDisplayed->text(), QString());
-    EXPECT_TRUE(QFileInfo(data.doc("20210101-000007.txt")).isDir());
+    for (const char* name : {"20210101-000007.txt", "20210101-000008.txt", "20210101-000009.txt"})
+        EXPECT_FALSE(vc->doclist.contains(name)) << name;
     expectTheAppStillSaves(*screen, QStringLiteral("After the folder"));
+}
+
+// A listed message that was replaced by a folder (or a link to one) before
+// the user deletes its row: the row goes, the folder and everything in it
+// stay, and the log says the name was left.
+TEST_F(MessageFileFaults, DeletingARowThatBecameAFolderRemovesNothing)
+{
+    const QString folderLink = data.path() + QStringLiteral("/elsewhere");
+    const QPair<QString, std::function<void(const QString&)>> cases[] = {
+        {QStringLiteral("a folder"),
+         [&](const QString& path) {
+             ASSERT_TRUE(QDir().mkdir(path));
+             DataFolder::write(path + QStringLiteral("/inner.txt"), QByteArrayLiteral("keep"));
+         }},
+        {QStringLiteral("a folder with a folder inside"),
+         [&](const QString& path) {
+             ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/deeper")));
+             DataFolder::write(path + QStringLiteral("/deeper/inner.txt"), QByteArrayLiteral("keep"));
+         }},
+        {QStringLiteral("an empty folder"), [&](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+    };
+    for (const auto& [what, makeFolder] : cases) {
+        SCOPED_TRACE(what.toStdString());
+        const QString name = vc->doclist.first();
+        const QString path = data.doc(name);
+        ASSERT_TRUE(QFile::remove(path));
+        makeFolder(path);
+        const QStringList inside = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const qsizetype rows = vc->doclist.size();
+        vc->tableView->userDeleteRow(rowOf(name));
+        EXPECT_EQ(vc->doclist.size(), rows - 1);
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_EQ(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), inside);
+        EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("could not remove the message %1").arg(name)));
+        vc->updateDataInTable();
+        EXPECT_FALSE(vc->doclist.contains(name));
+    }
+    EXPECT_EQ(DataFolder::read(data.doc("20210101-000007.txt/20200101-090000.txt")), QByteArrayLiteral("Good morning"));
+    EXPECT_EQ(DataFolder::read(folderLink + QStringLiteral("/inner.txt")), QByteArrayLiteral("keep"));
 }

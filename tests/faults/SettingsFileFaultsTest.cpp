@@ -120,3 +120,103 @@ TEST(SettingsFileFaults, ValuesOfTheWrongTypesStartALaterRun)
 
     expectTheAppStillSaves(screen, QStringLiteral("After odd settings"));
 }
+
+namespace {
+
+// `object` padded with spaces after its closing brace to `size` bytes.
+QByteArray paddedTo(const QByteArray& object, qint64 size)
+{
+    return object + QByteArray(qsizetype(size - object.size()), ' ');
+}
+
+// A later run's settings whose line 1 holds `text`.
+QByteArray settingsWithLine(const QByteArray& text)
+{
+    return QByteArrayLiteral(R"({"AppOpenFirstTime": "1", "vib": true, "TBDisplayed": ")") + text
+        + QByteArrayLiteral(R"("})");
+}
+
+} // namespace
+
+// A settings file far larger than any the app writes is read no further than
+// its bound: it is kept aside as unreadable and the app starts as on a first
+// run, at once. A large file within the bound is read.
+TEST(SettingsFileFaults, AHugeFileIsKeptAsideUnread)
+{
+    constexpr qint64 bound = platform::SettingsStore::kMaximumFileSize;
+    const QByteArray good = laterRunSettings();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"a 50 MB text", settingsWithLine(QByteArray(50 * 1024 * 1024, 'x')), true},
+        {"one byte past the bound", paddedTo(good, bound + 1), true},
+        {"exactly the bound", paddedTo(good, bound), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataFolder data;
+        writeEarlierMessages(data);
+        DataFolder::write(data.settingsPath(), c.bytes);
+        MainScreenHarness screen(QStringLiteral("iPhone"), QSizeF(896, 414), data.path());
+        screen.start();
+        lumino::ViewController* vc = screen.controller;
+        const QStringList aside = QDir(data.path()).entryList({QStringLiteral("settings.json.unreadable-*")});
+        if (c.keptAside) {
+            EXPECT_TRUE(screen.platform.log.contains(
+                QStringLiteral("larger than %1 bytes, far more than any settings file").arg(bound)));
+            EXPECT_TRUE(screen.platform.log.contains(QStringLiteral("starting as on a first run")));
+            ASSERT_EQ(aside.size(), 1);
+            // Kept whole: nothing the user had is lost.
+            EXPECT_EQ(QFileInfo(data.path() + u'/' + aside.first()).size(), c.bytes.size());
+            EXPECT_EQ(vc->TBDisplayed->text(), QStringLiteral(u"Hi \U0001F603"));
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_EQ(vc->TBDisplayed->text(), QStringLiteral("Line one"));
+            EXPECT_EQ(vc->textSpeed->value(), 4.0f);
+        }
+        expectEarlierMessagesIntact(data);
+        expectTheAppStillSaves(screen, QStringLiteral("After a huge settings file"));
+    }
+}
+
+// A text longer than a line takes reads as absent, as a value of the wrong
+// type does, and the log names the key; the rest of the file is read.
+TEST(SettingsFileFaults, ATextLongerThanALineReadsAsAbsent)
+{
+    constexpr qsizetype limit = platform::SettingsStore::kMaximumTextLength;
+    struct Case {
+        const char* what;
+        QByteArray text;
+        qsizetype shown; // code units that reach the line, 0: none
+    };
+    const QByteArray heart = QByteArrayLiteral("\xE2\x9D\xA4");        // one code unit
+    const QByteArray balloon = QByteArrayLiteral("\xF0\x9F\x8E\x88"); // two code units
+    const Case cases[] = {
+        {"at the limit", QByteArray(limit, 'a'), limit},
+        {"one past the limit", QByteArray(limit + 1, 'a'), 0},
+        {"at the limit in one-unit characters", heart.repeated(limit), limit},
+        {"past the limit in two-unit characters", balloon.repeated(limit / 2 + 1), 0},
+        {"escaped characters past the limit", QByteArrayLiteral("\\u00e9").repeated(limit + 1), 0},
+        {"half a megabyte", QByteArray(512 * 1024, 'b'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataFolder data;
+        writeEarlierMessages(data);
+        DataFolder::write(data.settingsPath(), settingsWithLine(c.text));
+        MainScreenHarness screen(QStringLiteral("iPhone"), QSizeF(896, 414), data.path());
+        screen.start();
+        lumino::ViewController* vc = screen.controller;
+        // A later run all the same: no samples, nothing moved aside, the switch read.
+        EXPECT_EQ(data.documentEntries(), earlierMessages().keys());
+        EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("settings.json.unreadable-*")}).isEmpty());
+        EXPECT_TRUE(vc->vibrate->isOn());
+        EXPECT_EQ(vc->TBDisplayed->text().size(), c.shown);
+        EXPECT_EQ(vc->subScrollingLabel->text().size(), c.shown);
+        EXPECT_EQ(screen.platform.log.contains(QStringLiteral("ignoring key TBDisplayed (a text of")), c.shown == 0);
+        expectTheAppStillSaves(screen, QStringLiteral("After a long line"));
+    }
+}

@@ -305,3 +305,60 @@ TEST_F(JourneyTest, AUserWritesPicksStylesShowsDeletesAndShares)
     EXPECT_EQ(settings().value("TBDisplayed2").toString(), doomedText);
     EXPECT_EQ(lumino.state(), QProcess::Running);
 }
+
+// A colour chosen a moment before quitting is on disk afterwards, whether the
+// user quits with Ctrl+Q or the session ends the app with SIGTERM. Line 2's
+// preview is made so slow that its pass end, which also stores the colours,
+// cannot come first.
+TEST_F(JourneyTest, AColourChosenJustBeforeQuittingIsKept)
+{
+    struct Way {
+        const char* name;
+        int sliderTenths;
+        std::function<void()> quit;
+    };
+    const Way ways[] = {
+        {"Ctrl+Q", 1, [&] { key("ctrl+q"); }},
+        {"SIGTERM", 3, [&] { lumino.terminate(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        QDir(dataDir()).removeRecursively();
+        QDir().mkpath(dataDir());
+        QFile file(dataDir() + "/settings.json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QJsonObject before{{"AppOpenFirstTime", "1"},
+                                 {"TBDisplayed", "Hi"},
+                                 {"TBDisplayed2", QString("Lumino ").repeated(150)},
+                                 {"textSpeed", 1.5},
+                                 {"textSpeed2", 1.5},
+                                 {"sliderColorText", 325.0},
+                                 {"sliderColorText2", 235.0}};
+        file.write(QJsonDocument(before).toJson());
+        file.close();
+
+        lumino.setProcessEnvironment(env);
+        lumino.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        lumino.start(QStringLiteral(LUMINO_BINARY_DIR "/src/lumino"), {"--data-dir", dataDir()});
+        ASSERT_TRUE(lumino.waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return windowIs(896, 414); })) << "window geometry is not 896x414 at 0,0";
+        ASSERT_TRUE(waitUntil([&] { return settings().contains("matrix"); })) << "start-up did not finish";
+
+        // The click has reached the app once the thumb is drawn where it was clicked.
+        const int thumbX = kSliderLeft + kSliderWidth * way.sliderTenths / 10;
+        const QString track = pixel(thumbX, kColourSliderY);
+        click(thumbX, kColourSliderY);
+        ASSERT_TRUE(waitUntil([&] { return pixel(thumbX, kColourSliderY) != track; })) << "the thumb did not move";
+        ASSERT_EQ(settings().value("sliderColorText").toDouble(), 325.0) << "stored before quitting";
+        way.quit();
+        ASSERT_TRUE(lumino.waitForFinished(kTimeoutMs)) << "did not quit";
+        EXPECT_EQ(lumino.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(lumino.exitCode(), 0);
+
+        const double hue = settings().value("sliderColorText").toDouble();
+        const double expected = 359.0 * way.sliderTenths / 10;
+        EXPECT_NEAR(hue, expected, 30) << "line 1's colour was not kept";
+        EXPECT_EQ(settings().value("sliderColorText2").toDouble(), 235.0);
+        EXPECT_EQ(settings().value("TBDisplayed").toString(), "Hi");
+    }
+}

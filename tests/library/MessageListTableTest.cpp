@@ -153,3 +153,27 @@ TEST_F(MessageListTable, ADeleteWhoseRemovalFailsStillRemovesTheRow)
     vc->tableViewDidSelectRowAtIndexPath(table, {0, -1});
     EXPECT_EQ(vc->doclist.size(), 2);
 }
+
+// After a save the log holds one entry listing every path under the folder,
+// nested ones included, in order; a link is listed, never followed.
+TEST_F(MessageListTable, ASaveLogsTheFolderAsOneEntry)
+{
+    QDir().mkpath(doc("sub.txt/deeper"));
+    writeFile(doc("sub.txt/deeper/inner.txt"), "keep");
+    ASSERT_TRUE(QFile::link(doc("sub.txt"), doc("link")));
+    setLocalTime(screen.platform, QDate(2024, 2, 29), QTime(23, 59, 58));
+    screen.platform.log.lines.clear();
+    vc->TBDisplayed->userBeginEditing();
+    vc->TBDisplayed->userEditText("B");
+    vc->addButtonPressed(nullptr);
+    const QString dump = QStringLiteral("(\n"
+                                        "    \"20200101-000000.txt\",\n"
+                                        "    \"20200101-000002.txt\",\n"
+                                        "    \"20240229-235958.txt\",\n"
+                                        "    \"link\",\n"
+                                        "    \"sub.txt\",\n"
+                                        "    \"sub.txt/deeper\",\n"
+                                        "    \"sub.txt/deeper/inner.txt\"\n"
+                                        ")");
+    EXPECT_EQ(screen.platform.log.lines, QStringList{dump});
+}

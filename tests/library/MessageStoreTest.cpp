@@ -110,8 +110,8 @@ TEST_F(MessageStoreTest, ListsTxtEntriesOnlyInAscendingOrder)
         writeFile(doc(name), "x");
     QDir(p.documents()).mkdir("folder.txt");
     MessageStore store(*p.files, p.log);
-    EXPECT_EQ(store.list(), (QStringList{"a.txt", "b.txt", "folder.txt", "z.txt"}));
-    // A folder that happens to end in .txt reads as no text.
+    // A folder that happens to end in .txt is no message.
+    EXPECT_EQ(store.list(), (QStringList{"a.txt", "b.txt", "z.txt"}));
     EXPECT_EQ(store.read("folder.txt"), std::nullopt);
 }
 

@@ -1,12 +1,13 @@
 // `cmake --install` into a fresh prefix: the binary, the .desktop entry, the
-// icon in every hicolor size and the AppStream metadata land in their XDG
-// places, and the desktop's own validators accept them.
+// icon in every hicolor size, the AppStream metadata, the man page and the bash
+// completion land in their XDG places, and the desktop's own validators accept them.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ struct ToolRun {
     QString output;
 };
 
-ToolRun run(const QString& program, const QStringList& arguments)
+ToolRun run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
 {
     ToolRun r;
     const QString path = QStandardPaths::findExecutable(program);
@@ -39,6 +40,8 @@ ToolRun run(const QString& program, const QStringList& arguments)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(path, arguments);
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(120000))
         return r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -127,4 +130,102 @@ TEST_F(InstallTreeTest, PutsValidAppStreamMetadataThatNamesTheDesktopEntry)
 
     const ToolRun valid = run("appstreamcli", {"validate", "--no-net", metainfo});
     EXPECT_EQ(valid.exitCode, 0) << valid.output.toStdString();
+}
+
+TEST_F(InstallTreeTest, DescribesTheAppWithADeveloperARatingAndTheReleaseOfThisVersion)
+{
+    QFile file(installed("share/metainfo/" + kAppId + ".metainfo.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString developer, releaseVersion, releaseDate;
+    int ratedAttributes = 0;
+    while (!xml.atEnd()) {
+        if (!xml.readNext() || !xml.isStartElement())
+            continue;
+        if (xml.name() == u"developer_name") {
+            developer = xml.readElementText();
+        } else if (xml.name() == u"release") {
+            releaseVersion = xml.attributes().value("version").toString();
+            releaseDate = xml.attributes().value("date").toString();
+        } else if (xml.name() == u"content_attribute") {
+            ++ratedAttributes;
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(developer, "Lumino Labs");
+    EXPECT_EQ(releaseVersion, LUMINO_BUNDLE_VERSION);
+    EXPECT_TRUE(QRegularExpression("^20[0-9]{2}-[01][0-9]-[0-3][0-9]$").match(releaseDate).hasMatch()) << releaseDate.toStdString();
+    EXPECT_GT(ratedAttributes, 0);
+}
+
+// Each screenshot names a picture kept in packaging/screenshots/ at the size it declares.
+TEST_F(InstallTreeTest, ShowsScreenshotsThatTheProjectKeepsAtTheirDeclaredSize)
+{
+    QFile file(installed("share/metainfo/" + kAppId + ".metainfo.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int images = 0;
+    bool hasDefault = false;
+    while (!xml.atEnd()) {
+        if (!xml.readNext() || !xml.isStartElement())
+            continue;
+        if (xml.name() == u"screenshot" && xml.attributes().value("type") == u"default")
+            hasDefault = true;
+        if (xml.name() != u"image")
+            continue;
+        const QSize declared(xml.attributes().value("width").toInt(), xml.attributes().value("height").toInt());
+        const QString url = xml.readElementText();
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_TRUE(url.startsWith("https://"));
+        const QImage picture(QStringLiteral(LUMINO_SOURCE_DIR "/packaging/screenshots/") + url.section(u'/', -1));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), declared);
+        ++images;
+    }
+    EXPECT_TRUE(hasDefault);
+    EXPECT_GE(images, 1);
+}
+
+TEST_F(InstallTreeTest, PutsACompressedManPage)
+{
+    const ToolRun page = run("gzip", {"-dc", installed("share/man/man1/lumino.1.gz")});
+    ASSERT_EQ(page.exitCode, 0) << page.output.toStdString();
+    EXPECT_TRUE(page.output.startsWith(".TH LUMINO 1 \"20")) << page.output.left(80).toStdString();
+    EXPECT_TRUE(page.output.contains("\"Lumino " LUMINO_BUNDLE_VERSION "\""));
+    EXPECT_FALSE(page.output.contains(u'@'));
+
+    const ToolRun rendered = run("man", {"--warnings", "-l", installed("share/man/man1/lumino.1.gz")});
+    EXPECT_EQ(rendered.exitCode, 0);
+    EXPECT_TRUE(rendered.output.contains("--data-dir DIR")) << rendered.output.toStdString();
+    EXPECT_FALSE(rendered.output.contains("warning")) << rendered.output.toStdString();
+}
+
+// What bash offers after the words typed so far, through the installed completion.
+TEST_F(InstallTreeTest, CompletesOptionsAndTheirValuesInBash)
+{
+    const QString script = installed("share/bash-completion/completions/lumino");
+    ASSERT_TRUE(QFile::exists(script));
+    struct Case {
+        QString words;
+        QString offered;
+    };
+    const Case cases[] = {
+        {"--lo", "--loop"},
+        {"--hu", "--hue --hue2"},
+        {"--display2", "--display2"},
+        {"--loop ''", "on off"},
+        {"--grid ''", "0 1 2"},
+        {"--device-model iPo", "iPod\\ touch"},
+        {"--speed ''", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.toStdString());
+        const QString program = QStringLiteral(
+            "source '%1'; complete -p lumino >/dev/null || exit 3; COMP_WORDS=(lumino %2); "
+            "COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 )); _lumino; printf '%s\\n' \"${COMPREPLY[*]}\"")
+                                    .arg(script, c.words);
+        const ToolRun offered = run("bash", {"--norc", "-c", program});
+        ASSERT_EQ(offered.exitCode, 0) << offered.output.toStdString();
+        EXPECT_EQ(offered.output.trimmed(), c.offered);
+    }
 }

@@ -149,7 +149,8 @@ TEST(SettingsStore, AFailedWriteLeavesThePreviousFileAsItWas)
     SettingsStore store(file.path(), file.log);
     store.setString("TBDisplayed", "kept");
     ASSERT_TRUE(store.synchronize());
-    store.setString("TBDisplayed", QString(20000, u'x'));
+    // The longest text a setting writes, two bytes a character: past the limit.
+    store.setString("TBDisplayed", QString(SettingsStore::kMaximumTextLength, u'\u00e9'));
     bool wrote = true;
     {
         FileSizeLimit limit(4096);

@@ -26,9 +26,9 @@ public:
         return failDirectoryCreation ? false : platform::FileManager::createDirectory(path);
     }
 
-    QStringList contentsOfDirectory(const QString& path) const override
+    QStringList contentsOfDirectory(const QString& path, Entries which = Entries::All) const override
     {
-        return failListing ? QStringList() : platform::FileManager::contentsOfDirectory(path);
+        return failListing ? QStringList() : platform::FileManager::contentsOfDirectory(path, which);
     }
     std::optional<QByteArray> contentsAtPath(const QString& path) const override
     {

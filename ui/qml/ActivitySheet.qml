@@ -1,12 +1,18 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
+import Lumino
 
 // The activity sheet: the picture, and what can be done with it.
-Item {
+// Modal: the keyboard stays on the sheet; Escape closes it, and Enter presses
+// the focused button (the three ways to share weigh the same, so none is the
+// default).
+ModalScope {
     id: sheet
     objectName: "activitySheet"
     property QtObject controller: null
+
+    onCancelled: if (controller) controller.close()
 
     Rectangle {
         anchors.fill: parent

@@ -1,16 +1,27 @@
 import QtQuick
+import Lumino
 
 // Modal alerts and action sheets: the presenter's current one, drawn over
-// everything; a button press answers it by index.
-Item {
+// everything; a button press answers it by index. The keyboard stays here
+// while one is up: Enter presses the default button (an alert's action; a
+// menu has none), Escape the cancel button.
+ModalScope {
     id: overlay
+    objectName: "alertOverlay"
     required property QtObject presenter
     readonly property QtObject current: presenter ? presenter.current : null
     // Read from the item itself, so both always describe the same one.
     readonly property bool sheet: current !== null && current.cancelButtonIndex !== undefined
+    // The current one as an alert or as a menu, each told from the item
+    // alone: a binding that also read `sheet` could see it not yet updated.
+    readonly property QtObject alert: current !== null && current.cancelButtonIndex === undefined ? current : null
+    readonly property QtObject menu: current !== null && current.cancelButtonIndex !== undefined ? current : null
 
     visible: current !== null
     z: 1000
+
+    onAccepted: if (current && current.defaultButtonIndex >= 0) current.clickButton(current.defaultButtonIndex)
+    onCancelled: if (current) current.clickButton(sheet ? current.cancelButtonIndex : 0)
 
     Rectangle {
         anchors.fill: parent
@@ -36,8 +47,8 @@ Item {
             spacing: 10
             Text {
                 width: parent.width
-                visible: overlay.current && !overlay.sheet && overlay.current.hasTitle && overlay.current.title.length > 0
-                text: overlay.current && !overlay.sheet ? overlay.current.title : ""
+                visible: overlay.alert !== null && overlay.alert.hasTitle && overlay.alert.title.length > 0
+                text: overlay.alert ? overlay.alert.title : ""
                 color: "white"
                 font.family: Theme.uiFont
                 font.pixelSize: 18
@@ -47,7 +58,7 @@ Item {
             }
             Text {
                 width: parent.width
-                text: overlay.current && !overlay.sheet ? overlay.current.message : ""
+                text: overlay.alert ? overlay.alert.message : ""
                 color: Theme.text
                 font.family: Theme.uiFont
                 font.pixelSize: 15
@@ -57,7 +68,7 @@ Item {
             Row {
                 width: parent.width
                 Repeater {
-                    model: overlay.current && !overlay.sheet ? overlay.current.buttonTitles : []
+                    model: overlay.alert ? overlay.alert.buttonTitles : []
                     delegate: Rectangle {
                         required property string modelData
                         required property int index
@@ -71,7 +82,7 @@ Item {
                             color: Theme.accent
                             font.family: Theme.uiFont
                             font.pixelSize: 16
-                            font.bold: index === 0
+                            font.bold: index === overlay.current.defaultButtonIndex
                         }
                         MouseArea {
                             id: alertArea
@@ -104,7 +115,7 @@ Item {
             spacing: 4
             Text {
                 width: parent.width
-                text: overlay.current && overlay.sheet ? overlay.current.title : ""
+                text: overlay.menu ? overlay.menu.title : ""
                 color: Theme.dimText
                 font.family: Theme.uiFont
                 font.pixelSize: 14
@@ -113,7 +124,7 @@ Item {
                 verticalAlignment: Text.AlignVCenter
             }
             Repeater {
-                model: overlay.current && overlay.sheet ? overlay.current.buttonTitles : []
+                model: overlay.menu ? overlay.menu.buttonTitles : []
                 delegate: Rectangle {
                     required property string modelData
                     required property int index

@@ -1,12 +1,18 @@
 import QtQuick
 import QtQuick.Controls
+import Lumino
 
 // The mail composer: recipients, subject, body and the attachment, with
 // Cancel and Send. Values live in the composer; edits are written back.
-Item {
+// Modal: the keyboard stays on the sheet; Enter sends (except in the body,
+// where it starts a new line), Escape cancels.
+ModalScope {
     id: sheet
     objectName: "mailComposer"
     property QtObject controller: null
+
+    onAccepted: if (controller && !controller.busy) controller.send()
+    onCancelled: if (controller && !controller.busy) controller.cancel()
 
     Rectangle {
         anchors.fill: parent

@@ -5,8 +5,8 @@ import QtQuick
 // gesture, so the model decides as it would for the click.
 //
 //   Enter        Done, while the text field is being edited
-//   Escape       leave display mode, or leave the editing layout keeping the
-//                line's text (the field goes back to it and is confirmed)
+//   Escape       leave display mode, or cancel the editing layout: the field
+//                goes back to the line's confirmed text and nothing is saved
 //   F11          enter or leave display mode
 //   Ctrl+1/2     pick line 1 or line 2 (on the main screen, as the buttons)
 //   Ctrl+Q       quit
@@ -35,14 +35,10 @@ Item {
     readonly property QtObject l1Button: find(mainView, "l1Button")
     readonly property QtObject l2Button: find(mainView, "l2Button")
     readonly property QtObject emoButton: find(mainView, "emoButton")
-    readonly property QtObject preview1: find(mainView, "subScrollingLabel")
-    readonly property QtObject preview2: find(mainView, "subScrollingLabel2")
 
     readonly property bool showingDisplay: touchButton !== null && !touchButton.hidden
     readonly property bool editingLayout: (field !== null && field.editing)
                                           || (emoButton !== null && emoButton.alpha > 0)
-    // The selected line's button carries the filled triangle.
-    readonly property bool line2Selected: l2Button !== null && l2Button.title.startsWith("\u25B6")
 
     Shortcut {
         sequences: ["Return", "Enter"]
@@ -57,10 +53,7 @@ Item {
             if (root.showingDisplay) {
                 root.touchButton.tap()
             } else if (root.field) {
-                const preview = root.line2Selected ? root.preview2 : root.preview1
-                if (preview)
-                    root.field.userEditText(preview.text)
-                root.field.userPressReturn()
+                root.field.userCancelEditing()
             }
         }
     }

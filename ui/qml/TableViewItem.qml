@@ -39,11 +39,15 @@ ListView {
             elide: Text.ElideRight
             textFormat: Text.RichText
         }
+        // The delegate takes every press inside it for the swipe, so a
+        // MouseArea here would never see a click: the button answers the
+        // delegate's own click on it instead.
         swipe.right: Rectangle {
+            objectName: "deleteButton"
             width: 90
             height: row.height
             anchors.right: parent.right
-            color: "#d0243a"
+            color: Basic.SwipeDelegate.pressed ? "#a81c2f" : "#d0243a"
             Text {
                 anchors.centerIn: parent
                 text: "Delete"
@@ -51,9 +55,10 @@ ListView {
                 font.family: Theme.uiFont
                 font.pixelSize: 15
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: list.tableModel.userDeleteRow(row.index)
+            Basic.SwipeDelegate.onClicked: {
+                // A refused delete (the table hidden, say) leaves the row shut.
+                row.swipe.close()
+                list.tableModel.userDeleteRow(row.index)
             }
         }
         onClicked: {

@@ -74,4 +74,13 @@ void TextField::userPressReturn()
         delegate_->textFieldShouldReturn(this);
 }
 
+void TextField::userCancelEditing()
+{
+    if (!isEnabled() || !isVisibleToUser())
+        return;
+    resignFirstResponder();
+    if (delegate_)
+        delegate_->textFieldDidCancelEditing(this);
+}
+
 } // namespace platform

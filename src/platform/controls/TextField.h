@@ -1,6 +1,7 @@
 #pragma once
-// A one-line text field with a delegate that hears when editing begins and
-// when the Return key is pressed. Its text is empty, never absent.
+// A one-line text field with a delegate that hears when editing begins, when
+// the Return key is pressed and when the user cancels the editing (Escape on
+// the desktop). Its text is empty, never absent.
 
 #include "Control.h"
 
@@ -13,6 +14,10 @@ public:
     virtual ~TextFieldDelegate() = default;
     virtual void textFieldDidBeginEditing(TextField* field) = 0;
     virtual bool textFieldShouldReturn(TextField* field) = 0;
+    // The user cancelled: editing has ended (if it was on) and nothing typed
+    // since it began is to be kept. A delegate without a screen of its own
+    // to restore has nothing to do.
+    virtual void textFieldDidCancelEditing(TextField*) {}
 };
 
 class TextField : public Control {
@@ -53,6 +58,9 @@ public:
     Q_INVOKABLE void userBeginEditing();
     Q_INVOKABLE void userEditText(const QString& text);
     Q_INVOKABLE void userPressReturn();
+    // Ends any editing and tells the delegate. Sent also when editing has
+    // already stopped, so the delegate can leave a layout editing left behind.
+    Q_INVOKABLE void userCancelEditing();
 
 signals:
     void textChanged();

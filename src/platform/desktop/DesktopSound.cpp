@@ -3,52 +3,145 @@
 #include "platform/Log.h"
 
 #include <QAudioOutput>
-#include <QFileInfo>
+#include <QHash>
 #include <QMediaPlayer>
+#include <QThread>
 #include <QUrl>
 
 namespace platform {
 
 namespace {
 
-class MediaAudioPlayer final : public AudioPlayer {
+class MediaVoice final : public DesktopSound::Voice {
 public:
-    explicit MediaAudioPlayer(QString path) : path_(std::move(path))
+    explicit MediaVoice(const QString& path)
     {
-        if (path_.isEmpty())
-            return;
-        player_ = std::make_unique<QMediaPlayer>();
-        output_ = std::make_unique<QAudioOutput>();
-        player_->setAudioOutput(output_.get());
-        const QUrl url = path_.startsWith(u':') ? QUrl(QStringLiteral("qrc") + path_) : QUrl::fromLocalFile(path_);
-        player_->setSource(url);
+        player_.setAudioOutput(&output_);
+        if (!path.isEmpty())
+            player_.setSource(path.startsWith(u':') ? QUrl(QStringLiteral("qrc") + path) : QUrl::fromLocalFile(path));
     }
-
-    ~MediaAudioPlayer() override
-    {
-        if (player_)
-            player_->stop();
-    }
-
+    ~MediaVoice() override { player_.stop(); }
     void play() override
     {
-        if (player_)
-            player_->play();
+        if (!player_.source().isEmpty())
+            player_.play();
     }
 
-    QString path() const override { return path_; }
-
 private:
-    QString path_;
-    std::unique_ptr<QAudioOutput> output_;
-    std::unique_ptr<QMediaPlayer> player_;
+    QAudioOutput output_;
+    QMediaPlayer player_;
 };
 
 } // namespace
 
+// The audio thread and the voices on it, by player number. Shared by the
+// service and its players, so it lives until the last of them is gone; every
+// voice is touched on the audio thread only.
+class DesktopSound::Queue {
+public:
+    explicit Queue(VoiceFactory factory) : factory_(std::move(factory))
+    {
+        thread_.setObjectName(QStringLiteral("lumino audio"));
+        thread_.start();
+        context_.moveToThread(&thread_);
+        // Wakes the backend now, so the first beep is not late.
+        post([this] { factory_(QString()); });
+    }
+
+    ~Queue()
+    {
+        post([this] {
+            voices_.clear();
+            thread_.quit();
+        });
+        thread_.wait();
+    }
+
+    // Runs `work` on the audio thread after everything posted before it.
+    void post(std::function<void()> work)
+    {
+        QMetaObject::invokeMethod(&context_, std::move(work), Qt::QueuedConnection);
+    }
+
+    void wait()
+    {
+        QMetaObject::invokeMethod(&context_, [] {}, Qt::BlockingQueuedConnection);
+    }
+
+    quint64 make(const QString& path)
+    {
+        const quint64 id = ++lastId_;
+        post([this, id, path] { voices_.insert(id, std::shared_ptr<Voice>(factory_(path))); });
+        return id;
+    }
+    void play(quint64 id)
+    {
+        post([this, id] {
+            if (const std::shared_ptr<Voice> voice = voices_.value(id))
+                voice->play();
+        });
+    }
+    void drop(quint64 id)
+    {
+        post([this, id] { voices_.remove(id); });
+    }
+
+    QThread* thread() { return &thread_; }
+
+private:
+    VoiceFactory factory_;
+    QThread thread_;
+    QObject context_;
+    quint64 lastId_ = 0; // the GUI thread's
+    QHash<quint64, std::shared_ptr<Voice>> voices_; // the audio thread's
+};
+
+namespace {
+
+// The GUI thread's handle on one voice.
+class QueuedPlayer final : public AudioPlayer {
+public:
+    QueuedPlayer(std::shared_ptr<DesktopSound::Queue> queue, QString path)
+        : queue_(std::move(queue)), path_(std::move(path)), id_(queue_->make(path_))
+    {
+    }
+    ~QueuedPlayer() override { queue_->drop(id_); }
+    void play() override { queue_->play(id_); }
+    QString path() const override { return path_; }
+
+private:
+    std::shared_ptr<DesktopSound::Queue> queue_;
+    QString path_;
+    quint64 id_;
+};
+
+} // namespace
+
+std::unique_ptr<DesktopSound::Voice> DesktopSound::mediaVoice(const QString& path)
+{
+    return std::make_unique<MediaVoice>(path);
+}
+
+DesktopSound::DesktopSound(Log& log, VoiceFactory factory)
+    : log_(log), queue_(std::make_shared<Queue>(std::move(factory)))
+{
+}
+
+DesktopSound::~DesktopSound() = default;
+
 std::unique_ptr<AudioPlayer> DesktopSound::makePlayer(const QString& path)
 {
-    return std::make_unique<MediaAudioPlayer>(path);
+    return std::make_unique<QueuedPlayer>(queue_, path);
+}
+
+QThread* DesktopSound::audioThread() const
+{
+    return queue_->thread();
+}
+
+void DesktopSound::waitForAudioThread()
+{
+    queue_->wait();
 }
 
 void DesktopSound::playAlertSound(int systemSoundId)

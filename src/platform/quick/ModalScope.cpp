@@ -1,0 +1,201 @@
+#include "ModalScope.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQuickWindow>
+
+namespace platform {
+
+namespace {
+
+bool isTab(const QKeyEvent* key, bool* forward)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
+        *forward = false;
+        return true;
+    }
+    if (key->key() == Qt::Key_Tab) {
+        *forward = true;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ModalScope::ModalScope(QQuickItem* parent) : QQuickItem(parent)
+{
+    setFlag(ItemIsFocusScope);
+}
+
+ModalScope::~ModalScope()
+{
+    // No focus is moved here: the window may be tearing down its items.
+    if (window_)
+        window_->removeEventFilter(this);
+}
+
+void ModalScope::setActive(bool active)
+{
+    if (active_ == active)
+        return;
+    active_ = active;
+    emit activeChanged();
+    updateModal();
+}
+
+void ModalScope::componentComplete()
+{
+    QQuickItem::componentComplete();
+    updateModal();
+}
+
+void ModalScope::itemChange(ItemChange change, const ItemChangeData& data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange) {
+        // Leaving a window: the focus goes back while that window is known.
+        if (window_ && data.window != window_)
+            setModal(false);
+        watchWindow(data.window);
+        updateModal();
+    } else if (change == ItemVisibleHasChanged) {
+        updateModal();
+    }
+}
+
+void ModalScope::updateModal()
+{
+    setModal(active_ && isVisible() && window_ && isComponentComplete());
+}
+
+void ModalScope::setModal(bool modal)
+{
+    if (modal_ == modal)
+        return;
+    modal_ = modal;
+    QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
+    const bool focusInside = focused && (focused == this || isAncestorOf(focused));
+    if (modal) {
+        focusBefore_ = (focused && !focusInside && focused != window_->contentItem()) ? focused : nullptr;
+        forceActiveFocus(Qt::PopupFocusReason);
+    } else {
+        QQuickItem* back = focusBefore_;
+        focusBefore_ = nullptr;
+        // Only the focus this scope took is given back; hiding may already
+        // have dropped it, and then nobody else has it either.
+        const bool focusFree = focusInside || !focused || focused == window_->contentItem();
+        if (focusFree && back && back->window() == window_ && back->isVisible() && back->isEnabled())
+            back->forceActiveFocus(Qt::PopupFocusReason);
+        else if (focusInside)
+            setFocus(false);
+    }
+    emit modalChanged();
+}
+
+void ModalScope::watchWindow(QQuickWindow* window)
+{
+    if (window_ == window)
+        return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = window;
+    if (window_)
+        window_->installEventFilter(this);
+}
+
+bool ModalScope::holdsFocus() const
+{
+    QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
+    for (QQuickItem* item = focused; item; item = item->parentItem()) {
+        if (item == this)
+            return true;
+        if (auto* inner = qobject_cast<ModalScope*>(item); inner && inner->isModal())
+            return false;
+    }
+    return false;
+}
+
+bool ModalScope::eventFilter(QObject* watched, QEvent* event)
+{
+    // Tab is taken before the window delivers it: the focused item would
+    // otherwise move the focus along the whole window's chain.
+    if (watched == window_ && event->type() == QEvent::KeyPress && modal_) {
+        bool forward = true;
+        if (isTab(static_cast<QKeyEvent*>(event), &forward) && holdsFocus()) {
+            moveFocus(forward);
+            return true;
+        }
+    }
+    return QQuickItem::eventFilter(watched, event);
+}
+
+void ModalScope::moveFocus(bool forward)
+{
+    QQuickItem* start = window_->activeFocusItem();
+    // The window's chain is a ring; the first item inside this scope after
+    // the focused one is the next stop. If there is none, the focus stays.
+    QQuickItem* first = nullptr;
+    for (QQuickItem* next = start->nextItemInFocusChain(forward); next && next != start && next != first;
+         next = next->nextItemInFocusChain(forward)) {
+        if (!first)
+            first = next;
+        if (next == this || isAncestorOf(next)) {
+            next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+bool ModalScope::event(QEvent* event)
+{
+    // Claiming the shortcut keys here keeps the shortcuts of the screen
+    // behind from firing; the key then comes to the focused item and to us.
+    if (event->type() == QEvent::ShortcutOverride && modal_
+        && !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Quit)) {
+        event->accept();
+        return true;
+    }
+    return QQuickItem::event(event);
+}
+
+void ModalScope::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modal_ && modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!pressFocusedButton())
+                emit accepted();
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            emit cancelled();
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    QQuickItem::keyPressEvent(event);
+}
+
+bool ModalScope::pressFocusedButton()
+{
+    QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
+    if (!focused || focused == this || !focused->isEnabled() || !focused->inherits("QQuickAbstractButton"))
+        return false;
+    // The buttons of Qt Quick Controls take Space, not Enter: Enter presses
+    // them with the same key click, so checkable ones and autorepeat behave
+    // as for Space.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(focused, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(focused, &up);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+// A focus scope for a modal alert, sheet or screen: while it is modal (active
+// and visible) the keyboard stays inside it.
+//
+//   ModalScope {
+//       active: presenter.current !== null
+//       onAccepted: current.clickButton(current.defaultButtonIndex)
+//       onCancelled: current.clickButton(0)
+//   }
+//
+// - When it turns modal it takes the active focus (its child with `focus:
+//   true`, or itself) and remembers where the focus was; when it stops being
+//   modal the focus goes back there.
+// - Tab and Shift+Tab move among its own tab-focusable items and wrap around;
+//   they never reach an item behind it.
+// - Enter or Return presses the focused button, or else sends `accepted`
+//   (the default button); Escape sends `cancelled` (the cancel button). A
+//   focused item that takes the key itself (a multi-line text, say) keeps it.
+// - Window shortcuts behind it do not fire while the focus is inside, except
+//   the application's Quit.
+
+#include <QPointer>
+#include <QQuickItem>
+
+class QQuickWindow;
+
+namespace platform {
+
+class ModalScope : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    // Active and visible: it holds the keyboard.
+    Q_PROPERTY(bool modal READ isModal NOTIFY modalChanged)
+public:
+    explicit ModalScope(QQuickItem* parent = nullptr);
+    ~ModalScope() override;
+
+    bool isActive() const { return active_; }
+    void setActive(bool active);
+    bool isModal() const { return modal_; }
+
+signals:
+    void activeChanged();
+    void modalChanged();
+    void accepted();
+    void cancelled();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+    void componentComplete() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateModal();
+    void setModal(bool modal);
+    void watchWindow(QQuickWindow* window);
+    // The focused item is in this scope and in no modal scope nested in it.
+    bool holdsFocus() const;
+    void moveFocus(bool forward);
+    bool pressFocusedButton();
+
+    bool active_ = true;
+    bool modal_ = false;
+    QPointer<QQuickWindow> window_;
+    QPointer<QQuickItem> focusBefore_;
+};
+
+} // namespace platform

@@ -1,0 +1,84 @@
+// The options that `lumino --help` prints are the ones the man page, the README
+// and the bash completion describe: none missing, none left over.
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The text from the first line that starts with `from` up to the next line
+// that starts with `to` (or the end).
+QString section(const QString& text, const QString& from, const QString& to)
+{
+    const qsizetype start = text.indexOf(QRegularExpression("^" + QRegularExpression::escape(from),
+                                                            QRegularExpression::MultilineOption));
+    if (start < 0)
+        return QString();
+    const qsizetype end = text.indexOf(QRegularExpression("^" + QRegularExpression::escape(to),
+                                                          QRegularExpression::MultilineOption),
+                                       start + from.size());
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+// Every `--name` in the text; the man page's `\-\-name` counts too.
+QSet<QString> options(QString text)
+{
+    text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    QSet<QString> found;
+    const QRegularExpression option(QStringLiteral("(?<![A-Za-z0-9-])--[a-z][a-z0-9-]*[a-z0-9]"));
+    for (const QRegularExpressionMatch& m : option.globalMatch(text))
+        found.insert(m.captured());
+    return found;
+}
+
+QString sorted(const QSet<QString>& set)
+{
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list.join(u' ');
+}
+
+QSet<QString> helpOptions()
+{
+    QProcess lumino;
+    lumino.start(QStringLiteral(LUMINO_BINARY_DIR "/src/lumino"), {QStringLiteral("--help")});
+    if (!lumino.waitForFinished(30000) || lumino.exitCode() != 0)
+        return {};
+    return options(QString::fromUtf8(lumino.readAllStandardOutput()));
+}
+
+} // namespace
+
+TEST(OptionDocumentation, TheManPageTheReadmeAndTheCompletionListWhatHelpPrints)
+{
+    const QSet<QString> help = helpOptions();
+    ASSERT_TRUE(help.contains("--data-dir") && help.contains("--hue2")) << sorted(help).toStdString();
+
+    const QString source = QStringLiteral(LUMINO_SOURCE_DIR);
+    struct Document {
+        const char* name;
+        QSet<QString> listed;
+    };
+    const Document documents[] = {
+        {"man page", options(section(readFile(source + "/packaging/lumino.1"), ".SH OPTIONS", ".SH "))},
+        {"README", options(section(readFile(source + "/README.md"), "## Options", "## "))},
+        // What the completion offers for a word that starts with "-".
+        {"bash completion",
+         options(section(readFile(source + "/packaging/lumino.bash"), "    COMPREPLY=($(compgen -W '--", "}"))},
+    };
+    for (const Document& d : documents) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(sorted(d.listed).toStdString(), sorted(help).toStdString());
+    }
+}

@@ -1,0 +1,300 @@
+// The keyboard in the modal layers of the real window, offscreen: alerts,
+// the share menu, the activity sheet, the mail composer and the info screen
+// keep the focus inside them; Enter presses the default button and Escape the
+// cancel button; no key reaches the main screen behind them.
+
+#include "support/QuickItems.h"
+#include "support/TestPlatform.h"
+
+#include "mainscreen/ViewController.h"
+#include "platform/AlertView.h"
+#include "platform/MailComposeViewController.h"
+#include "platform/desktop/DesktopAlertPresenter.h"
+#include "platform/desktop/DesktopWindow.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(LuminoPlugin)
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct RecordingAlertDelegate : platform::AlertViewDelegate {
+    void alertViewClickedButtonAtIndex(platform::AlertView*, int index) override { answers.append(index); }
+    QList<int> answers;
+};
+
+class ModalKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        services = std::make_unique<platform::Platform>(platform::Platform{
+            *tp.runLoop, *tp.settings, *tp.files, *tp.bundle, tp.log, *tp.device, tp.application, tp.sound, alerts,
+            tp.screens, tp.network, tp.mail, tp.pasteboard, tp.social});
+        ASSERT_TRUE(ui.load(QStringLiteral(":/lumino/ui/MainScreen.json"), tp.device->screenBounds()));
+        controller = std::make_unique<lumino::ViewController>(*services);
+        ui.connect(controller.get());
+        tp.screens.setRoot(controller.get());
+        tp.files->createDirectory(tp.documents());
+        controller->subScrollingLabel->setText(QStringLiteral("Hello there"));
+        controller->subScrollingLabel->sizeToFit();
+        controller->TBDisplayed->setText(QStringLiteral("Hello there"));
+        controller->l1Pressed(nullptr);
+        for (platform::View* v : {static_cast<platform::View*>(controller->emoButton),
+                                  static_cast<platform::View*>(controller->emoone)})
+            v->setAlpha(0);
+
+        window = std::make_unique<platform::DesktopWindow>(*tp.device, ui, tp.log);
+        window->setProperty("alerts", &alerts);
+        window->setProperty("screens", &tp.screens);
+        ASSERT_TRUE(window->load()) << tp.log.lines.join(u'\n').toStdString();
+        w = window->window();
+        w->show();
+        settle();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        tp.screens.setRoot(nullptr);
+    }
+
+    void key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
+    {
+        QKeyEvent down(QEvent::KeyPress, code, modifiers, text);
+        QCoreApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, code, modifiers, text);
+        QCoreApplication::sendEvent(w, &up);
+        settle();
+    }
+    void click(QQuickItem* item)
+    {
+        static quint64 eventTime = 0;
+        eventTime += 10000;
+        w->grabWindow();
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        press.setTimestamp(eventTime);
+        QCoreApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        release.setTimestamp(eventTime + 50);
+        QCoreApplication::sendEvent(w, &release);
+        settle();
+    }
+    QQuickItem* visible(const char* name) { return findItem(w->contentItem(), named(name), Visibility::VisibleOnly); }
+    bool focusInside(QQuickItem* layer) const
+    {
+        QQuickItem* focused = w->activeFocusItem();
+        return focused && (focused == layer || layer->isAncestorOf(focused));
+    }
+    // Presses Tab (or Shift+Tab) `times` times; the focus must stay in
+    // `layer` and the main screen must stay at rest.
+    void tabAround(QQuickItem* layer, int times, bool forward)
+    {
+        for (int i = 0; i < times; ++i) {
+            SCOPED_TRACE(i);
+            if (forward)
+                key(Qt::Key_Tab);
+            else
+                key(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_TRUE(focusInside(layer)) << "focus went behind the layer";
+            EXPECT_FALSE(controller->TBDisplayed->isEditing()) << "the field behind began editing";
+        }
+        EXPECT_EQ(controller->emoone->alpha(), 0.0) << "the editing layout opened behind the layer";
+    }
+    void openActivitySheet()
+    {
+        controller->showActionSheet();
+        settle();
+        click(visible("sheetButton1"));
+        ASSERT_EQ(tp.screens.top()->screenName(), QStringLiteral("Activity"));
+    }
+
+    TestPlatform tp;
+    platform::DesktopAlertPresenter alerts;
+    std::unique_ptr<platform::Platform> services;
+    platform::InterfaceDescription ui;
+    std::unique_ptr<lumino::ViewController> controller;
+    std::unique_ptr<platform::DesktopWindow> window;
+    QQuickWindow* w = nullptr;
+};
+
+} // namespace
+
+TEST_F(ModalKeys, EnterPressesAnAlertsDefaultButtonAndEscapeItsCancelButton)
+{
+    struct Case {
+        const char* what;
+        QStringList others;
+        int key;
+        int pressed;
+    };
+    const Case cases[] = {
+        {"one button, Enter", {}, Qt::Key_Return, 0},
+        {"one button, keypad Enter", {}, Qt::Key_Enter, 0},
+        {"one button, Escape", {}, Qt::Key_Escape, 0},
+        {"two buttons, Enter", {QStringLiteral("Rate")}, Qt::Key_Return, 1},
+        {"two buttons, Escape", {QStringLiteral("Rate")}, Qt::Key_Escape, 0},
+        {"three buttons, Enter", {QStringLiteral("Rate"), QStringLiteral("Later")}, Qt::Key_Enter, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingAlertDelegate delegate;
+        alerts.show(new platform::AlertView(std::nullopt, QStringLiteral("Message"), &delegate,
+                                            QStringLiteral("No, thanks"), c.others));
+        settle();
+        ASSERT_NE(visible("alertBox"), nullptr);
+        key(c.key);
+        EXPECT_EQ(delegate.answers, QList<int>{c.pressed});
+        EXPECT_EQ(alerts.current(), nullptr);
+        EXPECT_EQ(visible("alertBox"), nullptr) << "the alert is gone from the screen";
+    }
+}
+
+TEST_F(ModalKeys, NoKeyReachesTheMainScreenBehindAnAlert)
+{
+    RecordingAlertDelegate delegate;
+    alerts.show(new platform::AlertView(QString(), QStringLiteral("Message"), &delegate, QStringLiteral("OK"), {}));
+    settle();
+    QQuickItem* overlay = findItem(w->contentItem(), named("alertOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(focusInside(overlay));
+    key(Qt::Key_2, Qt::ControlModifier); // line 2's shortcut
+    EXPECT_TRUE(controller->l1);
+    tabAround(overlay, 4, true);
+    EXPECT_TRUE(delegate.answers.isEmpty());
+    EXPECT_NE(alerts.current(), nullptr);
+}
+
+TEST_F(ModalKeys, EscapeCancelsTheShareMenuAndEnterPicksNothing)
+{
+    controller->showActionSheet();
+    settle();
+    ASSERT_NE(visible("actionSheet"), nullptr);
+    key(Qt::Key_Return);
+    EXPECT_NE(visible("actionSheet"), nullptr) << "a menu has no default entry";
+    EXPECT_EQ(tp.screens.top(), controller.get());
+    key(Qt::Key_Escape);
+    EXPECT_EQ(visible("actionSheet"), nullptr);
+    EXPECT_EQ(alerts.current(), nullptr);
+    EXPECT_EQ(tp.screens.top(), controller.get()) << "Cancel opens nothing";
+}
+
+TEST_F(ModalKeys, TheActivitySheetKeepsTheFocusAndEscapeClosesIt)
+{
+    openActivitySheet();
+    QQuickItem* sheet = visible("activitySheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(focusInside(sheet));
+    tabAround(sheet, 7, true);
+    tabAround(sheet, 7, false);
+    // Tab does walk through the sheet's buttons.
+    QSet<QQuickItem*> reached;
+    for (int i = 0; i < 4; ++i) {
+        key(Qt::Key_Tab);
+        reached.insert(w->activeFocusItem());
+    }
+    EXPECT_EQ(reached.size(), 4) << "Save, Copy, Open and Close each take the focus";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_EQ(visible("activitySheet"), nullptr);
+}
+
+TEST_F(ModalKeys, EnterPressesTheFocusedButtonOfTheActivitySheet)
+{
+    openActivitySheet();
+    QQuickItem* copy = visible("activityCopy");
+    ASSERT_NE(copy, nullptr);
+    for (int i = 0; i < 8 && w->activeFocusItem() != copy; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(w->activeFocusItem(), copy);
+    key(Qt::Key_Return);
+    EXPECT_EQ(tp.pasteboard.copied.size(), 1);
+    EXPECT_EQ(tp.screens.top()->screenName(), QStringLiteral("Activity")) << "Copy leaves the sheet up";
+}
+
+TEST_F(ModalKeys, TheInfoScreenKeepsTheFocusAndEnterOrEscapePressDone)
+{
+    for (const int code : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+        SCOPED_TRACE(code == Qt::Key_Escape ? "Escape" : "Enter");
+        controller->infoButtonPressed(nullptr);
+        settle();
+        QQuickItem* info = visible("infoScreen");
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(focusInside(info));
+        tabAround(info, 3, true);
+        key(Qt::Key_2, Qt::ControlModifier);
+        EXPECT_TRUE(controller->l1) << "the line buttons behind do not answer";
+        key(code);
+        EXPECT_EQ(tp.screens.top(), controller.get());
+        EXPECT_EQ(visible("infoScreen"), nullptr);
+    }
+}
+
+TEST_F(ModalKeys, EscapeOnAnAlertOverTheInfoScreenLeavesTheInfoScreenUp)
+{
+    controller->infoButtonPressed(nullptr);
+    settle();
+    QQuickItem* info = visible("infoScreen");
+    ASSERT_NE(info, nullptr);
+    RecordingAlertDelegate delegate;
+    alerts.show(new platform::AlertView(QString(), QStringLiteral("Message"), &delegate, QStringLiteral("Ok"), {}));
+    settle();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(delegate.answers, QList<int>{0});
+    EXPECT_EQ(tp.screens.top()->screenName(), QStringLiteral("FlipSide")) << "one Escape closes one layer";
+    EXPECT_TRUE(focusInside(info)) << "the focus goes back to the info screen";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(tp.screens.top(), controller.get());
+}
+
+TEST_F(ModalKeys, TheComposerSendsOnEnterInAFieldAndCancelsOnEscape)
+{
+    const auto openComposer = [&] {
+        controller->showActionSheet();
+        settle();
+        click(visible("sheetButton0"));
+        tp.clock().advanceBy(0.01);
+        settle();
+        return visible("mailComposer");
+    };
+
+    QQuickItem* composer = openComposer();
+    ASSERT_NE(composer, nullptr);
+    EXPECT_TRUE(focusInside(composer));
+    tabAround(composer, 6, true);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_TRUE(tp.mail.handedOff.isEmpty()) << "Escape cancels";
+    EXPECT_EQ(alerts.current(), nullptr) << "a cancel is silent";
+
+    composer = openComposer();
+    ASSERT_NE(composer, nullptr);
+    QQuickItem* body = visible("composerBody");
+    ASSERT_NE(body, nullptr);
+    body->forceActiveFocus();
+    key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(tp.mail.handedOff.isEmpty()) << "Enter in the body starts a new line";
+    QQuickItem* to = visible("composerTo");
+    ASSERT_NE(to, nullptr);
+    to->forceActiveFocus();
+    for (QChar c : QStringLiteral("ab"))
+        key(Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
+    key(Qt::Key_Return);
+    ASSERT_EQ(tp.mail.handedOff.size(), 1) << "Enter in a field sends";
+    EXPECT_EQ(tp.mail.handedOff.first().toRecipients, QStringList{QStringLiteral("ab")});
+    EXPECT_EQ(tp.screens.top(), controller.get());
+}
