@@ -291,6 +291,74 @@ TEST(KeyboardAccess, AnEmojiPaletteAddsTheEmojiUnderTheCursor)
     EXPECT_TRUE(k.vc->TBDisplayed->isEditing());
 }
 
+// The list from the keyboard: the arrows move the current row, Enter puts
+// its message on the selected line (stored), Delete deletes its file.
+TEST(KeyboardAccess, TheListSelectsAndDeletesFromTheKeyboard)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    k.vc->addStringToFileList(QStringLiteral("Alpha"));
+    k.vc->addStringToFileList(QStringLiteral("Beta"));
+    QCoreApplication::processEvents();
+    QQuickItem* list = k.control(QStringLiteral("tableView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->property("count").toInt(), 3);
+    const auto current = [&] { return list->property("currentItem").value<QQuickItem*>(); };
+
+    ASSERT_TRUE(k.tabTo(QStringLiteral("tableView")));
+    const int start = list->property("currentIndex").toInt();
+    k.key(Qt::Key_Down);
+    EXPECT_EQ(list->property("currentIndex").toInt(), start + 1);
+    ASSERT_NE(current(), nullptr);
+    const QString message = current()->property("text").toString();
+    ASSERT_FALSE(message.isEmpty());
+    k.key(Qt::Key_Return);
+    EXPECT_EQ(k.vc->TBDisplayed->text(), message);
+    EXPECT_EQ(k.vc->subScrollingLabel->text(), message);
+    EXPECT_EQ(k.screen.platform.reopenSettings()->stringForKey(QStringLiteral("TBDisplayed")), message);
+
+    const int files = int(QDir(k.screen.platform.documents()).entryList(QDir::Files).size());
+    const int rows = list->property("count").toInt();
+    k.key(Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->property("count").toInt(), rows - 1);
+    EXPECT_EQ(int(QDir(k.screen.platform.documents()).entryList(QDir::Files).size()), files - 1);
+    for (int i = 0; i < list->property("count").toInt(); ++i) {
+        list->setProperty("currentIndex", i);
+        EXPECT_NE(current()->property("text").toString(), message) << "the deleted row is gone";
+    }
+}
+
+// The info screen's buttons from the keyboard: Tab stays on the screen and
+// reaches them; Space presses the focused one.
+TEST(KeyboardAccess, TheInfoScreensButtonsTakeTabAndSpace)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    ASSERT_TRUE(k.tabTo(QStringLiteral("infoButton")));
+    k.key(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_NE(k.screen.platform.screens.top(), k.vc) << "the info screen is up";
+    QStringList reached;
+    for (int i = 0; i < 8; ++i) {
+        k.key(Qt::Key_Tab);
+        QQuickItem* f = k.w()->activeFocusItem();
+        for (QQuickItem* p = f; p; p = p->parentItem())
+            if (!p->objectName().isEmpty()) {
+                reached.append(p->objectName());
+                break;
+            }
+    }
+    for (const char* name : {"supportButton", "reviewButton", "appsButton", "giftButton", "facebook", "twitter",
+                             "doneButton"})
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(name))) << name << " in " << reached.join(u' ').toStdString();
+    while (!k.w()->activeFocusItem()->parentItem()->parentItem()->objectName().startsWith(u"doneButton"))
+        k.key(Qt::Key_Tab);
+    k.key(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(k.screen.platform.screens.top(), k.vc) << "Done closed it";
+}
+
 // Each item a person can act on, as a screen reader finds it in the tree.
 struct Node {
     QAccessible::Role role;

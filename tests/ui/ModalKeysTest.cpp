@@ -238,6 +238,10 @@ TEST_F(ModalKeys, TheInfoScreenKeepsTheFocusAndEnterOrEscapePressDone)
         tabAround(info, 3, true);
         key(Qt::Key_2, Qt::ControlModifier);
         EXPECT_TRUE(controller->l1) << "the line buttons behind do not answer";
+        // Enter presses the focused button (its own test is below); with
+        // the focus on the screen itself, as it opened, Enter is Done.
+        if (code == Qt::Key_Return && w->activeFocusItem() != info)
+            w->activeFocusItem()->setFocus(false);
         key(code);
         EXPECT_EQ(tp.screens.top(), controller.get());
         EXPECT_EQ(visible("infoScreen"), nullptr);

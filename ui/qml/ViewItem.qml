@@ -62,7 +62,7 @@ Item {
     Component { id: segmentedComponent; SegmentedView { model: root.view; accessibleName: root.view.accessibilityLabel } }
     Component { id: textFieldComponent; TextFieldView { model: root.view } }
     Component { id: imageComponent; ImageViewItem { model: root.view } }
-    Component { id: tableComponent; TableViewItem { tableModel: root.view } }
+    Component { id: tableComponent; TableViewItem { tableModel: root.view; accessibleName: root.view.accessibilityLabel } }
 
     Repeater {
         model: root.view ? root.view.subviews : []

@@ -35,6 +35,7 @@ ModalScope::~ModalScope()
     // No focus is moved here: the window may be tearing down its items.
     if (window_)
         window_->removeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
 }
 
 void ModalScope::setActive(bool active)
@@ -76,6 +77,12 @@ void ModalScope::setModal(bool modal)
     if (modal_ == modal)
         return;
     modal_ = modal;
+    // The shortcut check goes straight to the focused item, never through
+    // the window or the item's parents: only an application filter sees it.
+    if (modal)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
     QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
     const bool focusInside = focused && (focused == this || isAncestorOf(focused));
     if (modal) {
@@ -126,6 +133,16 @@ bool ModalScope::eventFilter(QObject* watched, QEvent* event)
         bool forward = true;
         if (isTab(static_cast<QKeyEvent*>(event), &forward) && holdsFocus()) {
             moveFocus(forward);
+            return true;
+        }
+    }
+    // A control inside (a button, a field) that does not claim a key
+    // itself would let a shortcut of the screen behind take it.
+    if (event->type() == QEvent::ShortcutOverride && modal_ && watched != this) {
+        auto* item = qobject_cast<QQuickItem*>(watched);
+        if (item && item->window() == window_ && holdsFocus()
+            && !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Quit)) {
+            event->accept();
             return true;
         }
     }
