@@ -1,0 +1,33 @@
+# With Ninja, CMake 3.25's AUTOMOC step does not rerun when a target gains a
+# source: its depfile lists only the files it read last time. A new QObject
+# header then goes without moc, and a new QML_ELEMENT is never registered.
+# Each target's source list is kept in the build folder; when it changes, the
+# autogen step's stamp is removed so that the step runs again.
+function(lumino_autogen_follows_sources dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY")
+            continue()
+        endif()
+        get_target_property(automoc ${target} AUTOMOC)
+        if(NOT automoc)
+            continue()
+        endif()
+        get_target_property(sources ${target} SOURCES)
+        set(list_file ${PROJECT_BINARY_DIR}/autogen-sources/${target}.txt)
+        set(previous "")
+        if(EXISTS ${list_file})
+            file(READ ${list_file} previous)
+        endif()
+        if(NOT previous STREQUAL "${sources}")
+            file(WRITE ${list_file} "${sources}")
+            get_target_property(binary_dir ${target} BINARY_DIR)
+            file(REMOVE ${binary_dir}/${target}_autogen/timestamp)
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        lumino_autogen_follows_sources(${subdir})
+    endforeach()
+endfunction()
