@@ -12,7 +12,10 @@
 #include "platform/controls/Slider.h"
 #include "platform/controls/Switch.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
+#include "platform/AlertView.h"
 #include "platform/desktop/DesktopWindow.h"
+
+#include <algorithm>
 
 #include <QAccessible>
 #include <QDir>
@@ -112,6 +115,53 @@ const QStringList readingOrder{
     QStringLiteral("buttonSMS"),  QStringLiteral("infoButton"),
 };
 
+// Each item a person can act on, as a screen reader finds it in the tree.
+struct Node {
+    QAccessible::Role role;
+    QString name;
+    QString description;
+    QAccessible::State state;
+    QObject* object;
+};
+
+bool interactive(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::Slider:
+    case QAccessible::EditableText:
+    case QAccessible::List:
+    case QAccessible::ListItem:
+    case QAccessible::Grouping:
+    case QAccessible::ComboBox:
+    case QAccessible::PageTab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void walk(QAccessibleInterface* node, QList<Node>& found, int depth = 0)
+{
+    if (!node || !node->isValid() || depth > 64)
+        return;
+    if (qEnvironmentVariableIsSet("DEBUG_TREE")) qDebug().noquote() << QString(depth * 2, u' ') << node->role() << node->text(QAccessible::Name) << node->state().invisible << node->object();
+    if (!node->state().invisible)
+        found.append({node->role(), node->text(QAccessible::Name), node->text(QAccessible::Description), node->state(),
+                         node->object()});
+    for (int i = 0; i < node->childCount(); ++i)
+        walk(node->child(i), found, depth + 1);
+}
+
+QList<Node> accessibilityTree(QQuickWindow* window)
+{
+    QList<Node> found;
+    walk(QAccessible::queryAccessibleInterface(window), found);
+    return found;
+}
+
 TEST(KeyboardAccess, TabReachesEveryControlInReadingOrderAndShiftTabGoesBack)
 {
     KeyboardWindow k;
@@ -123,14 +173,14 @@ TEST(KeyboardAccess, TabReachesEveryControlInReadingOrderAndShiftTabGoesBack)
         forward.append(k.focusedView());
     }
     // One round, and Tab wraps to the first control again.
-    EXPECT_EQ(forward, readingOrder + QStringList{readingOrder.first()});
+    EXPECT_EQ(forward.join(u' ').toStdString(), (readingOrder + QStringList{readingOrder.first()}).join(u' ').toStdString());
 
     QStringList backward;
     for (qsizetype i = 0; i < readingOrder.size(); ++i) {
         k.key(Qt::Key_Backtab, Qt::ShiftModifier);
         backward.prepend(k.focusedView());
     }
-    EXPECT_EQ(backward, readingOrder);
+    EXPECT_EQ(backward.join(u' ').toStdString(), readingOrder.join(u' ').toStdString());
 }
 
 // The ring is drawn on the control that Tab reached, and only there.
@@ -359,49 +409,35 @@ TEST(KeyboardAccess, TheInfoScreensButtonsTakeTabAndSpace)
     EXPECT_EQ(k.screen.platform.screens.top(), k.vc) << "Done closed it";
 }
 
-// Each item a person can act on, as a screen reader finds it in the tree.
-struct Node {
-    QAccessible::Role role;
-    QString name;
-    QString description;
-    QAccessible::State state;
-};
-
-bool interactive(QAccessible::Role role)
+// An alert's buttons take Tab, show the ring and answer Space by index; the
+// screen reader hears the alert's title and each button's title.
+TEST(KeyboardAccess, AnAlertsButtonsTakeTabAndSpace)
 {
-    switch (role) {
-    case QAccessible::Button:
-    case QAccessible::CheckBox:
-    case QAccessible::RadioButton:
-    case QAccessible::Slider:
-    case QAccessible::EditableText:
-    case QAccessible::List:
-    case QAccessible::ListItem:
-    case QAccessible::Grouping:
-    case QAccessible::ComboBox:
-    case QAccessible::PageTab:
-        return true;
-    default:
-        return false;
-    }
-}
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    struct : platform::AlertViewDelegate {
+        void alertViewClickedButtonAtIndex(platform::AlertView*, int index) override { answers.append(index); }
+        QList<int> answers;
+    } delegate;
+    k.alerts.show(new platform::AlertView(QStringLiteral("Rate Lumino"), QStringLiteral("Enjoying it?"), &delegate,
+                                          QStringLiteral("No, thanks"), {QStringLiteral("Rate it now")}));
+    QCoreApplication::processEvents();
+    const QList<Node> tree = accessibilityTree(k.w());
+    const auto has = [&](QAccessible::Role role, const QString& name) {
+        return std::any_of(tree.begin(), tree.end(), [&](const Node& n) { return n.role == role && n.name == name; });
+    };
+    EXPECT_TRUE(has(QAccessible::AlertMessage, QStringLiteral("Rate Lumino")));
+    EXPECT_TRUE(has(QAccessible::Button, QStringLiteral("No, thanks")));
+    EXPECT_TRUE(has(QAccessible::Button, QStringLiteral("Rate it now")));
 
-void walk(QAccessibleInterface* node, QList<Node>& found, int depth = 0)
-{
-    if (!node || !node->isValid() || depth > 64)
-        return;
-    if (qEnvironmentVariableIsSet("DEBUG_TREE")) qDebug().noquote() << QString(depth * 2, u' ') << node->role() << node->text(QAccessible::Name) << node->state().invisible << node->object();
-    if (!node->state().invisible)
-        found.append({node->role(), node->text(QAccessible::Name), node->text(QAccessible::Description), node->state()});
-    for (int i = 0; i < node->childCount(); ++i)
-        walk(node->child(i), found, depth + 1);
-}
-
-QList<Node> accessibilityTree(QQuickWindow* window)
-{
-    QList<Node> found;
-    walk(QAccessible::queryAccessibleInterface(window), found);
-    return found;
+    k.key(Qt::Key_Tab);
+    k.key(Qt::Key_Tab);
+    QQuickItem* focused = k.w()->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_EQ(focused->objectName(), u"alertButton1");
+    EXPECT_TRUE(focused->property("visualFocus").toBool());
+    k.key(Qt::Key_Space);
+    EXPECT_EQ(delegate.answers, QList<int>{1});
 }
 
 TEST(KeyboardAccess, EveryControlInTheAccessibilityTreeHasARoleAndAName)
@@ -415,7 +451,7 @@ TEST(KeyboardAccess, EveryControlInTheAccessibilityTreeHasARoleAndAName)
         if (!interactive(n.role))
             continue;
         ++controls;
-        EXPECT_FALSE(n.name.trimmed().isEmpty()) << "an item of role " << n.role << " has no name";
+        EXPECT_FALSE(n.name.trimmed().isEmpty()) << "an item of role " << n.role << " has no name: " << (n.object ? n.object->metaObject()->className() : "?") << " " << (n.object ? n.object->property("text").toString().toStdString() : "") << " visible " << (n.object ? n.object->property("visible").toBool() : 0);
     }
     // Every control Tab reaches is one of them, with a name.
     for (const QString& name : readingOrder) {

@@ -37,8 +37,10 @@ Item {
         const next = Math.max(0, Math.min(count - 1, cursor + step))
         if (next === cursor)
             return
-        cursor = next
+        // The focus moves before the cursor: the focused segment cannot stop
+        // taking Tab while it holds the focus.
         segments.itemAt(next).forceActiveFocus(Qt.TabFocusReason)
+        cursor = next
         if (!model.momentary)
             model.userSelect(next)
     }

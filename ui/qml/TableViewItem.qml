@@ -49,6 +49,7 @@ ListView {
         // What a screen reader says for the row; the screen draws it below.
         text: cell ? cell.detailTextLabel.text : ""
         focusPolicy: Qt.NoFocus
+        Accessible.name: text
         Accessible.selected: ListView.isCurrentItem
         background: Rectangle {
             color: row.cell && row.cell.contentView.backgroundColor.a > 0 ? row.cell.contentView.backgroundColor : "#001428"
