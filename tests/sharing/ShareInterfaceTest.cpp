@@ -5,15 +5,20 @@
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
+#include "platform/ActivityViewController.h"
 #include "platform/MailComposeViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/desktop/DesktopWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QMouseEvent>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -167,4 +172,84 @@ TEST_F(ShareInterface, ActivitySheetAndInfoScreenAreDrawn)
     screenshot(w, QStringLiteral("info-screen"));
     click(w, findVisible(w, QStringLiteral("doneButton")));
     EXPECT_EQ(tp.screens.top(), controller.get());
+}
+
+// When a module the save dialog imports cannot load, "Save as File…" says so
+// on the sheet and the app keeps running; the other actions still work.
+// Qt keeps a dialog it has once compiled for the whole process, so this test
+// comes before the one that opens the real dialog.
+TEST_F(ShareInterface, AppsSaveAsFileWithoutAWorkingDialogSaysWhy)
+{
+    // A folder-list module, found before the real one, whose model type is
+    // broken: the dialog's own QML then fails to load, as without the module.
+    const QString module = tp.dataDir() + QStringLiteral("/imports/Qt/labs/folderlistmodel");
+    QDir().mkpath(module);
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(module + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("qmldir"), "module Qt.labs.folderlistmodel\nFolderListModel 6.0 Broken.qml\n");
+    write(QStringLiteral("Broken.qml"), "import QtQml\nQtObject { noSuchProperty: 1 }\n");
+    window->engine()->addImportPath(tp.dataDir() + QStringLiteral("/imports"));
+
+    QQuickWindow* w = window->window();
+    controller->showActionSheet();
+    settle();
+    click(w, findVisible(w, QStringLiteral("sheetButton1")));
+    ASSERT_NE(qobject_cast<platform::ActivityViewController*>(tp.screens.top()), nullptr);
+    click(w, findVisible(w, QStringLiteral("activitySave")));
+
+    EXPECT_EQ(findVisible(w, QStringLiteral("fileNameTextField")), nullptr) << "no dialog that cannot work";
+    QQuickItem* status = findVisible(w, QStringLiteral("activityStatus"));
+    ASSERT_NE(status, nullptr);
+    const QString message = status->property("text").toString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The save dialog could not be loaded"))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("Use Copy or Open in Viewer instead."))) << message.toStdString();
+    screenshot(w, QStringLiteral("activity-save-unavailable"));
+
+    click(w, findVisible(w, QStringLiteral("activityCopy")));
+    EXPECT_EQ(tp.pasteboard.copied.size(), 1);
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("Copied to the clipboard"));
+}
+
+// Apps -> "Save as File…": the save dialog opens in the window, a name typed
+// into it and Save write the very picture the sheet shows.
+TEST_F(ShareInterface, AppsSaveAsFileWritesTheSheetsPicture)
+{
+    QQuickWindow* w = window->window();
+    controller->showActionSheet();
+    settle();
+    click(w, findVisible(w, QStringLiteral("sheetButton1")));
+    auto* sheet = qobject_cast<platform::ActivityViewController*>(tp.screens.top());
+    ASSERT_NE(sheet, nullptr);
+    click(w, findVisible(w, QStringLiteral("activitySave")));
+
+    QQuickItem* name = findVisible(w, QStringLiteral("fileNameTextField"));
+    ASSERT_NE(name, nullptr) << "the save dialog is open";
+    QObject* dialog = findVisible(w, QStringLiteral("activitySheet"))->findChild<QObject*>(QStringLiteral("saveDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const QString folder = tp.dataDir() + QStringLiteral("/Pictures");
+    QDir().mkpath(folder);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    settle();
+    click(w, name);
+    QTest::keySequence(w, QKeySequence::SelectAll);
+    for (char c : std::string("sign.jpg"))
+        QTest::keyClick(w, c);
+    QTest::keyClick(w, Qt::Key_Tab); // leaving the name field takes the name
+    settle();
+    screenshot(w, QStringLiteral("save-dialog"));
+    QQuickItem* save = findItem(w->contentItem(), [](QQuickItem* item) {
+        return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QStringLiteral("Save");
+    }, Visibility::VisibleOnly);
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled());
+    click(w, save);
+
+    QFile saved(folder + QStringLiteral("/sign.jpg"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << sheet->status().toStdString();
+    EXPECT_EQ(saved.readAll(), sheet->activityItems().first());
+    EXPECT_EQ(findVisible(w, QStringLiteral("activityStatus"))->property("text").toString(),
+              QStringLiteral("Saved to %1").arg(saved.fileName()));
 }

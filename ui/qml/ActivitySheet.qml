@@ -1,12 +1,22 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
+import Lumino
 
 // The activity sheet: the picture, and what can be done with it.
 Item {
     id: sheet
     objectName: "activitySheet"
     property QtObject controller: null
+
+    // Opens the save dialog, or says why it cannot be shown.
+    function saveAsFile() {
+        const problem = QuickDialogs.fileDialogProblem()
+        if (problem.length > 0)
+            controller.saveUnavailable(problem)
+        else
+            saveDialog.open()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -61,7 +71,7 @@ Item {
                         width: (card.width - 52) / 3
                         onClicked: {
                             if (modelData.name === "activitySave")
-                                saveDialog.open()
+                                sheet.saveAsFile()
                             else if (modelData.name === "activityCopy")
                                 sheet.controller.copyToClipboard()
                             else
@@ -96,6 +106,8 @@ Item {
         fileMode: FileDialog.SaveFile
         nameFilters: ["JPEG pictures (*.jpg *.jpeg)"]
         defaultSuffix: "jpg"
+        acceptLabel: "Save"
+        objectName: "saveDialog"
         onAccepted: sheet.controller.saveToUrl(selectedFile)
     }
 }
