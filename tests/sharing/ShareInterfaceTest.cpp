@@ -68,6 +68,34 @@ void screenshot(QQuickWindow* window, const QString& name)
     window->grabWindow().save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
+// The mean lightness (0 to 255) of what `item` draws on the window now: the
+// sheets keep the window's dark look, not the light default controls.
+int meanLightness(QQuickWindow* window, QQuickItem* item)
+{
+    const QImage shot = window->grabWindow();
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const double dpr = shot.devicePixelRatio();
+    const QRect area = QRect(int(box.x() * dpr), int(box.y() * dpr), int(box.width() * dpr), int(box.height() * dpr))
+                           .intersected(shot.rect());
+    qint64 sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            sum += QColor(shot.pixel(x, y)).lightness();
+    return area.isEmpty() ? -1 : int(sum / (qint64(area.width()) * area.height()));
+}
+
+// Every named control of a sheet is drawn dark.
+void expectDark(QQuickWindow* window, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        QQuickItem* item = findVisible(window, QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        const int lightness = meanLightness(window, item);
+        EXPECT_GE(lightness, 0) << name;
+        EXPECT_LT(lightness, 90) << name << " is drawn light";
+    }
+}
+
 class ShareInterface : public ::testing::Test {
 protected:
     void SetUp() override
@@ -135,6 +163,7 @@ TEST_F(ShareInterface, ShareEmailComposerCancel)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->property("status").toInt(), 1) << "the attached picture is shown (Image.Ready)";
     screenshot(w, QStringLiteral("composer-sheet"));
+    expectDark(w, {"composerCancel", "composerTo", "composerSubject", "composerBody", "mailComposer"});
 
     QQuickItem* cancel = findVisible(w, QStringLiteral("composerCancel"));
     ASSERT_NE(cancel, nullptr);
@@ -160,6 +189,7 @@ TEST_F(ShareInterface, ActivitySheetAndInfoScreenAreDrawn)
     click(w, copy);
     EXPECT_EQ(tp.pasteboard.copied.size(), 1);
     screenshot(w, QStringLiteral("activity-sheet"));
+    expectDark(w, {"activitySave", "activityCopy", "activityOpen", "activityClose"});
     click(w, findVisible(w, QStringLiteral("activityClose")));
     EXPECT_EQ(tp.screens.top(), controller.get());
 

@@ -30,13 +30,14 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 12
         width: Math.min(520, parent.width - 40)
-        height: 300
+        height: Math.min(parent.height - 24, column.implicitHeight + 28)
         radius: 14
         color: "#1b2436"
         border.color: Theme.accent
         MouseArea { anchors.fill: parent }
 
         Column {
+            id: column
             x: 16
             y: 14
             width: card.width - 32
@@ -64,7 +65,7 @@ Item {
                         {name: "activityCopy", title: "Copy"},
                         {name: "activityOpen", title: "Open in Viewer"}
                     ]
-                    delegate: Button {
+                    delegate: SheetButton {
                         required property var modelData
                         objectName: modelData.name
                         text: modelData.title
@@ -83,15 +84,18 @@ Item {
             Text {
                 objectName: "activityStatus"
                 width: parent.width
-                height: 20
+                // Room for a reason of a few lines, such as why saving cannot start.
+                height: Math.max(20, implicitHeight)
                 text: sheet.controller ? sheet.controller.status : ""
                 color: Theme.text
                 font.family: Theme.uiFont
                 font.pixelSize: 13
                 horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideMiddle
+                wrapMode: Text.Wrap
+                maximumLineCount: 4
+                elide: Text.ElideRight
             }
-            Button {
+            SheetButton {
                 objectName: "activityClose"
                 width: parent.width
                 text: "Close"

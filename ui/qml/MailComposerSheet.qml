@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic as Basic
 
 // The mail composer: recipients, subject, body and the attachment, with
 // Cancel and Send. Values live in the composer; edits are written back.
@@ -20,13 +20,14 @@ Item {
         width: Math.min(640, parent.width - 40)
         height: Math.min(380, parent.height - 24)
         radius: 14
-        color: "#f4f6fb"
+        color: "#1b2436"
+        border.color: Theme.accent
 
         Item {
             id: bar
             width: parent.width
             height: 46
-            Button {
+            SheetButton {
                 objectName: "composerCancel"
                 anchors.left: parent.left
                 anchors.leftMargin: 10
@@ -42,9 +43,9 @@ Item {
                 font.family: Theme.uiFont
                 font.pixelSize: 16
                 font.bold: true
-                color: "#1b2436"
+                color: "white"
             }
-            Button {
+            SheetButton {
                 objectName: "composerSend"
                 anchors.right: parent.right
                 anchors.rightMargin: 10
@@ -65,8 +66,8 @@ Item {
             Row {
                 width: parent.width
                 spacing: 8
-                Text { text: "To:"; width: 64; color: "#7f8fb3"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
-                TextField {
+                Text { text: "To:"; width: 64; color: Theme.dimText; font.family: Theme.uiFont; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                SheetTextField {
                     objectName: "composerTo"
                     width: parent.width - 72
                     text: sheet.controller ? sheet.controller.recipients : ""
@@ -77,8 +78,8 @@ Item {
             Row {
                 width: parent.width
                 spacing: 8
-                Text { text: "Subject:"; width: 64; color: "#7f8fb3"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
-                TextField {
+                Text { text: "Subject:"; width: 64; color: Theme.dimText; font.family: Theme.uiFont; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                SheetTextField {
                     objectName: "composerSubject"
                     width: parent.width - 72
                     text: sheet.controller ? sheet.controller.subject : ""
@@ -89,11 +90,22 @@ Item {
                 width: parent.width
                 height: card.height - bar.height - 110
                 spacing: 12
-                ScrollView {
+                Basic.ScrollView {
                     width: parent.width - attachment.width - 12
                     height: parent.height
-                    TextArea {
+                    Basic.TextArea {
                         objectName: "composerBody"
+                        color: Theme.text
+                        selectionColor: Theme.accent
+                        selectedTextColor: "white"
+                        font.family: Theme.uiFont
+                        font.pixelSize: 14
+                        selectByMouse: true
+                        background: Rectangle {
+                            radius: 6
+                            color: Theme.ground
+                            border.color: parent.activeFocus ? Theme.accent : "#2a3a5c"
+                        }
                         text: sheet.controller ? sheet.controller.body : ""
                         wrapMode: TextEdit.Wrap
                         onEditingFinished: if (sheet.controller) sheet.controller.body = text
@@ -121,7 +133,8 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: sheet.controller ? sheet.controller.attachmentNames.join(", ") : ""
-                        color: "#1b2436"
+                        color: Theme.dimText
+                        font.family: Theme.uiFont
                         font.pixelSize: 13
                     }
                 }
