@@ -3,6 +3,7 @@
 #include "platform/ImageContext.h"
 #include "platform/SocialComposeViewController.h"
 
+#include <QDir>
 #include <QHash>
 
 #include <algorithm>
@@ -188,6 +189,10 @@ TEST_P(WholeTextTable, ThePictureHoldsTheWholeText)
     vc().mailButtonPressed(&vc());
 
     const QImage shown = vc().image->image();
+    if (const QString folder = qEnvironmentVariable("LUMINO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        shown.save(folder + QStringLiteral("/picture-") + QString::fromLatin1(c.name) + QStringLiteral(".png"));
+    }
     const double drawn = platform::ImageContext::textSize(c.text, QStringLiteral("Verdana"), c.line == 1 ? 80 : 65)
                              .width();
     EXPECT_EQ(shown.width(), int(std::ceil(std::max(2 * w, drawn + 2 * w / 15)))) << c.name;
@@ -201,7 +206,7 @@ TEST_P(WholeTextTable, ThePictureHoldsTheWholeText)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, WholeTextTable,
-    ::testing::Values(WholeTextCase{"trailing_tree_line1", 1, QStringLiteral(u"Merry Xmas \U0001F384"), {}},
+    ::testing::Values(WholeTextCase{"trailing_tree_line1", 1, QStringLiteral(u"Merry Xmas \U0001F603\u2764\u26BD\u26BE\U0001F384"), {}},
                       WholeTextCase{"trailing_w_line1", 1, QStringLiteral("Hello WWW"), {}},
                       WholeTextCase{"trailing_ball_line2", 2, QStringLiteral(u"Goal \u26BD"), {}},
                       WholeTextCase{"narrow_label_long_text", 1, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), {100, 50}}),
