@@ -241,7 +241,7 @@ public:
     enum class SnapshotLine { Line1, Line2 };
     // Full for the share menu and mail, the slider value for the Facebook post.
     enum class SnapshotSaturation { Full, SliderValue };
-    enum class SnapshotOutcome { Stored, EmptyLine, WriteFailed };
+    enum class SnapshotOutcome { Stored, EmptyLine, EncodeFailed, WriteFailed, ReadFailed };
     // Draws `line` into a picture, shows it in `image` and stores its JPEG
     // encoding at `quality` in the snapshot file.
     SnapshotOutcome renderSnapshot(SnapshotLine line, SnapshotSaturation saturation, double quality);

@@ -34,11 +34,19 @@ bool ActivityViewController::saveToFile(const QString& path)
 
 bool ActivityViewController::saveToUrl(const QUrl& url)
 {
+    // Qt Quick's own file dialog gives a typed name as a bare absolute path.
+    if (url.scheme().isEmpty() && url.path().startsWith(u'/'))
+        return saveToFile(url.path());
     if (!url.isLocalFile()) {
         setStatus(QStringLiteral("Please choose a file on this computer"));
         return false;
     }
     return saveToFile(url.toLocalFile());
+}
+
+void ActivityViewController::saveUnavailable(const QString& reason)
+{
+    setStatus(reason);
 }
 
 bool ActivityViewController::copyToClipboard()

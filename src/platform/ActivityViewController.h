@@ -53,8 +53,11 @@ public:
     // Writes the first item to `path` (chosen by the user in a save dialog);
     // an existing file there is replaced only by a complete new one.
     Q_INVOKABLE bool saveToFile(const QString& path);
-    // The same with a file address from a dialog ("file:///...").
+    // The same with a file address from a dialog ("file:///..." or a bare
+    // absolute path).
     Q_INVOKABLE bool saveToUrl(const QUrl& url);
+    // Saving cannot even start (the save dialog cannot be shown): says why.
+    Q_INVOKABLE void saveUnavailable(const QString& reason);
     Q_INVOKABLE bool copyToClipboard();
     // Writes the first item as "image.jpg" into the data folder's "Outbox"
     // and opens it with the desktop's handler for pictures.

@@ -5,9 +5,8 @@
 
 #include "platform/FileManager.h"
 #include "platform/ImageContext.h"
-#include "platform/TextMeasure.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace lumino {
 
@@ -38,7 +37,7 @@ ViewController::SnapshotOutcome ViewController::renderSnapshot(SnapshotLine line
 {
     const LineStyle style = line == SnapshotLine::Line1 ? LineStyle{subScrollingLabel, sliderColorText, 80}
                                                         : LineStyle{subScrollingLabel2, sliderColorText2, 65};
-    const QFont font = platform::makeFont(QStringLiteral("Verdana"), style.fontSize);
+    const QString family = QStringLiteral("Verdana");
     // The slider's single-precision value, taken as a double.
     const double v = double(style.slider->value());
     const double s = saturation == SnapshotSaturation::Full ? 1.0 : v;
@@ -51,18 +50,26 @@ ViewController::SnapshotOutcome ViewController::renderSnapshot(SnapshotLine line
     if (text.isEmpty() || size.width() <= 0 || size.height() <= 0)
         return SnapshotOutcome::EmptyLine;
 
+    // Twice the preview's size, widened where the text drawn at the picture's
+    // size needs more, so the whole text shows with the left margin on both
+    // sides: the preview is measured at another size and cannot vouch for it.
     const double w = size.width();
     const double h = size.height();
-    platform::ImageContext context(QSize(int(std::ceil(2 * w)), int(std::ceil(2 * h))));
-    context.fill(QRectF(0, 0, 3 * w, 3 * h), Qt::black);
-    context.drawText(text, font, color, QPointF(w / 15, 0));
-    const QImage picture = context.image();
-    image->setImage(picture);
+    const double margin = w / 15;
+    const double drawnWidth = platform::ImageContext::textSize(text, family, style.fontSize).width();
+    const QSizeF picture(std::max(2 * w, drawnWidth + 2 * margin), 2 * h);
+    // A long message is scaled down as a whole until the JPEG encoder takes it.
+    platform::ImageContext context(picture, platform::scaleToFitJpeg(picture));
+    context.fill(QRectF(QPointF(0, 0), picture), Qt::black);
+    context.drawText(text, family, style.fontSize, color, QPointF(margin, 0));
+    image->setImage(context.image());
 
-    const QByteArray jpeg = platform::jpegRepresentation(picture, quality);
+    const QByteArray jpeg = platform::jpegRepresentation(context.image(), quality);
+    if (jpeg.isEmpty())
+        return SnapshotOutcome::EncodeFailed;
     if (!platform_.files.fileExists(platform_.files.documentsDirectory()))
         platform_.files.createDirectory(platform_.files.documentsDirectory());
-    if (jpeg.isEmpty() || !platform_.files.writeAtomically(snapshotPath(), jpeg))
+    if (!platform_.files.writeAtomically(snapshotPath(), jpeg))
         return SnapshotOutcome::WriteFailed;
     return SnapshotOutcome::Stored;
 }
@@ -87,15 +94,29 @@ bool ViewController::renderSelectedLines(SnapshotSaturation saturation, double q
 
 void ViewController::showSnapshotRefusal(SnapshotOutcome outcome)
 {
-    if (outcome == SnapshotOutcome::Stored)
+    QString title = QStringLiteral("Cannot share");
+    QString message;
+    switch (outcome) {
+    case SnapshotOutcome::Stored:
         return;
-    const bool empty = outcome == SnapshotOutcome::EmptyLine;
-    const QString title = empty ? QStringLiteral("Nothing to share yet") : QStringLiteral("Cannot share");
-    const QString message =
-        empty ? QStringLiteral("This line has no confirmed text. Press Done to confirm what you typed, or select a "
-                               "message from the list, then share again.")
-              : QStringLiteral("The picture of your message could not be saved. Please free some disk space and "
-                               "try again.");
+    case SnapshotOutcome::EmptyLine:
+        title = QStringLiteral("Nothing to share yet");
+        message = QStringLiteral("This line has no confirmed text. Press Done to confirm what you typed, or select a "
+                                 "message from the list, then share again.");
+        break;
+    case SnapshotOutcome::EncodeFailed:
+        message = QStringLiteral("The picture of your message could not be made into a JPEG image.");
+        break;
+    case SnapshotOutcome::WriteFailed:
+        message = QStringLiteral("The picture of your message could not be saved as %1. Please check that the folder "
+                                 "can be written to, or free some disk space, and try again.")
+                      .arg(snapshotPath());
+        break;
+    case SnapshotOutcome::ReadFailed:
+        message = QStringLiteral("The picture of your message was saved but could not be read back from %1.")
+                      .arg(snapshotPath());
+        break;
+    }
     platform_.alerts.show(new platform::AlertView(title, message, nullptr, QStringLiteral("OK"), {}));
 }
 

@@ -50,7 +50,7 @@ void ViewController::actionSheetClickedButtonAtIndex(platform::ActionSheet*, int
         const SnapshotOutcome outcome = renderSnapshot(line, SnapshotSaturation::Full, 1.0);
         const std::optional<QByteArray> data = outcome == SnapshotOutcome::Stored ? snapshotData() : std::nullopt;
         if (!data) {
-            showSnapshotRefusal(outcome == SnapshotOutcome::Stored ? SnapshotOutcome::WriteFailed : outcome);
+            showSnapshotRefusal(outcome == SnapshotOutcome::Stored ? SnapshotOutcome::ReadFailed : outcome);
             return;
         }
         auto* sheet = new platform::ActivityViewController(
@@ -85,7 +85,7 @@ void ViewController::timerDisplayComposer()
 {
     const std::optional<QByteArray> data = snapshotData();
     if (!data) {
-        showSnapshotRefusal(SnapshotOutcome::WriteFailed);
+        showSnapshotRefusal(SnapshotOutcome::ReadFailed);
         return;
     }
     auto* composer = new platform::MailComposeViewController(platform_.screens, platform_.mail);

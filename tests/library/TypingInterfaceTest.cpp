@@ -9,7 +9,10 @@
 #include "platform/desktop/DesktopWindow.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextDocumentFragment>
@@ -53,7 +56,7 @@ TEST(TypingInterface, EnterInTheFieldSavesTheTextAsTheTopRow)
 
     QQuickItem* fieldView = namedView(window, "TBDisplayed");
     ASSERT_NE(fieldView, nullptr);
-    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextInput"); });
+    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextEdit"); });
     ASSERT_NE(input, nullptr);
     input->forceActiveFocus();
     QCoreApplication::processEvents();
@@ -91,6 +94,108 @@ TEST(TypingInterface, EnterInTheFieldSavesTheTextAsTheTopRow)
     EXPECT_EQ(shown, QString("Go Lumino"));
 }
 
+namespace {
+
+void clickAt(QQuickWindow* window, QQuickItem* item, QPointF local)
+{
+    static quint64 eventTime = 0;
+    eventTime += 10000;
+    const QPointF at = item->mapToScene(local);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    press.setTimestamp(eventTime);
+    QCoreApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, window->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    release.setTimestamp(eventTime + 50);
+    QCoreApplication::sendEvent(window, &release);
+    QCoreApplication::processEvents();
+}
+
+// The rows, inside `area` of `picture`, that hold any pixel far from the
+// ground colour at the area's left edge.
+std::pair<int, int> inkRows(const QImage& picture, QRect area)
+{
+    const QColor ground(picture.pixel(area.left() + 3, area.center().y()));
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c(picture.pixel(x, y));
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green())
+                    + std::abs(c.blue() - ground.blue()) > 150) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    return {top, bottom};
+}
+
+} // namespace
+
+// Emoji chosen from the palettes show in colour in the field, as the list
+// and the sign draw them, and the line sits in the middle of the field.
+TEST(TypingInterface, EmojiInTheFieldAreInColourAndTheLineIsCentred)
+{
+    MainScreenHarness screen;
+    screen.platform.settings->setString("AppOpenFirstTime", "1");
+    QDir().mkpath(screen.platform.documents());
+    screen.start();
+    platform::DesktopWindow shell(*screen.platform.device, screen.ui, screen.platform.log);
+    platform::DesktopAlertPresenter noAlerts;
+    shell.setProperty("alerts", &noAlerts);
+    shell.setProperty("screens", &screen.platform.screens);
+    ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
+    QQuickWindow* window = shell.window();
+    window->show();
+    QCoreApplication::processEvents();
+
+    QQuickItem* field = namedView(window, "TBDisplayed");
+    ASSERT_NE(field, nullptr);
+    clickAt(window, field, QPointF(field->width() / 2, field->height() / 2));
+    ASSERT_TRUE(screen.controller->TBDisplayed->isEditing());
+    screen.platform.clock().advanceBy(0.5); // the editing layout fades in
+    QCoreApplication::processEvents();
+    screen.controller->TBDisplayed->userEditText(QStringLiteral("Go "));
+    // 😃 and ❤ from the first palette, ⚽ and ⚾ from the second, by click.
+    for (const auto& [palette, segment] : {std::pair{"emoone", 0}, std::pair{"emoone", 4}, std::pair{"emotwo", 5},
+                                           std::pair{"emotwo", 8}}) {
+        QQuickItem* row = namedView(window, palette);
+        ASSERT_NE(row, nullptr);
+        const double width = row->width() / 9;
+        clickAt(window, row, QPointF(width * (segment + 0.5), row->height() / 2));
+    }
+    EXPECT_EQ(screen.controller->TBDisplayed->text(), QStringLiteral(u"Go \U0001F603\u2764\u26BD\u26BE"));
+
+    const QImage shot = window->grabWindow();
+    const QString folder = qEnvironmentVariable("LUMINO_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        shot.save(folder + QStringLiteral("/editing-emoji.png"));
+    }
+    const QRectF box = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+    const double dpr = shot.devicePixelRatio();
+    const QRect area = QRect(int(box.x() * dpr), int(box.y() * dpr), int(box.width() * dpr), int(box.height() * dpr))
+                           .adjusted(4, 4, -4, -4);
+    int colourful = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c(shot.pixel(x, y));
+            colourful += c.hsvSaturation() > 120 && c.value() > 120 && c.hsvHue() >= 0 && c.hsvHue() < 70;
+        }
+    // The yellow face and the red heart: an outline in the text colour has neither.
+    EXPECT_GT(colourful, 150);
+
+    const auto [top, bottom] = inkRows(shot, area);
+    ASSERT_GE(top, 0);
+    const int above = top - area.top();
+    const int below = area.bottom() - bottom;
+    EXPECT_LE(std::abs(above - below), 4) << "ink from row " << top << " to " << bottom << " in " << area.top()
+                                          << "..." << area.bottom();
+}
+
 // Escape in the editing layout cancels: whatever was typed goes, the field
 // shows the selected line's confirmed text again, and the library, the
 // stored lines and the previews are as they were. The line's message need
@@ -120,7 +225,7 @@ TEST_P(EscapeInterface, CancelsTheEditingLayoutAndSavesNothing)
 
     QQuickItem* fieldView = namedView(window, "TBDisplayed");
     ASSERT_NE(fieldView, nullptr);
-    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextInput"); });
+    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextEdit"); });
     ASSERT_NE(input, nullptr);
     input->forceActiveFocus();
     QCoreApplication::processEvents();

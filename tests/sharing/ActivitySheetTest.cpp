@@ -42,6 +42,16 @@ TEST_F(ActivitySheet, SavesThePictureWhereTheUserChose)
     EXPECT_TRUE(sheet->status().startsWith(QStringLiteral("Saved to")));
 }
 
+// The file dialog drawn in QML hands a typed name over as a bare path.
+TEST_F(ActivitySheet, SavesToAnAddressWithoutScheme)
+{
+    const QString path = tp.dataDir() + QStringLiteral("/typed name.jpg");
+    EXPECT_TRUE(sheet->saveToUrl(QUrl(path)));
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_EQ(sheet->status(), QStringLiteral("Saved to %1").arg(path));
+    EXPECT_FALSE(sheet->saveToUrl(QUrl(QStringLiteral("relative/x.jpg"))));
+}
+
 TEST_F(ActivitySheet, SayingWhySavingFailed)
 {
     const QString path = tp.dataDir() + QStringLiteral("/no/such/folder/x.jpg");

@@ -5,15 +5,20 @@
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
+#include "platform/ActivityViewController.h"
 #include "platform/MailComposeViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/desktop/DesktopWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QMouseEvent>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -61,6 +66,34 @@ void screenshot(QQuickWindow* window, const QString& name)
         return;
     QDir().mkpath(folder);
     window->grabWindow().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+// The mean lightness (0 to 255) of what `item` draws on the window now: the
+// sheets keep the window's dark look, not the light default controls.
+int meanLightness(QQuickWindow* window, QQuickItem* item)
+{
+    const QImage shot = window->grabWindow();
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const double dpr = shot.devicePixelRatio();
+    const QRect area = QRect(int(box.x() * dpr), int(box.y() * dpr), int(box.width() * dpr), int(box.height() * dpr))
+                           .intersected(shot.rect());
+    qint64 sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            sum += QColor(shot.pixel(x, y)).lightness();
+    return area.isEmpty() ? -1 : int(sum / (qint64(area.width()) * area.height()));
+}
+
+// Every named control of a sheet is drawn dark.
+void expectDark(QQuickWindow* window, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        QQuickItem* item = findVisible(window, QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        const int lightness = meanLightness(window, item);
+        EXPECT_GE(lightness, 0) << name;
+        EXPECT_LT(lightness, 90) << name << " is drawn light";
+    }
 }
 
 class ShareInterface : public ::testing::Test {
@@ -128,8 +161,12 @@ TEST_F(ShareInterface, ShareEmailComposerCancel)
     EXPECT_EQ(subject->property("text").toString(), QStringLiteral("Lumin\u263A\uFE0E message"));
     QQuickItem* preview = findVisible(w, QStringLiteral("composerAttachmentPreview"));
     ASSERT_NE(preview, nullptr);
+    // A data address is decoded on Qt's image thread: wait for its answer.
+    for (int i = 0; i < 200 && preview->property("status").toInt() == 2; ++i)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 25);
     EXPECT_EQ(preview->property("status").toInt(), 1) << "the attached picture is shown (Image.Ready)";
     screenshot(w, QStringLiteral("composer-sheet"));
+    expectDark(w, {"composerCancel", "composerTo", "composerSubject", "composerBody", "mailComposer"});
 
     QQuickItem* cancel = findVisible(w, QStringLiteral("composerCancel"));
     ASSERT_NE(cancel, nullptr);
@@ -155,6 +192,7 @@ TEST_F(ShareInterface, ActivitySheetAndInfoScreenAreDrawn)
     click(w, copy);
     EXPECT_EQ(tp.pasteboard.copied.size(), 1);
     screenshot(w, QStringLiteral("activity-sheet"));
+    expectDark(w, {"activitySave", "activityCopy", "activityOpen", "activityClose"});
     click(w, findVisible(w, QStringLiteral("activityClose")));
     EXPECT_EQ(tp.screens.top(), controller.get());
 
@@ -167,4 +205,84 @@ TEST_F(ShareInterface, ActivitySheetAndInfoScreenAreDrawn)
     screenshot(w, QStringLiteral("info-screen"));
     click(w, findVisible(w, QStringLiteral("doneButton")));
     EXPECT_EQ(tp.screens.top(), controller.get());
+}
+
+// When a module the save dialog imports cannot load, "Save as File…" says so
+// on the sheet and the app keeps running; the other actions still work.
+// Qt keeps a dialog it has once compiled for the whole process, so this test
+// comes before the one that opens the real dialog.
+TEST_F(ShareInterface, AppsSaveAsFileWithoutAWorkingDialogSaysWhy)
+{
+    // A folder-list module, found before the real one, whose model type is
+    // broken: the dialog's own QML then fails to load, as without the module.
+    const QString module = tp.dataDir() + QStringLiteral("/imports/Qt/labs/folderlistmodel");
+    QDir().mkpath(module);
+    const auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(module + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("qmldir"), "module Qt.labs.folderlistmodel\nFolderListModel 6.0 Broken.qml\n");
+    write(QStringLiteral("Broken.qml"), "import QtQml\nQtObject { noSuchProperty: 1 }\n");
+    window->engine()->addImportPath(tp.dataDir() + QStringLiteral("/imports"));
+
+    QQuickWindow* w = window->window();
+    controller->showActionSheet();
+    settle();
+    click(w, findVisible(w, QStringLiteral("sheetButton1")));
+    ASSERT_NE(qobject_cast<platform::ActivityViewController*>(tp.screens.top()), nullptr);
+    click(w, findVisible(w, QStringLiteral("activitySave")));
+
+    EXPECT_EQ(findVisible(w, QStringLiteral("fileNameTextField")), nullptr) << "no dialog that cannot work";
+    QQuickItem* status = findVisible(w, QStringLiteral("activityStatus"));
+    ASSERT_NE(status, nullptr);
+    const QString message = status->property("text").toString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The save dialog could not be loaded"))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("Use Copy or Open in Viewer instead."))) << message.toStdString();
+    screenshot(w, QStringLiteral("activity-save-unavailable"));
+
+    click(w, findVisible(w, QStringLiteral("activityCopy")));
+    EXPECT_EQ(tp.pasteboard.copied.size(), 1);
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("Copied to the clipboard"));
+}
+
+// Apps -> "Save as File…": the save dialog opens in the window, a name typed
+// into it and Save write the very picture the sheet shows.
+TEST_F(ShareInterface, AppsSaveAsFileWritesTheSheetsPicture)
+{
+    QQuickWindow* w = window->window();
+    controller->showActionSheet();
+    settle();
+    click(w, findVisible(w, QStringLiteral("sheetButton1")));
+    auto* sheet = qobject_cast<platform::ActivityViewController*>(tp.screens.top());
+    ASSERT_NE(sheet, nullptr);
+    click(w, findVisible(w, QStringLiteral("activitySave")));
+
+    QQuickItem* name = findVisible(w, QStringLiteral("fileNameTextField"));
+    ASSERT_NE(name, nullptr) << "the save dialog is open";
+    QObject* dialog = findVisible(w, QStringLiteral("activitySheet"))->findChild<QObject*>(QStringLiteral("saveDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const QString folder = tp.dataDir() + QStringLiteral("/Pictures");
+    QDir().mkpath(folder);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    settle();
+    click(w, name);
+    QTest::keySequence(w, QKeySequence::SelectAll);
+    for (char c : std::string("sign.jpg"))
+        QTest::keyClick(w, c);
+    QTest::keyClick(w, Qt::Key_Tab); // leaving the name field takes the name
+    settle();
+    screenshot(w, QStringLiteral("save-dialog"));
+    QQuickItem* save = findItem(w->contentItem(), [](QQuickItem* item) {
+        return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QStringLiteral("Save");
+    }, Visibility::VisibleOnly);
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled());
+    click(w, save);
+
+    QFile saved(folder + QStringLiteral("/sign.jpg"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << sheet->status().toStdString();
+    EXPECT_EQ(saved.readAll(), sheet->activityItems().first());
+    EXPECT_EQ(findVisible(w, QStringLiteral("activityStatus"))->property("text").toString(),
+              QStringLiteral("Saved to %1").arg(saved.fileName()));
 }

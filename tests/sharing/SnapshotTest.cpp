@@ -3,8 +3,10 @@
 #include "platform/ImageContext.h"
 #include "platform/SocialComposeViewController.h"
 
+#include <QDir>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -129,18 +131,130 @@ TEST_F(SharingTest, LineOneUsesTheLargerType)
     EXPECT_NEAR(double(shorter), tall * 65.0 / 80.0, 2.0);
 }
 
-// A long text is cut off at the picture's right edge, not wrapped or scaled.
-TEST_F(SharingTest, LongTextIsCutOffAtTheRightEdge)
+namespace {
+
+// The lit columns of a picture: the first and the last one.
+std::pair<int, int> litColumns(const QImage& picture)
 {
-    setLine(1, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), 0);
-    vc().subScrollingLabel->setFrame(QRectF(0, 0, 100, 50));
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (qGray(picture.pixel(x, y)) > 40) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// How many bright pixels have a colour other than the blue (hue 240) the
+// line is drawn in: text drawn in one colour has none but a few at edges.
+int pixelsNotInTheLineBlue(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c(picture.pixel(x, y));
+            if (c.value() > 80 && (c.hsvSaturation() < 120 || std::abs(c.hsvHue() - 240) > 30))
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+struct WholeTextCase {
+    const char* name;
+    int line;
+    QString text;
+    QSizeF label; // empty: the preview sized to fit the text
+};
+
+class WholeTextTable : public SharingTest, public ::testing::WithParamInterface<WholeTextCase> {};
+
+// The picture is as wide as the text drawn at the picture's size needs: the
+// whole text shows with the left margin on the right too, trailing emoji
+// included, however the preview was measured.
+TEST_P(WholeTextTable, ThePictureHoldsTheWholeText)
+{
+    const WholeTextCase c = GetParam();
+    setLine(c.line, c.text, 0);
+    selectLine(c.line);
+    platform::Label* label = c.line == 1 ? vc().subScrollingLabel : vc().subScrollingLabel2;
+    if (!c.label.isEmpty())
+        label->setFrame(QRectF(QPointF(0, 0), c.label));
+    const double w = label->bounds().width();
     vc().mailButtonPressed(&vc());
+
     const QImage shown = vc().image->image();
-    ASSERT_EQ(shown.size(), QSize(200, 100));
-    bool litAtRightEdge = false;
-    for (int y = 0; y < shown.height(); ++y)
-        litAtRightEdge |= (shown.pixel(shown.width() - 2, y) & 0xFFFFFF) != 0;
-    EXPECT_TRUE(litAtRightEdge);
+    if (const QString folder = qEnvironmentVariable("LUMINO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        shown.save(folder + QStringLiteral("/picture-") + QString::fromLatin1(c.name) + QStringLiteral(".png"));
+    }
+    const double drawn = platform::ImageContext::textSize(c.text, QStringLiteral("Verdana"), c.line == 1 ? 80 : 65)
+                             .width();
+    EXPECT_EQ(shown.width(), int(std::ceil(std::max(2 * w, drawn + 2 * w / 15)))) << c.name;
+    EXPECT_EQ(shown.height(), int(std::ceil(2 * label->bounds().height()))) << c.name;
+    const auto [first, last] = litColumns(shown);
+    ASSERT_GE(first, 0) << c.name;
+    // The last glyph ends before the right margin starts (glyphs may overhang a little).
+    EXPECT_LT(last, shown.width() - int(w / 15) + 4) << c.name;
+    EXPECT_GT(last, shown.width() - int(w / 15) - 40) << c.name << ": the margin is no wider than the left one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WholeTextTable,
+    ::testing::Values(WholeTextCase{"trailing_tree_line1", 1, QStringLiteral(u"Merry Xmas \U0001F603\u2764\u26BD\u26BE\U0001F384"), {}},
+                      WholeTextCase{"trailing_w_line1", 1, QStringLiteral("Hello WWW"), {}},
+                      WholeTextCase{"trailing_ball_line2", 2, QStringLiteral(u"Goal \u26BD"), {}},
+                      WholeTextCase{"narrow_label_long_text", 1, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), {100, 50}}),
+    [](const ::testing::TestParamInfo<WholeTextCase>& info) { return std::string(info.param.name); });
+
+// Emoji keep their own colours in the picture and in the stored JPEG, as
+// the list and the sign draw them, while the letters take the line's blue.
+TEST_F(SharingTest, EmojiAreDrawnInColour)
+{
+    const float blue = 240.0f * 359.0f / 360.0f;
+    const auto offColour = [&](const QString& text) {
+        setLine(1, text, blue);
+        vc().mailButtonPressed(&vc());
+        const QImage stored = platform::imageWithData(snapshot().value_or(QByteArray()));
+        return std::pair{pixelsNotInTheLineBlue(vc().image->image()), pixelsNotInTheLineBlue(stored)};
+    };
+    const auto [plainShown, plainStored] = offColour(QStringLiteral("Hi"));
+    for (const QString& emoji : {QStringLiteral(u"\U0001F603"), QStringLiteral(u"\u2764"), QStringLiteral(u"\u26BD"),
+                                 QStringLiteral(u"\u26BE"), QStringLiteral(u"\U0001F384")}) {
+        const auto [shown, stored] = offColour(QStringLiteral("Hi ") + emoji);
+        EXPECT_GT(shown, plainShown + 1000) << emoji.toStdString();
+        EXPECT_GT(stored, plainStored + 1000) << emoji.toStdString() << " in the stored JPEG";
+    }
+}
+
+// A message as long as the field takes is shared whole: the picture is
+// scaled down to the JPEG encoder's largest side, keeping its proportions.
+TEST_F(SharingTest, ALongMessageIsScaledDownToFitTheEncoder)
+{
+    const QString text = QStringLiteral("WWWWWWWWW ").repeated(400); // 4,000 units
+    setLine(1, text, 0);
+    const QSizeF label = vc().subScrollingLabel->bounds().size();
+    const double drawn = platform::ImageContext::textSize(text, QStringLiteral("Verdana"), 80).width();
+    const double natural = std::max(2 * label.width(), drawn + 2 * label.width() / 15);
+    ASSERT_GT(natural, platform::kJpegLargestSide) << "the message is too long for the encoder unscaled";
+
+    vc().mailButtonPressed(&vc());
+    EXPECT_TRUE(tp().alerts.shown.isEmpty()) << tp().alerts.shown.value(0).message.toStdString();
+    tp().clock().advanceBy(0.01);
+    ASSERT_NE(top(), &vc()) << "the composer opens";
+    const QImage stored = platform::imageWithData(snapshot().value_or(QByteArray()));
+    ASSERT_EQ(stored.width(), platform::kJpegLargestSide);
+    const double scale = platform::kJpegLargestSide / natural;
+    EXPECT_NEAR(stored.height(), 2 * label.height() * scale, 1.0);
+    const auto [first, last] = litColumns(stored);
+    EXPECT_NEAR(first, label.width() / 15 * scale, 6);
+    EXPECT_LT(last, stored.width() - 1) << "the last letter is inside the picture";
+    EXPECT_GT(last, stored.width() - label.width() / 15 * scale - 30) << "and the text reaches it";
 }
 
 struct QualityCase {

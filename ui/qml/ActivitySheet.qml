@@ -14,6 +14,15 @@ ModalScope {
 
     onCancelled: if (controller) controller.close()
 
+    // Opens the save dialog, or says why it cannot be shown.
+    function saveAsFile() {
+        const problem = QuickDialogs.fileDialogProblem()
+        if (problem.length > 0)
+            controller.saveUnavailable(problem)
+        else
+            saveDialog.open()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "#a0000000"
@@ -26,13 +35,14 @@ ModalScope {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 12
         width: Math.min(520, parent.width - 40)
-        height: 300
+        height: Math.min(parent.height - 24, column.implicitHeight + 28)
         radius: 14
         color: "#1b2436"
         border.color: Theme.accent
         MouseArea { anchors.fill: parent }
 
         Column {
+            id: column
             x: 16
             y: 14
             width: card.width - 32
@@ -60,14 +70,14 @@ ModalScope {
                         {name: "activityCopy", title: "Copy"},
                         {name: "activityOpen", title: "Open in Viewer"}
                     ]
-                    delegate: Button {
+                    delegate: SheetButton {
                         required property var modelData
                         objectName: modelData.name
                         text: modelData.title
                         width: (card.width - 52) / 3
                         onClicked: {
                             if (modelData.name === "activitySave")
-                                saveDialog.open()
+                                sheet.saveAsFile()
                             else if (modelData.name === "activityCopy")
                                 sheet.controller.copyToClipboard()
                             else
@@ -79,15 +89,18 @@ ModalScope {
             Text {
                 objectName: "activityStatus"
                 width: parent.width
-                height: 20
+                // Room for a reason of a few lines, such as why saving cannot start.
+                height: Math.max(20, implicitHeight)
                 text: sheet.controller ? sheet.controller.status : ""
                 color: Theme.text
                 font.family: Theme.uiFont
                 font.pixelSize: 13
                 horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideMiddle
+                wrapMode: Text.Wrap
+                maximumLineCount: 4
+                elide: Text.ElideRight
             }
-            Button {
+            SheetButton {
                 objectName: "activityClose"
                 width: parent.width
                 text: "Close"
@@ -102,6 +115,8 @@ ModalScope {
         fileMode: FileDialog.SaveFile
         nameFilters: ["JPEG pictures (*.jpg *.jpeg)"]
         defaultSuffix: "jpg"
+        acceptLabel: "Save"
+        objectName: "saveDialog"
         onAccepted: sheet.controller.saveToUrl(selectedFile)
     }
 }

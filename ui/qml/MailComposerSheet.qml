@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic as Basic
 import Lumino
 
 // The mail composer: recipients, subject, body and the attachment, with
@@ -26,13 +26,14 @@ ModalScope {
         width: Math.min(640, parent.width - 40)
         height: Math.min(380, parent.height - 24)
         radius: 14
-        color: "#f4f6fb"
+        color: "#1b2436"
+        border.color: Theme.accent
 
         Item {
             id: bar
             width: parent.width
             height: 46
-            Button {
+            SheetButton {
                 objectName: "composerCancel"
                 anchors.left: parent.left
                 anchors.leftMargin: 10
@@ -48,9 +49,9 @@ ModalScope {
                 font.family: Theme.uiFont
                 font.pixelSize: 16
                 font.bold: true
-                color: "#1b2436"
+                color: "white"
             }
-            Button {
+            SheetButton {
                 objectName: "composerSend"
                 anchors.right: parent.right
                 anchors.rightMargin: 10
@@ -71,8 +72,8 @@ ModalScope {
             Row {
                 width: parent.width
                 spacing: 8
-                Text { text: "To:"; width: 64; color: "#7f8fb3"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
-                TextField {
+                Text { text: "To:"; width: 64; color: Theme.dimText; font.family: Theme.uiFont; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                SheetTextField {
                     objectName: "composerTo"
                     width: parent.width - 72
                     text: sheet.controller ? sheet.controller.recipients : ""
@@ -83,8 +84,8 @@ ModalScope {
             Row {
                 width: parent.width
                 spacing: 8
-                Text { text: "Subject:"; width: 64; color: "#7f8fb3"; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
-                TextField {
+                Text { text: "Subject:"; width: 64; color: Theme.dimText; font.family: Theme.uiFont; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                SheetTextField {
                     objectName: "composerSubject"
                     width: parent.width - 72
                     text: sheet.controller ? sheet.controller.subject : ""
@@ -95,11 +96,22 @@ ModalScope {
                 width: parent.width
                 height: card.height - bar.height - 110
                 spacing: 12
-                ScrollView {
+                Basic.ScrollView {
                     width: parent.width - attachment.width - 12
                     height: parent.height
-                    TextArea {
+                    Basic.TextArea {
                         objectName: "composerBody"
+                        color: Theme.text
+                        selectionColor: Theme.accent
+                        selectedTextColor: "white"
+                        font.family: Theme.uiFont
+                        font.pixelSize: 14
+                        selectByMouse: true
+                        background: Rectangle {
+                            radius: 6
+                            color: Theme.ground
+                            border.color: parent.activeFocus ? Theme.accent : "#2a3a5c"
+                        }
                         text: sheet.controller ? sheet.controller.body : ""
                         wrapMode: TextEdit.Wrap
                         onEditingFinished: if (sheet.controller) sheet.controller.body = text
@@ -127,7 +139,8 @@ ModalScope {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: sheet.controller ? sheet.controller.attachmentNames.join(", ") : ""
-                        color: "#1b2436"
+                        color: Theme.dimText
+                        font.family: Theme.uiFont
                         font.pixelSize: 13
                     }
                 }

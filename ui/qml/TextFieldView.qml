@@ -1,37 +1,115 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // The text field: typing edits the model's text; Return or Enter is Done.
-Basic.TextField {
+// One line drawn by a text editor rather than a TextInput, whose one font
+// would draw emoji as outlines: here emoji runs take the colour emoji font
+// by the rule the labels use, and the text itself stays plain.
+Rectangle {
     id: field
     required property QtObject model
+    // The editor, for focus and tests.
+    readonly property alias editor: edit
 
-    text: model.text
-    placeholderText: model.placeholder
-    color: model.textColor
-    placeholderTextColor: "#8a8a8a"
-    font.family: "Verdana"
-    font.pixelSize: 20
-    selectByMouse: true
-    leftPadding: 10
+    color: "#f4f7ff"
+    radius: model.layer.cornerRadius
+    border.color: model.layer.borderWidth > 0 ? model.layer.borderColor : Theme.accent
+    border.width: Math.max(1, model.layer.borderWidth)
 
-    background: Rectangle {
-        color: "#f4f7ff"
-        radius: field.model.layer.cornerRadius
-        border.color: field.model.layer.borderWidth > 0 ? field.model.layer.borderColor : Theme.accent
-        border.width: Math.max(1, field.model.layer.borderWidth)
+    // A click in the margins edits too.
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.IBeamCursor
+        onPressed: edit.forceActiveFocus(Qt.MouseFocusReason)
     }
 
-    onTextEdited: model.userEditText(text)
-    onActiveFocusChanged: if (activeFocus) model.userBeginEditing()
-    Keys.onReturnPressed: model.userPressReturn()
-    Keys.onEnterPressed: model.userPressReturn()
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        clip: true
+        interactive: false
+        // Room for the caret after the last letter.
+        contentWidth: Math.max(width, edit.implicitWidth + 2)
+        contentHeight: height
 
+        // Scrolls sideways so the caret stays in view, as a line edit does.
+        function keepVisible(r) {
+            if (r.x < contentX)
+                contentX = r.x
+            else if (r.x + r.width > contentX + width)
+                contentX = r.x + r.width - width
+        }
+
+        TextEdit {
+            id: edit
+            objectName: "textFieldEditor"
+            width: flick.contentWidth
+            height: flick.height
+            verticalAlignment: TextEdit.AlignVCenter
+            wrapMode: TextEdit.NoWrap
+            textFormat: TextEdit.PlainText
+            color: field.model.textColor
+            selectionColor: Theme.accent
+            selectedTextColor: "white"
+            font.family: "Verdana"
+            font.pixelSize: 20
+            selectByMouse: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.EditableText
+            Accessible.name: field.model.placeholder.length > 0 ? field.model.placeholder : "Message"
+
+            Component.onCompleted: {
+                text = field.model.text
+                cursorPosition = length
+            }
+            onCursorRectangleChanged: flick.keepVisible(cursorRectangle)
+            onTextChanged: {
+                // One line: a pasted line break becomes a space.
+                if (/[\r\n\u2028\u2029]/.test(text)) {
+                    const at = cursorPosition
+                    text = text.replace(/[\r\n\u2028\u2029]/g, " ")
+                    cursorPosition = at
+                    return
+                }
+                if (text !== field.model.text)
+                    field.model.userEditText(text)
+            }
+            onActiveFocusChanged: if (activeFocus) field.model.userBeginEditing()
+            Keys.onReturnPressed: field.model.userPressReturn()
+            Keys.onEnterPressed: field.model.userPressReturn()
+            // Tab moves on, as in a line edit, instead of typing a tab.
+            Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
+            EmojiHighlighter { document: edit.textDocument }
+        }
+    }
+
+    Text {
+        anchors.fill: flick
+        visible: edit.length === 0 && edit.preeditText.length === 0
+        text: field.model.placeholder
+        color: "#8a8a8a"
+        font: edit.font
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    // The text set from code (a line button, an emoji palette) replaces the
+    // editor's, with the caret at its end.
     Connections {
         target: field.model
+        function onTextChanged() {
+            if (edit.text === field.model.text)
+                return
+            edit.text = field.model.text
+            edit.cursorPosition = edit.length
+        }
         function onEditingChanged() {
-            if (!field.model.editing && field.activeFocus)
-                field.focus = false
+            if (!field.model.editing && edit.activeFocus)
+                edit.focus = false
         }
     }
 }
