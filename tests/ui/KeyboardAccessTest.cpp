@@ -75,6 +75,11 @@ struct KeyboardWindow {
     {
         QTest::keyClick(w(), k, modifiers);
     }
+    void type(const QString& text) const
+    {
+        for (const QChar c : text)
+            QTest::keyClick(w(), c.toLatin1());
+    }
     // Tabs until the named view's control has the focus; false if a whole
     // round of Tab never reaches it.
     bool tabTo(const QString& name) const
@@ -83,7 +88,6 @@ struct KeyboardWindow {
             if (focusedView() == name)
                 return true;
             key(Qt::Key_Tab);
-            if (qEnvironmentVariableIsSet("DEBUG_TAB")) qDebug() << focusedView() << w()->activeFocusItem();
         }
         return false;
     }
@@ -106,14 +110,46 @@ struct KeyboardWindow {
 };
 
 // The main screen's controls in the order a person reads them: the list on
-// the left, then the settings panel from the top row down, the corner last.
+// the left, then the settings panel from the top row down, then the corner
+// buttons; the share button, which the app adds itself, comes last.
 const QStringList readingOrder{
     QStringLiteral("tableView"),  QStringLiteral("vibrate"),         QStringLiteral("loop"),
     QStringLiteral("TBDisplayed"), QStringLiteral("addButton"),      QStringLiteral("l1Button"),
     QStringLiteral("l2Button"),   QStringLiteral("displayButton"),   QStringLiteral("sliderColorText"),
     QStringLiteral("textSpeed"),  QStringLiteral("matrix"),          QStringLiteral("rateButton"),
-    QStringLiteral("buttonSMS"),  QStringLiteral("infoButton"),
+    QStringLiteral("infoButton"), QStringLiteral("buttonSMS"),
 };
+
+// The text field from the keyboard: Tab passes it without opening the
+// editing layout; typing (or Enter) begins editing, Enter is Done, and the
+// keyboard stays in the field to go on with Tab.
+TEST(KeyboardAccess, TheTextFieldFromTheKeyboard)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    ASSERT_TRUE(k.tabTo(QStringLiteral("TBDisplayed")));
+    EXPECT_FALSE(k.vc->TBDisplayed->isEditing()) << "Tab alone does not open the editing layout";
+    EXPECT_EQ(k.vc->emoone->alpha(), 0.0);
+    k.key(Qt::Key_Return);
+    EXPECT_TRUE(k.vc->TBDisplayed->isEditing()) << "Enter on the field begins editing";
+    k.key(Qt::Key_A, Qt::ControlModifier);
+    k.type(QStringLiteral("Typed by keys"));
+    EXPECT_EQ(k.vc->TBDisplayed->text(), u"Typed by keys");
+    k.key(Qt::Key_Return);
+    EXPECT_FALSE(k.vc->TBDisplayed->isEditing());
+    EXPECT_EQ(k.vc->subScrollingLabel->text(), u"Typed by keys");
+    EXPECT_EQ(k.screen.platform.reopenSettings()->stringForKey(QStringLiteral("TBDisplayed")), u"Typed by keys");
+    EXPECT_EQ(k.focusedView(), u"TBDisplayed") << "the keyboard keeps its place";
+    k.key(Qt::Key_Tab);
+    EXPECT_EQ(k.focusedView(), u"addButton");
+
+    // Typing in a field that Tab reached begins editing too.
+    k.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(k.focusedView(), u"TBDisplayed");
+    k.type(QStringLiteral("!"));
+    EXPECT_TRUE(k.vc->TBDisplayed->isEditing());
+    EXPECT_EQ(k.vc->TBDisplayed->text(), u"Typed by keys!");
+}
 
 // Each item a person can act on, as a screen reader finds it in the tree.
 struct Node {
@@ -147,7 +183,6 @@ void walk(QAccessibleInterface* node, QList<Node>& found, int depth = 0)
 {
     if (!node || !node->isValid() || depth > 64)
         return;
-    if (qEnvironmentVariableIsSet("DEBUG_TREE")) qDebug().noquote() << QString(depth * 2, u' ') << node->role() << node->text(QAccessible::Name) << node->state().invisible << node->object();
     if (!node->state().invisible)
         found.append({node->role(), node->text(QAccessible::Name), node->text(QAccessible::Description), node->state(),
                          node->object()});
@@ -322,9 +357,11 @@ TEST(KeyboardAccess, AnEmojiPaletteAddsTheEmojiUnderTheCursor)
 {
     KeyboardWindow k;
     ASSERT_TRUE(k.loaded);
-    k.vc->TBDisplayed->setText(QStringLiteral("Hi"));
+    k.vc->TBDisplayed->setText(QStringLiteral("H"));
     ASSERT_TRUE(k.tabTo(QStringLiteral("TBDisplayed")));
+    k.type(QStringLiteral("i"));
     ASSERT_TRUE(k.vc->TBDisplayed->isEditing());
+    ASSERT_EQ(k.vc->TBDisplayed->text(), u"Hi");
     // The palettes fade in with the editing layout.
     for (int i = 0; i < 50; ++i)
         k.screen.platform.clock().advanceBy(0.01);
@@ -543,15 +580,19 @@ TEST(KeyboardAccess, ScreenshotsOfTheFocusRing)
                                 QStringLiteral("matrix")}) {
         ASSERT_TRUE(k.tabTo(name));
         k.screenshot(QStringLiteral("focus-") + name);
-        const QImage frame = k.w()->grabWindow();
+        const QImage focused = k.w()->grabWindow();
+        k.key(Qt::Key_Tab);
+        const QImage after = k.w()->grabWindow();
         QQuickItem* c = k.control(name);
-        const QRectF r = c->mapRectToScene(QRectF(-3, -3, c->width() + 6, c->height() + 6));
-        // The ring's colour is on the frame around the control.
+        const qreal dpr = focused.devicePixelRatio();
+        const QRect r = c->mapRectToScene(QRectF(-4, -4, c->width() + 8, c->height() + 8)).toAlignedRect();
+        // The ring's colour is drawn around the control while it has the
+        // focus, and gone once Tab has moved on.
+        const auto ring = [](QColor p) { return p.red() > 220 && p.green() > 180 && p.blue() < 110; };
         int ringPixels = 0;
-        const qreal dpr = frame.devicePixelRatio();
         for (int x = int(r.left() * dpr); x < int(r.right() * dpr); ++x)
-            for (int y : {int(r.top() * dpr) + 1, int(r.bottom() * dpr) - 2})
-                if (frame.rect().contains(x, y) && frame.pixelColor(x, y).red() > 200 && frame.pixelColor(x, y).blue() < 120)
+            for (int y = int(r.top() * dpr); y < int(r.bottom() * dpr); ++y)
+                if (focused.rect().contains(x, y) && ring(focused.pixelColor(x, y)) && !ring(after.pixelColor(x, y)))
                     ++ringPixels;
         EXPECT_GT(ringPixels, int(r.width())) << name.toStdString();
     }

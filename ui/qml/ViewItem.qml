@@ -60,7 +60,7 @@ Item {
     Component { id: sliderComponent; SliderView { model: root.view; accessibleName: root.view.accessibilityLabel } }
     Component { id: switchComponent; SwitchView { model: root.view; accessibleName: root.view.accessibilityLabel } }
     Component { id: segmentedComponent; SegmentedView { model: root.view; accessibleName: root.view.accessibilityLabel } }
-    Component { id: textFieldComponent; TextFieldView { model: root.view } }
+    Component { id: textFieldComponent; TextFieldView { model: root.view; accessibleName: root.view.accessibilityLabel } }
     Component { id: imageComponent; ImageViewItem { model: root.view } }
     Component { id: tableComponent; TableViewItem { tableModel: root.view; accessibleName: root.view.accessibilityLabel } }
 

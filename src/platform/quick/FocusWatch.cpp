@@ -51,7 +51,7 @@ bool FocusWatch::eventFilter(QObject* watched, QEvent* event)
         setVisualFocus(false);
         break;
     case QEvent::KeyPress:
-        if (target_->hasActiveFocus())
+        if (target_->hasActiveFocus() && !textEntry_)
             setVisualFocus(true);
         break;
     default:
