@@ -173,6 +173,7 @@ bool interactive(QAccessible::Role role)
     case QAccessible::Grouping:
     case QAccessible::ComboBox:
     case QAccessible::PageTab:
+    case QAccessible::ScrollBar:
         return true;
     default:
         return false;

@@ -18,7 +18,7 @@ ListView {
     keyNavigationEnabled: true
     focus: false
     activeFocusOnTab: true
-    Basic.ScrollBar.vertical: Basic.ScrollBar {}
+    Basic.ScrollBar.vertical: Basic.ScrollBar { Accessible.name: list.accessibleName }
 
     Accessible.role: Accessible.List
     Accessible.name: accessibleName
