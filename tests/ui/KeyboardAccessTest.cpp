@@ -572,13 +572,14 @@ TEST(KeyboardAccess, IconButtonsHaveTooltipsWithTheirNames)
     EXPECT_EQ(toolTip->property("text").toString(), u"About Lumino");
 }
 
-// Pictures of the ring on three kinds of control, for a person to look at.
+// The ring on each kind of control, drawn where the control is; pictures of
+// it for a person to look at.
 TEST(KeyboardAccess, ScreenshotsOfTheFocusRing)
 {
     KeyboardWindow k;
     ASSERT_TRUE(k.loaded);
-    for (const QString& name : {QStringLiteral("addButton"), QStringLiteral("loop"), QStringLiteral("textSpeed"),
-                                QStringLiteral("matrix")}) {
+    for (const QString& name : {QStringLiteral("tableView"), QStringLiteral("TBDisplayed"), QStringLiteral("addButton"),
+                                QStringLiteral("loop"), QStringLiteral("textSpeed"), QStringLiteral("matrix")}) {
         ASSERT_TRUE(k.tabTo(name));
         k.screenshot(QStringLiteral("focus-") + name);
         const QImage focused = k.w()->grabWindow();

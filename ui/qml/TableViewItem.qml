@@ -25,6 +25,9 @@ ListView {
     Accessible.description: tableModel.accessibilityHint
 
     FocusWatch { id: focusWatch; target: list }
+    // The keyboard arrives on a row: the first, when none is current yet
+    // (a reload leaves none).
+    onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
     Keys.onDeletePressed: if (currentIndex >= 0) list.tableModel.userDeleteRow(currentIndex)
     Keys.onReturnPressed: if (currentIndex >= 0) list.tableModel.userSelectRow(currentIndex)
     Keys.onEnterPressed: if (currentIndex >= 0) list.tableModel.userSelectRow(currentIndex)

@@ -125,7 +125,12 @@ Rectangle {
         textEntry: true
         onFocusIn: (byKeyboard) => { if (!byKeyboard) field.model.userBeginEditing() }
     }
-    FocusFrame { shown: focusWatch.visualFocus }
+    // Inside the field: the field's layer clips what lies outside it.
+    FocusFrame {
+        shown: focusWatch.visualFocus
+        inset: 1
+        radius: Math.max(4, field.radius - 1)
+    }
 
     // The text set from code (a line button, an emoji palette) replaces the
     // editor's, with the caret at its end.

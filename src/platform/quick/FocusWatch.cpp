@@ -17,11 +17,20 @@ void FocusWatch::setTarget(QQuickItem* target)
 {
     if (target_ == target)
         return;
-    if (target_)
+    if (target_) {
         target_->removeEventFilter(this);
+        disconnect(target_, nullptr, this, nullptr);
+    }
     target_ = target;
-    if (target_)
+    if (target_) {
         target_->installEventFilter(this);
+        // Not the focus-out event: a focus scope (a list) hands the focus
+        // on to a child of its own, and the keyboard is still there.
+        connect(target_, &QQuickItem::activeFocusChanged, this, [this] {
+            if (target_ && !target_->hasActiveFocus())
+                setVisualFocus(false);
+        });
+    }
     setVisualFocus(false);
     emit targetChanged();
 }
@@ -47,9 +56,6 @@ bool FocusWatch::eventFilter(QObject* watched, QEvent* event)
         emit focusIn(byKeyboard);
         break;
     }
-    case QEvent::FocusOut:
-        setVisualFocus(false);
-        break;
     case QEvent::KeyPress:
         if (target_->hasActiveFocus() && !textEntry_)
             setVisualFocus(true);
