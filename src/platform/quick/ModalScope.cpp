@@ -35,7 +35,8 @@ ModalScope::~ModalScope()
     // No focus is moved here: the window may be tearing down its items.
     if (window_)
         window_->removeEventFilter(this);
-    QCoreApplication::instance()->removeEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
 }
 
 void ModalScope::setActive(bool active)
@@ -79,10 +80,12 @@ void ModalScope::setModal(bool modal)
     modal_ = modal;
     // The shortcut check goes straight to the focused item, never through
     // the window or the item's parents: only an application filter sees it.
-    if (modal)
-        QCoreApplication::instance()->installEventFilter(this);
-    else
-        QCoreApplication::instance()->removeEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (modal)
+            app->installEventFilter(this);
+        else
+            app->removeEventFilter(this);
+    }
     QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
     const bool focusInside = focused && (focused == this || isAncestorOf(focused));
     if (modal) {
