@@ -10,7 +10,7 @@ Text {
     id: label
     required property QtObject model
 
-    readonly property bool cuttable: model.textAlignment === 0
+    property bool cuttable: model.textAlignment === 0
     text: cuttable ? part.shownText : EmojiText.hasEmoji(model.text) ? EmojiText.richText(model.text) : model.text
     color: model.textColor
     font.family: model.fontFamily

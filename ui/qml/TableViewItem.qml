@@ -33,7 +33,9 @@ ListView {
             leftPadding: 12
             rightPadding: 8
             // A long text with emoji: only the part the row can show (see TextWindow).
-            text: part.richText ? part.shownText : EmojiText.richText(part.shownText)
+            property bool cuttable: true
+            text: !cuttable ? EmojiText.richText(part.text)
+                : part.richText ? part.shownText : EmojiText.richText(part.shownText)
             color: row.cell ? row.cell.detailTextLabel.textColor : Theme.accent
             font.family: row.cell ? row.cell.detailTextLabel.fontFamily : "Verdana"
             font.pixelSize: row.cell ? Math.max(1, row.cell.detailTextLabel.fontSize) : 15
@@ -47,6 +49,7 @@ ListView {
                 fontFamily: rowText.font.family
                 fontSize: rowText.font.pixelSize
                 position: rowText.width
+                margin: 0
             }
         }
         swipe.right: Rectangle {

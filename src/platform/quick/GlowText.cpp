@@ -367,6 +367,11 @@ void GlowText::tileReady(quint64 generation, int index, QImage image)
         return;
     tiles_.insert(index, std::move(image));
     ++rendered_;
+    if (motionlog::enabled()) {
+        if (logName_.isEmpty())
+            logName_ = objectName().toUtf8();
+        motionlog::tile(logName_.constData(), index);
+    }
     texturesDirty_ = true;
     emit tilesChanged();
     update();

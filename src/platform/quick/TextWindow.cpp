@@ -8,14 +8,6 @@
 
 namespace platform {
 
-namespace {
-// Before the item is on a screen, what it will most likely show.
-constexpr double kAssumedVisibleWidth = 2048;
-// The part reaches this much (or the seen width, if more) past both sides
-// of what is seen, so a moving text is cut again only now and then.
-constexpr double kMinimumMargin = 256;
-} // namespace
-
 TextWindow::TextWindow(QQuickItem* parent) : QQuickItem(parent) {}
 
 void TextWindow::setText(const QString& text)
@@ -54,18 +46,27 @@ void TextWindow::setPosition(double position)
     update(false);
 }
 
+void TextWindow::setMargin(double margin)
+{
+    if (margin == margin_)
+        return;
+    margin_ = margin;
+    emit inputChanged();
+    update(true);
+}
+
 void TextWindow::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemParentHasChanged)
-        update(false);
+        update(true); // what is seen is known only now
 }
 
 QPair<double, double> TextWindow::visibleRange() const
 {
     QQuickItem* label = parentItem();
     if (!label || !label->window())
-        return {-offset_, kAssumedVisibleWidth - offset_};
+        return {0, 0}; // nothing is seen yet
     QQuickItem* clipper = label->parentItem();
     while (clipper && !clipper->clip())
         clipper = clipper->parentItem();
@@ -88,11 +89,16 @@ void TextWindow::update(bool textChanged)
         line_ = MeasuredText::of(text_, family_, size_);
     if (!textChanged && !line_->canCut() && rich_)
         return; // shown whole, wherever it is
+    if (!parentItem() || !parentItem()->window()) {
+        // Nothing is seen before the item is on a screen; it is cut then.
+        span_ = {};
+        show(QString(), true, 0, true);
+        return;
+    }
     const auto [left, right] = visibleRange();
     if (!textChanged && cut_ && left >= span_.x && right <= span_.right)
         return; // the part shown still covers what is seen
-    const double margin = std::max(kMinimumMargin, right - left);
-    const MeasuredText::Span span = line_->spanCovering(left - margin, right + margin);
+    const MeasuredText::Span span = line_->spanCovering(left - margin_, right + margin_);
     const bool whole = span.start == 0 && span.end == text_.size();
     if (!line_->canCut() || whole || span.end <= span.start) {
         show(richTextWithColourEmoji(text_), true, 0, false);

@@ -35,6 +35,9 @@ class TextWindow : public QQuickItem {
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY inputChanged)
     // Any change means the text may have moved: look again at what is seen.
     Q_PROPERTY(double position READ position WRITE setPosition NOTIFY inputChanged)
+    // How far past both sides of what is seen the part reaches, so a moving
+    // text is cut again only now and then; a text that stays put needs none.
+    Q_PROPERTY(double margin READ margin WRITE setMargin NOTIFY inputChanged)
     Q_PROPERTY(QString shownText READ shownText NOTIFY shownChanged)
     Q_PROPERTY(bool richText READ richText NOTIFY shownChanged)
     Q_PROPERTY(double offset READ offset NOTIFY shownChanged)
@@ -51,6 +54,8 @@ public:
     void setFontSize(double size);
     double position() const { return position_; }
     void setPosition(double position);
+    double margin() const { return margin_; }
+    void setMargin(double margin);
 
     QString shownText() const { return shown_; }
     bool richText() const { return rich_; }
@@ -75,6 +80,7 @@ private:
     QString family_ = QStringLiteral("Verdana");
     double size_ = 17;
     double position_ = 0;
+    double margin_ = 256; // a preview moves a few points a tick
 
     std::shared_ptr<const MeasuredText> line_;
     MeasuredText::Span span_;

@@ -1,0 +1,165 @@
+// Long texts of emoji in the real window: the preview label and the list
+// rows give their Text items only the part that can be seen, and the window
+// shows exactly what it shows with the whole text.
+
+#include "support/QuickItems.h"
+#include "support/TestPlatform.h"
+
+#include "TextWindow.h"
+#include "mainscreen/ViewController.h"
+#include "platform/desktop/DesktopAlertPresenter.h"
+#include "platform/desktop/DesktopWindow.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Window {
+    Window() : window(*screen.platform.device, screen.ui, screen.platform.log)
+    {
+        screen.load();
+        vc = screen.controller;
+        window.setProperty(QStringLiteral("alerts"), &alerts);
+        window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
+        loaded = window.load();
+    }
+    QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }
+    QImage grab(QQuickItem* area) const
+    {
+        const QRect r = area->mapRectToScene(QRectF(0, 0, area->width(), area->height())).toAlignedRect();
+        return window.window()->grabWindow().copy(r);
+    }
+    MainScreenHarness screen;
+    platform::DesktopAlertPresenter alerts;
+    platform::DesktopWindow window;
+    lumino::ViewController* vc = nullptr;
+    bool loaded = false;
+};
+
+// Emoji of several kinds between words, about 1,500 UTF-16 code units.
+QString longEmojiText()
+{
+    return QString::fromUtf8("Go 😀 team 🎉🎉 I ❤️ it 👍🏽 🇫🇷 AVA To ").repeated(40);
+}
+
+platform::TextWindow* textWindowIn(QQuickItem* root)
+{
+    return qobject_cast<platform::TextWindow*>(findItem(root, named(QStringLiteral("textWindow"))));
+}
+
+} // namespace
+
+TEST(LongEmojiText, ThePreviewShowsOnlyItsVisiblePartAndDrawsItAsTheWholeText)
+{
+    Window w;
+    ASSERT_TRUE(w.loaded);
+    QQuickWindow* window = w.window.window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    platform::Label* label = w.vc->subScrollingLabel;
+    w.vc->stopSubscrolling();
+    const QString text = longEmojiText();
+    label->setText(text);
+    label->sizeToFit();
+    const double width = label->frame().width();
+    ASSERT_GT(width, 20000);
+
+    platform::TextWindow* part = textWindowIn(w.item(QStringLiteral("subScrollingLabel")));
+    ASSERT_NE(part, nullptr);
+    QQuickItem* shown = part->parentItem();
+    // The smoothing follows the model in real time; here the model stands still.
+    QQuickItem* follower = findItem(shown, [](QQuickItem* i) { return i->inherits("platform::MotionFollower"); });
+    ASSERT_NE(follower, nullptr);
+    follower->setProperty("active", false);
+    QQuickItem* strip = w.item(QStringLiteral("previewStrip"));
+
+    // The start of the text, its middle, and its end in the strip.
+    for (const double x : {120.0, -width / 2, -width + 150}) {
+        SCOPED_TRACE(x);
+        label->setFrame(QRectF(x, 0, width, label->frame().height()));
+        ASSERT_TRUE(part->cut());
+        const qsizetype drawn = shown->property("text").toString().size();
+        const QImage cut = w.grab(strip);
+
+        shown->setProperty("cuttable", false);
+        EXPECT_LT(drawn, shown->property("text").toString().size() / 4) << "the Text lays out only a part";
+        const QImage whole = w.grab(strip);
+        shown->setProperty("cuttable", true);
+
+        ASSERT_FALSE(cut.isNull());
+        EXPECT_EQ(cut, whole);
+        // Not an empty strip: the text is there in colour.
+        int coloured = 0;
+        for (int y = 0; y < cut.height(); ++y)
+            for (int xx = 0; xx < cut.width(); ++xx)
+                coloured += cut.pixelColor(xx, y).hsvSaturation() > 100;
+        EXPECT_GT(coloured, 200);
+    }
+}
+
+TEST(LongEmojiText, AShortOrPlainTextIsShownWhole)
+{
+    Window w;
+    ASSERT_TRUE(w.loaded);
+    w.window.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.window()));
+    platform::TextWindow* part = textWindowIn(w.item(QStringLiteral("subScrollingLabel")));
+    ASSERT_NE(part, nullptr);
+    const struct {
+        QString text;
+        bool rich;
+    } cases[] = {
+        {QString::fromUtf8("Hi 😃"), true},
+        {QStringLiteral("Lumino scrolls on ").repeated(100), false},
+        {QString::fromUtf8("שלום 😀 ").repeated(200), true}, // right to left: its order is not the text's
+    };
+    for (const auto& c : cases) {
+        w.vc->subScrollingLabel->setText(c.text);
+        w.vc->subScrollingLabel->sizeToFit();
+        EXPECT_FALSE(part->cut());
+        EXPECT_EQ(part->richText(), c.rich);
+        EXPECT_EQ(part->offset(), 0);
+        EXPECT_EQ(part->shownText().size() >= c.text.size(), true);
+    }
+}
+
+// A saved message of thousands of emoji: its row lays out only what the row
+// can show, and the row looks as it does with the whole text.
+TEST(LongEmojiText, AListRowShowsOnlyTheStartOfAHugeMessage)
+{
+    Window w;
+    ASSERT_TRUE(w.loaded);
+    QQuickWindow* window = w.window.window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QString text = longEmojiText();
+    ASSERT_TRUE(QDir().mkpath(w.screen.platform.documents()));
+    w.vc->addStringToFileList(text);
+    w.vc->updateDataInTable();
+    QQuickItem* table = w.item(QStringLiteral("tableView"));
+    ASSERT_NE(table, nullptr);
+    platform::TextWindow* part = nullptr;
+    ASSERT_EQ(w.vc->doclist.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        part = qobject_cast<platform::TextWindow*>(findItem(table, [&](QQuickItem* i) {
+            auto* t = qobject_cast<platform::TextWindow*>(i);
+            return t && t->text() == text.trimmed();
+        }));
+        return part != nullptr;
+    }));
+    QQuickItem* row = part->parentItem();
+    EXPECT_TRUE(part->cut());
+    const qsizetype drawn = row->property("text").toString().size();
+    const QImage cut = w.grab(row);
+    row->setProperty("cuttable", false);
+    EXPECT_LT(drawn, row->property("text").toString().size() / 4) << "the row lays out only a part";
+    const QImage whole = w.grab(row);
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_EQ(cut, whole);
+}
