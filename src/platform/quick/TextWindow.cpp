@@ -59,7 +59,7 @@ void TextWindow::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemParentHasChanged)
-        update(true); // what is seen is known only now
+        update(false); // what is seen is known only now; nothing was cut before
 }
 
 QPair<double, double> TextWindow::visibleRange() const
