@@ -79,16 +79,18 @@ QPair<double, double> TextWindow::visibleRange() const
 
 void TextWindow::update(bool textChanged)
 {
-    if (textChanged)
+    if (textChanged) {
         line_.reset();
-    if (text_.isEmpty() || emojiRuns(text_).isEmpty()) {
+        emoji_ = !emojiRuns(text_).isEmpty();
+    } else if (!cut_ && !shown_.isEmpty()) {
+        return; // shown whole, wherever it is
+    }
+    if (!emoji_) {
         show(text_, false, 0, false);
         return;
     }
     if (!line_)
         line_ = MeasuredText::of(text_, family_, size_);
-    if (!textChanged && !line_->canCut() && rich_)
-        return; // shown whole, wherever it is
     if (!parentItem() || !parentItem()->window()) {
         // Nothing is seen before the item is on a screen; it is cut then.
         span_ = {};
@@ -100,8 +102,14 @@ void TextWindow::update(bool textChanged)
         return; // the part shown still covers what is seen
     const MeasuredText::Span span = line_->spanCovering(left - margin_, right + margin_);
     const bool whole = span.start == 0 && span.end == text_.size();
-    if (!line_->canCut() || whole || span.end <= span.start) {
+    if (!line_->canCut() || whole) {
         show(richTextWithColourEmoji(text_), true, 0, false);
+        return;
+    }
+    if (span.end <= span.start) {
+        // None of the text is near what is seen.
+        span_ = {span.start, span.end, left - margin_, right + margin_};
+        show(QString(), true, 0, true);
         return;
     }
     span_ = span;

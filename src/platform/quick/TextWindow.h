@@ -82,6 +82,7 @@ private:
     double position_ = 0;
     double margin_ = 256; // a preview moves a few points a tick
 
+    bool emoji_ = false; // whether the text has emoji: only then is it cut
     std::shared_ptr<const MeasuredText> line_;
     MeasuredText::Span span_;
     QString shown_;
