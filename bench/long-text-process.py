@@ -9,7 +9,8 @@ For each kind of text, on a fresh data folder:
            with --display hands it over); the time from the request to the
            first frame presented after the display label's first tile
   stall    the longest gap between turns of the GUI thread's run loop (a
-           5 ms beat, and presented frames) from the request to 3 s later
+           5 ms beat, and presented frames) from the request to 2 s after
+           the display label's first tile
   save     the same for the next request, which saves another text while the
            long one is saved and listed: its longest stall is the save's cost
   startup  a new start with the long message saved and on line 1, from the
@@ -39,10 +40,10 @@ def read_log(path):
     return events
 
 
-def shown_and_stall(events, since, span_ns=3_000_000_000):
+def shown_and_stall(events, since, until):
     tiles = [t for kind, t, name in events if kind == "tile" and name == "scrollingLabelGlow" and t > since]
-    swaps = [t for kind, t, _ in events if kind == "swap" and since <= t <= since + span_ns]
-    beats = [t for kind, t, _ in events if kind == "beat" and since <= t <= since + span_ns]
+    swaps = [t for kind, t, _ in events if kind == "swap" and since <= t <= until]
+    beats = [t for kind, t, _ in events if kind == "beat" and since <= t <= until]
     shown = None
     if tiles:
         after = [t for t in swaps if t >= tiles[0]]
@@ -73,8 +74,20 @@ def wait_first_frame(proc, timeout=30):
 def request(data, text):
     since = time.monotonic_ns()
     subprocess.run([lumino, "--data-dir", data, "--display", text], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=30)
+                   stderr=subprocess.DEVNULL, timeout=120)
     return since
+
+
+def settle(log, since, timeout=60):
+    """Waits until the display label's first tile after `since` is logged,
+    then 2 s more; returns the end of that wait on the steady clock."""
+    t0 = time.monotonic()
+    while time.monotonic() - t0 < timeout:
+        if any(k == "tile" and n == "scrollingLabelGlow" and t > since for k, t, n in read_log(log)):
+            break
+        time.sleep(0.2)
+    time.sleep(2)
+    return time.monotonic_ns()
 
 
 def stop(proc):
@@ -96,18 +109,17 @@ def measure(kind, text):
             return
         time.sleep(1.5)
         first = request(data, text)
-        time.sleep(3.5)
+        first_end = settle(log, first)
         second = request(data, "Saved again")
-        time.sleep(3.5)
+        second_end = settle(log, second)
         stop(app)
         events = read_log(log)
-        shown, stall = shown_and_stall(events, first)
-        _, save_stall = shown_and_stall(events, second)
+        shown, stall = shown_and_stall(events, first, first_end)
+        _, save_stall = shown_and_stall(events, second, second_end)
         # Line 1 holds the long text again for the start-ups.
         app = start(data, os.path.join(data, "m2.log"))
         wait_first_frame(app)
-        request(data, text)
-        time.sleep(3)
+        settle(os.path.join(data, "m2.log"), request(data, text))
         stop(app)
         starts = []
         for _ in range(3):
