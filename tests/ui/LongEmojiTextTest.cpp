@@ -5,6 +5,7 @@
 #include "support/QuickItems.h"
 #include "support/TestPlatform.h"
 
+#include "GlowText.h"
 #include "TextWindow.h"
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
@@ -162,4 +163,49 @@ TEST(LongEmojiText, AListRowShowsOnlyTheStartOfAHugeMessage)
     const QImage whole = w.grab(row);
     ASSERT_FALSE(cut.isNull());
     EXPECT_EQ(cut, whole);
+}
+
+// Thousands of emoji shown through the display button: the display label is
+// laid out a tile's stretch at a time, and the emoji are on the screen in
+// their colours.
+TEST(LongEmojiText, TheDisplayDrawsThousandsOfEmojiATileAtATime)
+{
+    Window w;
+    ASSERT_TRUE(w.loaded);
+    QQuickWindow* window = w.window.window();
+    window->resize(896, 414);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    w.screen.platform.fullScreen.fullBounds = QSizeF(896, 414);
+    w.vc->textSpeed->setValue(6);
+    w.vc->speed = 6;
+    const QString text = QString::fromUtf8("😀").repeated(2000);
+    w.vc->subScrollingLabel->setText(text);
+    w.vc->subScrollingLabel->sizeToFit();
+    QQuickItem* button = w.item(QStringLiteral("displayButton"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    ASSERT_EQ(w.vc->scrollingLabel->text(), text);
+
+    // Past the start pause, until the text covers the screen.
+    platform::Label* label = w.vc->scrollingLabel;
+    for (int i = 0; i < 3000 && label->x() > 0; ++i)
+        w.screen.platform.clock().advanceBy(0.01);
+    ASSERT_LE(label->x(), 0);
+    auto* glow = qobject_cast<platform::GlowText*>(w.item(QStringLiteral("scrollingLabelGlow")));
+    ASSERT_NE(glow, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return glow->tilesKept() > 0; }, 10000));
+    EXPECT_GT(glow->longestLayout(), 0);
+    EXPECT_LT(glow->longestLayout(), 100) << "a tile lays out a few emoji, not the whole text";
+
+    const QImage image = window->grabWindow();
+    ASSERT_FALSE(image.isNull());
+    int yellow = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            yellow += c.hsvHue() >= 35 && c.hsvHue() <= 60 && c.hsvSaturation() > 150 && c.value() > 150;
+        }
+    }
+    EXPECT_GT(yellow, 20000) << "the faces are drawn in colour across the screen";
 }

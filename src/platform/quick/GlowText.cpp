@@ -13,6 +13,7 @@
 #include <QSGTransformNode>
 #include <QTextLayout>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -81,6 +82,14 @@ struct GlowPlan {
     mutable QList<QGlyphRun> runs; // the whole line's, when it is not drawn in stretches
     mutable double width = 0;
     mutable double height = 0;
+    mutable std::atomic<int> longestLayout{0};
+
+    void laidOutUnits(qsizetype n) const
+    {
+        int seen = longestLayout.load();
+        while (n > seen && !longestLayout.compare_exchange_weak(seen, int(n))) {
+        }
+    }
 
     bool inStretches() const { return measured->hasEmoji() && measured->canCut(); }
 
@@ -93,6 +102,7 @@ struct GlowPlan {
             return;
         QTextLayout layout;
         platform::layOutOneLine(layout, text, family, size);
+        laidOutUnits(text.size());
         runs = layout.glyphRuns();
     }
 
@@ -108,6 +118,7 @@ struct GlowPlan {
             return {};
         QTextLayout layout;
         platform::layOutOneLine(layout, text.mid(span.start, span.end - span.start), family, size);
+        laidOutUnits(span.end - span.start);
         if (layout.lineCount() == 0)
             return {};
         const QPointF shift(span.x, measured->ascent() - layout.lineAt(0).ascent());
@@ -201,6 +212,11 @@ GlowText::~GlowText()
 {
     worker_.clear();
     worker_.waitForDone();
+}
+
+int GlowText::longestLayout() const
+{
+    return plan_ ? plan_->longestLayout.load() : 0;
 }
 
 double GlowText::textWidth() const
