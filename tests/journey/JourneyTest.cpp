@@ -199,12 +199,13 @@ protected:
     QProcessEnvironment env;
 };
 
-// Main screen frames (W = 896, H = 414; the settings view starts at x = 334).
+// Main screen frames (W = 896, H = 414; the settings view starts at x = 334,
+// its rows of sliders 72 points right of their captions).
 constexpr int kTextFieldX = 590, kTextFieldY = 78;
 constexpr int kLine2X = 362, kLine2Y = 190;
 constexpr int kDisplayX = 739, kDisplayY = 161;
-constexpr int kSliderLeft = 342, kSliderWidth = 470, kColourSliderY = 277, kSpeedSliderY = 319;
-constexpr int kMatrixY = 362, kRoundX = 492;
+constexpr int kSliderLeft = 414, kSliderWidth = 418, kColourSliderY = 245, kSpeedSliderY = 283;
+constexpr int kMatrixY = 321, kRoundX = 564;
 constexpr int kInfoX = 864, kInfoY = 382;
 constexpr int kShareX = 864, kShareY = 302;
 

@@ -1,10 +1,14 @@
 import QtQuick
 
-// A row of segments; a click selects one through the model.
-Row {
+// A row of segments; a click selects one through the model. The "captions"
+// style is a legend drawn as a column, one caption beside each row it names.
+Grid {
     id: seg
     required property QtObject model
-    readonly property bool legend: model.style === "legend"
+    readonly property bool captions: model.style === "captions"
+    readonly property bool legend: model.style === "legend" || captions
+    readonly property int count: Math.max(1, model.titles.length)
+    columns: captions ? 1 : count
     readonly property color fill: model.tintColor.a > 0 ? model.tintColor
                                 : model.backgroundColor.a > 0 ? model.backgroundColor : Theme.accent
     readonly property color selectedTitle: model.selectedSegmentTintColor.a > 0 ? model.selectedSegmentTintColor : "white"
@@ -15,8 +19,8 @@ Row {
             required property string modelData
             required property int index
             readonly property bool selected: seg.model.selectedSegmentIndex === index
-            width: seg.width / Math.max(1, seg.model.titles.length)
-            height: seg.height
+            width: seg.captions ? seg.width : seg.width / seg.count
+            height: seg.captions ? seg.height / seg.count : seg.height
             // The selected segment is the lit one: filled with the control's
             // tint, its title in the selected-segment tint. The others stay
             // dark, so the choice reads at a glance.
@@ -32,7 +36,8 @@ Row {
                 font.bold: parent.selected
                 font.family: seg.model.style === "emoji" ? "Noto Color Emoji" : Theme.uiFont
                 font.pixelSize: seg.model.style === "emoji" ? Math.min(26, seg.height * 0.6) : Math.min(15, seg.height * 0.5)
-                horizontalAlignment: seg.legend && seg.model.titles.length === 1 ? Text.AlignLeft : Text.AlignHCenter
+                horizontalAlignment: seg.captions || (seg.legend && seg.model.titles.length === 1) ? Text.AlignLeft
+                                                                                 : Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
             }
