@@ -17,14 +17,17 @@
 #include <QJsonDocument>
 #include <QMetaMethod>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
 
-// A tiny recursive-descent evaluator for frame expressions.
+// A tiny recursive-descent evaluator for frame expressions: numbers, + - * /,
+// parentheses, min(a, b), max(a, b) and the names of the scope.
 class Expression {
 public:
-    Expression(const QString& text, QSizeF bounds) : s_(text), b_(bounds) {}
+    Expression(const QString& text, const InterfaceDescription::Scope& scope) : s_(text), scope_(scope) {}
 
     bool parse(double* out)
     {
@@ -38,6 +41,15 @@ private:
     {
         while (i_ < s_.size() && s_[i_].isSpace())
             ++i_;
+    }
+    bool take(QChar c)
+    {
+        skip();
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
     }
     double sum()
     {
@@ -67,6 +79,39 @@ private:
             }
         }
     }
+    double call(const QString& function)
+    {
+        const double a = sum();
+        if (!take(u','))
+            ok_ = false;
+        const double b = sum();
+        if (!take(u')'))
+            ok_ = false;
+        return function == u"min" ? std::min(a, b) : std::max(a, b);
+    }
+    double name()
+    {
+        const qsizetype start = i_;
+        while (i_ < s_.size() && (s_[i_].isLetterOrNumber() || s_[i_] == u'_'))
+            ++i_;
+        const QString word = s_.mid(start, i_ - start);
+        if ((word == u"min" || word == u"max") && take(u'('))
+            return call(word);
+        if (word == u"W")
+            return scope_.screen.width();
+        if (word == u"H")
+            return scope_.screen.height();
+        if (word == u"w")
+            return scope_.parent.width();
+        if (word == u"h")
+            return scope_.parent.height();
+        const auto found = scope_.metrics.constFind(word);
+        if (found == scope_.metrics.cend()) {
+            ok_ = false;
+            return 0;
+        }
+        return found.value();
+    }
     double factor()
     {
         skip();
@@ -82,21 +127,12 @@ private:
         if (c == u'(') {
             ++i_;
             const double v = sum();
-            skip();
-            if (i_ >= s_.size() || s_[i_] != u')')
+            if (!take(u')'))
                 ok_ = false;
-            else
-                ++i_;
             return v;
         }
-        if (c == u'W') {
-            ++i_;
-            return b_.width();
-        }
-        if (c == u'H') {
-            ++i_;
-            return b_.height();
-        }
+        if (c.isLetter())
+            return name();
         const qsizetype start = i_;
         while (i_ < s_.size() && (s_[i_].isDigit() || s_[i_] == u'.'))
             ++i_;
@@ -108,7 +144,7 @@ private:
     }
 
     QString s_;
-    QSizeF b_;
+    const InterfaceDescription::Scope& scope_;
     qsizetype i_ = 0;
     bool ok_ = true;
 };
@@ -134,7 +170,12 @@ InterfaceDescription::InterfaceDescription(QObject* parent) : QObject(parent) {}
 
 bool InterfaceDescription::evaluate(const QString& expression, QSizeF bounds, double* result)
 {
-    return Expression(expression, bounds).parse(result);
+    return evaluate(expression, Scope{bounds, bounds, {}}, result);
+}
+
+bool InterfaceDescription::evaluate(const QString& expression, const Scope& scope, double* result)
+{
+    return Expression(expression, scope).parse(result);
 }
 
 bool InterfaceDescription::load(const QString& path, QSizeF screenBounds)
@@ -158,6 +199,17 @@ bool InterfaceDescription::loadJson(const QByteArray& json, QSizeF screenBounds)
     const QJsonObject top = doc.object();
     screen_ = top.value(QStringLiteral("screen")).toString();
     bounds_ = screenBounds;
+    for (const QJsonValue& m : top.value(QStringLiteral("metrics")).toArray()) {
+        const QJsonArray pair = m.toArray();
+        const QString name = pair.at(0).toString();
+        if (pair.size() != 2 || name.isEmpty() || !name.at(0).isLetter()) {
+            error_ = QStringLiteral("a metric is not a [name, expression] pair");
+            return false;
+        }
+        metricExpressions_.append({name, pair.at(1)});
+    }
+    if (!evaluateMetrics())
+        return false;
     root_ = new View(this);
     root_->setObjectName(QStringLiteral("view"));
     root_->setFrame(QRectF(QPointF(0, 0), screenBounds));
@@ -261,8 +313,14 @@ View* InterfaceDescription::build(const QJsonObject& d, View* parent)
         order_.append(name);
     }
     view->setStyle(d.value(QStringLiteral("style")).toString());
-    applyFrame(view, d.value(QStringLiteral("frame")), bounds_);
-    frames_.append({view, d.value(QStringLiteral("frame"))});
+    const QJsonValue frame = d.value(QStringLiteral("frame"));
+    if (!applyFrame(view, parent, frame)) {
+        error_ = QStringLiteral("the frame of %1 is not valid: %2")
+                     .arg(name.isEmpty() ? type : name,
+                          QString::fromUtf8(QJsonDocument(frame.toArray()).toJson(QJsonDocument::Compact)));
+        return nullptr;
+    }
+    frames_.append({view, parent, frame});
     view->setHidden(d.value(QStringLiteral("hidden")).toBool(false));
     view->setAlpha(d.value(QStringLiteral("alpha")).toDouble(1));
     view->setBackgroundColor(colorOf(d.value(QStringLiteral("background")), view->backgroundColor()));
@@ -291,35 +349,58 @@ View* InterfaceDescription::build(const QJsonObject& d, View* parent)
     return view;
 }
 
-void InterfaceDescription::applyFrame(View* view, const QJsonValue& frame, QSizeF bounds)
+bool InterfaceDescription::evaluateMetrics()
 {
+    // In order, so a metric may use the ones before it.
+    metrics_.clear();
+    for (const auto& [name, expression] : std::as_const(metricExpressions_)) {
+        double value = 0;
+        if (expression.isDouble()) {
+            value = expression.toDouble();
+        } else if (!evaluate(expression.toString(), Scope{bounds_, bounds_, metrics_}, &value)) {
+            error_ = QStringLiteral("the metric %1 is not valid: %2").arg(name, expression.toString());
+            return false;
+        }
+        metrics_.insert(name, value);
+    }
+    return true;
+}
+
+bool InterfaceDescription::applyFrame(View* view, const View* parent, const QJsonValue& frame)
+{
+    if (frame.isUndefined())
+        return true;
     const QJsonArray f = frame.toArray();
     if (f.size() != 4)
-        return;
+        return false;
+    const Scope scope{bounds_, parent->frame().size(), metrics_};
     double r[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
         const QJsonValue v = f.at(i);
         if (v.isDouble())
             r[i] = v.toDouble();
-        else if (!evaluate(v.toString(), bounds, &r[i]))
-            r[i] = 0;
+        else if (!v.isString() || !evaluate(v.toString(), scope, &r[i]))
+            return false;
     }
     view->setFrame(QRectF(r[0], r[1], r[2], r[3]));
+    return true;
 }
 
 void InterfaceDescription::relayout(QSizeF screenBounds)
 {
     bounds_ = screenBounds;
     root_->setFrame(QRectF(QPointF(0, 0), screenBounds));
-    for (const auto& [view, frame] : std::as_const(frames_)) {
+    evaluateMetrics();
+    // Parents come before their subviews, so "w" and "h" are already the
+    // parent's new size.
+    for (const Placement& p : std::as_const(frames_)) {
         // Only frames that depend on the screen move; the rest may have been
         // placed by the app since.
-        const QJsonArray f = frame.toArray();
         bool relative = false;
-        for (const QJsonValue& v : f)
+        for (const QJsonValue& v : p.frame.toArray())
             relative = relative || v.isString();
         if (relative)
-            applyFrame(view, frame, screenBounds);
+            applyFrame(p.view, p.parent, p.frame);
     }
     emit laidOut();
 }

@@ -8,8 +8,11 @@
 //   if (!ui.load(":/lumino/ui/MainScreen.json", QSizeF(896, 414))) error(ui.errorString());
 //   ui.connect(controller);      // outlets and actions
 //
-// Frames are numbers or small expressions in W and H, the screen's bounds
-// ("W - 60"), evaluated at load and again by `relayout`.
+// Frames are numbers or small expressions, evaluated at load and again by
+// `relayout`: W and H are the screen's bounds, w and h the parent view's size,
+// min(a, b) and max(a, b) bound a value, and the description's metrics name
+// values that several frames share ("panelX + panelW - 52"). A frame that
+// does not evaluate fails the load.
 //
 // Format: {"screen": NAME, "views": [VIEW...]} where VIEW is
 //   {"name": ..., "type": "View|Label|Button|Slider|Switch|SegmentedControl|
@@ -59,8 +62,18 @@ public:
     // Evaluates the frames again for new screen bounds, then sends `laidOut`.
     void relayout(QSizeF screenBounds);
 
-    // Evaluates a frame expression ("W - 60", "H * 0.5 + 10", 42).
+    // What a frame expression's names stand for.
+    struct Scope {
+        QSizeF screen;                 // W, H
+        QSizeF parent;                 // w, h
+        QHash<QString, double> metrics;
+    };
+    // Evaluates a frame expression ("W - 60", "min(w - 16, 720)", 42); false
+    // when it does not parse or names something unknown.
+    static bool evaluate(const QString& expression, const Scope& scope, double* result);
     static bool evaluate(const QString& expression, QSizeF bounds, double* result);
+    // The description's metrics for the current bounds.
+    QHash<QString, double> metrics() const { return metrics_; }
 
 signals:
     // The frames of the description hold for the new bounds; the
@@ -69,9 +82,16 @@ signals:
 
 private:
     View* build(const QJsonObject& description, View* parent);
-    void applyFrame(View* view, const QJsonValue& frame, QSizeF bounds);
+    bool applyFrame(View* view, const View* parent, const QJsonValue& frame);
+    bool evaluateMetrics();
     static void applyAccessibility(View* view, const QJsonObject& description);
     void watchSubviews(View* parent);
+
+    struct Placement {
+        View* view;
+        const View* parent;
+        QJsonValue frame;
+    };
 
     QString screen_;
     QString error_;
@@ -79,7 +99,9 @@ private:
     QHash<QString, View*> views_;
     QStringList order_;
     QHash<QString, QString> actions_;
-    QList<QPair<View*, QJsonValue>> frames_;
+    QList<Placement> frames_;
+    QList<QPair<QString, QJsonValue>> metricExpressions_;
+    QHash<QString, double> metrics_;
     QList<View*> delegated_;
     QSizeF bounds_;
     QJsonObject appViews_;

@@ -1,5 +1,7 @@
 #include "TextMeasure.h"
 
+#include "MeasuredText.h"
+
 #include <QFontMetricsF>
 #include <QTextLayout>
 
@@ -73,9 +75,7 @@ QSizeF naturalTextSize(const QString& text, const QString& family, double size)
 {
     if (text.isEmpty())
         return {0, 0};
-    QTextLayout layout;
-    layOutOneLine(layout, text, family, size);
-    const double width = layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0;
+    const double width = MeasuredText::of(text, family, size)->width();
     return {std::ceil(width), std::ceil(QFontMetricsF(makeFont(family, size)).height())};
 }
 

@@ -26,7 +26,8 @@ QFont makeFont(const QString& family, double size);
 void layOutOneLine(QTextLayout& layout, const QString& text, const QString& family, double size);
 
 // The natural single-line size of `text` in that font, emoji runs in the
-// colour emoji font. An empty text has zero size.
+// colour emoji font, as layOutOneLine gives it (measured by MeasuredText,
+// which remembers each emoji's width). An empty text has zero size.
 QSizeF naturalTextSize(const QString& text, const QString& family, double size);
 
 // The emoji runs of `text` as (start, length) in UTF-16 code units: emoji

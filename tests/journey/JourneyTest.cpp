@@ -76,24 +76,23 @@ protected:
         }
     }
 
+    // The server picks a free display number itself and writes it to its
+    // standard output, so tests running side by side never share a display.
     void startDisplay()
     {
-        int n = 200 + int(QCoreApplication::applicationPid() % 300);
-        for (int tries = 0; tries < 50; ++n, ++tries) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
-                || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                continue;
-            xvfb.start("Xvfb", {QStringLiteral(":%1").arg(n), "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-            if (!xvfb.waitForStarted())
-                return;
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            if (waitUntil([&] { return QFile::exists(socket) || xvfb.state() == QProcess::NotRunning; })
-                && xvfb.state() == QProcess::Running) {
-                display = QStringLiteral(":%1").arg(n);
-                return;
-            }
-            xvfb.waitForFinished(1000); // another server took the number first
-        }
+        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
+        if (!xvfb.waitForStarted())
+            return;
+        QByteArray number;
+        waitUntil([&] {
+            xvfb.waitForReadyRead(100);
+            number += xvfb.readAllStandardOutput();
+            return number.endsWith('\n') || xvfb.state() == QProcess::NotRunning;
+        });
+        bool ok = false;
+        const int n = number.trimmed().toInt(&ok);
+        if (ok && xvfb.state() == QProcess::Running)
+            display = QStringLiteral(":%1").arg(n);
     }
 
     QString dataDir() const { return tmp.path() + "/data"; }
@@ -200,12 +199,13 @@ protected:
     QProcessEnvironment env;
 };
 
-// Main screen frames (W = 896, H = 414; the settings view starts at x = 334).
+// Main screen frames (W = 896, H = 414; the settings view starts at x = 334,
+// its rows of sliders 72 points right of their captions).
 constexpr int kTextFieldX = 590, kTextFieldY = 78;
 constexpr int kLine2X = 362, kLine2Y = 190;
 constexpr int kDisplayX = 739, kDisplayY = 161;
-constexpr int kSliderLeft = 342, kSliderWidth = 470, kColourSliderY = 277, kSpeedSliderY = 319;
-constexpr int kMatrixY = 362, kRoundX = 492;
+constexpr int kSliderLeft = 414, kSliderWidth = 418, kColourSliderY = 245, kSpeedSliderY = 283;
+constexpr int kMatrixY = 321, kRoundX = 564;
 constexpr int kInfoX = 864, kInfoY = 382;
 constexpr int kShareX = 864, kShareY = 302;
 

@@ -61,8 +61,9 @@ TEST(MainScreenDescription, FramesFollowTheScreenBounds)
     EXPECT_EQ(screen.controller->l1Button->frame(), QRectF(1, 2, 3, 4));
 }
 
-// Every control of both screens has the name a screen reader says, from the
-// description: a control's own title where it shows one, else its label.
+// Every control of both screens that takes input has the name a screen
+// reader says, from the description: its own title where it shows one, else
+// its label.
 TEST(ScreenDescriptions, NameEveryControlForScreenReaders)
 {
     for (const char* path : {":/lumino/ui/MainScreen.json", ":/lumino/ui/InfoScreen.json"}) {
@@ -70,7 +71,8 @@ TEST(ScreenDescriptions, NameEveryControlForScreenReaders)
         ASSERT_TRUE(ui.load(QString::fromLatin1(path), QSizeF(896, 414))) << ui.errorString().toStdString();
         for (const QString& name : ui.viewNames()) {
             const auto* control = ui.viewAs<platform::Control>(name);
-            if (control && control->style() != u"legend")
+            // A disabled control is text on the screen (the captions, a legend).
+            if (control && control->isEnabled())
                 EXPECT_FALSE(control->accessibilityLabel().isEmpty()) << path << ": " << name.toStdString();
         }
     }

@@ -26,8 +26,13 @@ TEST(MainScreenRelayout, TheTableWidthAndTheShareButtonFollowEveryNewBounds)
         screen.platform.device->setScreenBounds(c.bounds);
         screen.ui.relayout(c.bounds);
         EXPECT_EQ(vc->tableView->frame(), QRectF(0, 0, c.tableWidth, c.bounds.height()));
+        // The info button keeps to the bottom-right corner of the controls'
+        // panel, which stays inside the window right of the list.
+        const QRectF panel = vc->settingsView->frame();
+        EXPECT_TRUE(QRectF(QPointF(0, 0), c.bounds).contains(panel));
+        EXPECT_GE(panel.left(), vc->tableView->frame().right());
         const QPointF info = vc->infoButton->center();
-        EXPECT_EQ(info, QPointF(c.bounds.width() - 32, c.bounds.height() - 32)) << "the info button moved";
+        EXPECT_EQ(info, panel.bottomRight() - QPointF(32, 32)) << "the info button left the panel's corner";
         EXPECT_EQ(vc->buttonSMS->frame(), QRectF(info.x() - 20, info.y() - 80, 40, 40));
     }
 }

@@ -162,8 +162,7 @@ TEST_F(ShareInterface, ShareEmailComposerCancel)
     QQuickItem* preview = findVisible(w, QStringLiteral("composerAttachmentPreview"));
     ASSERT_NE(preview, nullptr);
     // A data address is decoded on Qt's image thread: wait for its answer.
-    for (int i = 0; i < 200 && preview->property("status").toInt() == 2; ++i)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 25);
+    QTest::qWaitFor([&] { return preview->property("status").toInt() != 2; }, 10000);
     EXPECT_EQ(preview->property("status").toInt(), 1) << "the attached picture is shown (Image.Ready)";
     screenshot(w, QStringLiteral("composer-sheet"));
     expectDark(w, {"composerCancel", "composerTo", "composerSubject", "composerBody", "mailComposer"});

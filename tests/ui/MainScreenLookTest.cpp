@@ -2,95 +2,15 @@
 // never stays over the controls, the fade shows on the way in, start-up's
 // frames survive every relayout, and the grid control lights its choice.
 
-#include "support/AnimationClock.h"
-#include "support/QuickItems.h"
-#include "support/TestPlatform.h"
-
-#include "mainscreen/ViewController.h"
-#include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "LiveWindow.h"
 
 #include <QImage>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 namespace {
-
-// The real window after start-up, with the desktop's own full-screen service,
-// so display mode lays the screen out again as the app does.
-struct LiveWindow {
-    explicit LiveWindow(const QString& model = QStringLiteral("iPod touch"))
-        : screen(model), window(*screen.platform.device, screen.ui, screen.platform.log)
-    {
-        screen.load();
-        vc = screen.controller;
-        screen.platform.services->fullScreen = &window;
-        window.setProperty(QStringLiteral("alerts"), &alerts);
-        window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
-        loaded = window.load();
-        if (!loaded)
-            return;
-        vc->viewDidLoad();
-        vc->viewWillAppear(false);
-        window.window()->show();
-        loaded = QTest::qWaitForWindowExposed(window.window());
-        // After the window: its render loop installs a clock of its own.
-        fades.emplace();
-    }
-    QQuickWindow* w() const { return window.window(); }
-    QQuickItem* item(const QString& name) const { return findItem(w()->contentItem(), named(name)); }
-    // A click at `at` (0..1 of the item's width and height) of the named item.
-    void click(const QString& name, QPointF at = {0.5, 0.5}) const
-    {
-        QQuickItem* i = item(name);
-        ASSERT_NE(i, nullptr) << name.toStdString();
-        const QPointF p = i->mapToScene(QPointF(i->width() * at.x(), i->height() * at.y()));
-        QTest::mouseClick(w(), Qt::LeftButton, {}, p.toPoint());
-    }
-    void clickSegment(const QString& name, int index, int count) const
-    {
-        click(name, QPointF((index + 0.5) / count, 0.5));
-    }
-    // The item's rectangle in window coordinates.
-    QRectF sceneRect(const QString& name) const
-    {
-        QQuickItem* i = item(name);
-        return i ? i->mapRectToScene(QRectF(0, 0, i->width(), i->height())) : QRectF();
-    }
-    void ticks(int n)
-    {
-        for (int k = 0; k < n; ++k)
-            screen.platform.clock().advanceBy(0.01);
-    }
-
-    MainScreenHarness screen;
-    platform::DesktopAlertPresenter alerts;
-    platform::DesktopWindow window;
-    lumino::ViewController* vc = nullptr;
-    bool loaded = false;
-    std::optional<AnimationClock> fades; // every fade moves only on this clock
-};
-
-// The average colour of `area` in `image`.
-QColor meanColour(const QImage& image, const QRect& area)
-{
-    double r = 0, g = 0, b = 0;
-    int n = 0;
-    const QRect a = area.intersected(image.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x, ++n) {
-            const QColor c = image.pixelColor(x, y);
-            r += c.red();
-            g += c.green();
-            b += c.blue();
-        }
-    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
-}
 
 // A plain strip of the display button, clear of its title.
 QRect buttonGround(const LiveWindow& lw)

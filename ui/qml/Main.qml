@@ -14,8 +14,8 @@ Window {
 
     width: 896
     height: 414
-    minimumWidth: 896
-    minimumHeight: 414
+    minimumWidth: 800
+    minimumHeight: 400
     // The sign keeps to landscape: never taller than wide.
     maximumHeight: shell.fullScreen ? 16384 : Math.max(minimumHeight, width)
     visible: true

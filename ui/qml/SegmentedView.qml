@@ -5,12 +5,15 @@ import QtQuick.Controls.Basic as Basic
 // row at its selected segment (the first when none is), and the arrows move
 // among the segments: a control that keeps its selection selects as it
 // moves, a momentary one (the emoji palettes) only moves, and Space or Enter
-// taps the segment the keyboard is on. A legend is text, not a control.
+// taps the segment the keyboard is on. A legend is text, not a control;
+// the "captions" style is a legend drawn as a column, one caption beside
+// each row it names.
 Item {
     id: seg
     required property QtObject model
     required property string accessibleName
-    readonly property bool legend: model.style === "legend"
+    readonly property bool captions: model.style === "captions"
+    readonly property bool legend: model.style === "legend" || captions
     readonly property color fill: model.tintColor.a > 0 ? model.tintColor
                                 : model.backgroundColor.a > 0 ? model.backgroundColor : Theme.accent
     readonly property color selectedTitle: model.selectedSegmentTintColor.a > 0 ? model.selectedSegmentTintColor : "white"
@@ -45,8 +48,9 @@ Item {
             model.userSelect(next)
     }
 
-    Row {
+    Grid {
         anchors.fill: parent
+        columns: seg.captions ? 1 : Math.max(1, seg.count)
         Repeater {
             id: segments
             model: seg.model.titles
@@ -60,8 +64,8 @@ Item {
                     checked = Qt.binding(function() { return segment.selected })
                 }
 
-                width: seg.width / Math.max(1, seg.count)
-                height: seg.height
+                width: seg.captions ? seg.width : seg.width / Math.max(1, seg.count)
+                height: seg.captions ? seg.height / Math.max(1, seg.count) : seg.height
                 padding: 0
                 checkable: !seg.model.momentary
                 checked: selected
@@ -101,7 +105,8 @@ Item {
                     font.bold: segment.selected
                     font.family: seg.model.style === "emoji" ? "Noto Color Emoji" : Theme.uiFont
                     font.pixelSize: seg.model.style === "emoji" ? Math.min(26, seg.height * 0.6) : Math.min(15, seg.height * 0.5)
-                    horizontalAlignment: seg.legend && seg.count === 1 ? Text.AlignLeft : Text.AlignHCenter
+                    horizontalAlignment: seg.captions || (seg.legend && seg.count === 1) ? Text.AlignLeft
+                                                                         : Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                 }

@@ -48,7 +48,9 @@ Basic.Switch {
             radius: width / 2
             y: 2
             x: sw.model.on ? parent.width - width - 2 : 2
-            color: sw.model.thumbTintColor
+            // Every switch draws the same knob: a tint on one knob only would
+            // make two neighbouring switches look like different kinds.
+            color: "#f4f6fb"
             border.color: "#5a6a8a"
             border.width: 1
             Behavior on x { NumberAnimation { duration: sw.model.animated ? 150 : 0 } }

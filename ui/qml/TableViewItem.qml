@@ -58,15 +58,28 @@ ListView {
             color: row.cell && row.cell.contentView.backgroundColor.a > 0 ? row.cell.contentView.backgroundColor : "#001428"
         }
         contentItem: Text {
+            id: rowText
             leftPadding: 12
             rightPadding: 8
-            text: row.cell ? EmojiText.richText(row.cell.detailTextLabel.text) : ""
+            // A long text with emoji: only the part the row can show (see TextWindow).
+            property bool cuttable: true
+            text: !cuttable ? EmojiText.richText(part.text)
+                : part.richText ? part.shownText : EmojiText.richText(part.shownText)
             color: row.cell ? row.cell.detailTextLabel.textColor : Theme.accent
             font.family: row.cell ? row.cell.detailTextLabel.fontFamily : "Verdana"
             font.pixelSize: row.cell ? Math.max(1, row.cell.detailTextLabel.fontSize) : 15
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
             textFormat: Text.RichText
+            TextWindow {
+                id: part
+                objectName: "textWindow"
+                text: row.cell ? row.cell.detailTextLabel.text : ""
+                fontFamily: rowText.font.family
+                fontSize: rowText.font.pixelSize
+                position: rowText.width
+                margin: 0
+            }
         }
         // The delegate takes every press inside it for the swipe, so a
         // MouseArea here would never see a click: the button answers the

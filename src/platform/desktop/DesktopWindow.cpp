@@ -42,8 +42,10 @@ bool DesktopWindow::load()
         log_.write(QStringLiteral("interface: the main QML object is not a window"));
         return false;
     }
-    if (motionlog::enabled())
+    if (motionlog::enabled()) {
         QObject::connect(window_, &QQuickWindow::frameSwapped, this, [] { motionlog::swap(); }, Qt::DirectConnection);
+        motionlog::beatWhileAlive(this);
+    }
     return true;
 }
 

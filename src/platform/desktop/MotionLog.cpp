@@ -1,5 +1,7 @@
 #include "MotionLog.h"
 
+#include <QTimer>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +73,19 @@ void frame(const char* name, double x)
 void swap()
 {
     write("swap", nullptr, 0);
+}
+void tile(const char* name, int index)
+{
+    write("tile", name, index);
+}
+void beatWhileAlive(QObject* owner)
+{
+    if (!enabled())
+        return;
+    auto* timer = new QTimer(owner);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, [] { write("beat", nullptr, 0); });
+    timer->start(5);
 }
 
 } // namespace platform::motionlog

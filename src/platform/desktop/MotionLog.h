@@ -5,10 +5,15 @@
 //   tick  T NAME X      a label's model position changed (one per tick)
 //   frame T NAME X      a label was drawn with its left edge at scene x X
 //   swap  T             the window presented a frame
+//   tile  T NAME I      tile I of a display label's drawing arrived from the worker
+//   beat  T             the GUI thread's run loop turned (every 5 ms when idle; a
+//                       longer gap is a stall)
 // Lines are buffered and written from whichever thread draws; cheap enough
 // not to change what it measures, and nothing at all when off.
 
 #include <QtGlobal>
+
+class QObject;
 
 namespace platform::motionlog {
 
@@ -17,5 +22,8 @@ bool enabled();
 void tick(const char* name, double x);
 void frame(const char* name, double x);
 void swap();
+void tile(const char* name, int index);
+// Starts the beats on the calling thread's run loop, for as long as `owner` lives.
+void beatWhileAlive(QObject* owner);
 
 } // namespace platform::motionlog

@@ -1,6 +1,7 @@
 #include "GlowText.h"
 
 #include "FrameClock.h"
+#include "platform/MeasuredText.h"
 #include "platform/TextMeasure.h"
 #include "platform/desktop/MotionLog.h"
 
@@ -12,6 +13,7 @@
 #include <QSGTransformNode>
 #include <QTextLayout>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -60,7 +62,9 @@ void boxBlurColumns(uchar* data, int w, int h, int stride, int r, std::vector<uc
 
 // What the worker needs to draw one generation of the text. The layout is
 // made on the worker thread (font engines are per thread) the first time a
-// tile is asked for, and kept for the later tiles.
+// tile is asked for, and kept for the later tiles. A text with emoji is laid
+// out a tile's stretch at a time instead: the colour emoji font costs a
+// bitmap decode per emoji laid out, and a tile holds only a few of them.
 struct GlowPlan {
     QString text;
     QString family;
@@ -74,21 +78,59 @@ struct GlowPlan {
 
     // Worker side.
     mutable std::once_flag laidOut;
-    mutable QList<QGlyphRun> runs;
+    mutable std::shared_ptr<const MeasuredText> measured;
+    mutable QList<QGlyphRun> runs; // the whole line's, when it is not drawn in stretches
     mutable double width = 0;
     mutable double height = 0;
+    mutable std::atomic<int> longestLayout{0};
+
+    void laidOutUnits(qsizetype n) const
+    {
+        int seen = longestLayout.load();
+        while (n > seen && !longestLayout.compare_exchange_weak(seen, int(n))) {
+        }
+    }
+
+    bool inStretches() const { return measured->hasEmoji() && measured->canCut(); }
 
     void layOut() const
     {
-        const QFont font = platform::makeFont(family, size);
+        measured = MeasuredText::of(text, family, size);
+        width = measured->width();
+        height = QFontMetricsF(platform::makeFont(family, size)).height();
+        if (inStretches())
+            return;
         QTextLayout layout;
         platform::layOutOneLine(layout, text, family, size);
-        if (layout.lineCount() == 0)
-            return;
-        const QTextLine line = layout.lineAt(0);
-        width = line.naturalTextWidth();
-        height = QFontMetricsF(font).height();
+        laidOutUnits(text.size());
         runs = layout.glyphRuns();
+    }
+
+    // The glyph runs that draw [left, right) of the line, where the whole
+    // line's layout has them.
+    QList<QGlyphRun> runsFor(double left, double right) const
+    {
+        if (!inStretches())
+            return runs;
+        // A glyph may reach past its piece: take an em more on both sides.
+        const MeasuredText::Span span = measured->spanCovering(left - size, right + size);
+        if (span.end <= span.start)
+            return {};
+        QTextLayout layout;
+        platform::layOutOneLine(layout, text.mid(span.start, span.end - span.start), family, size);
+        laidOutUnits(span.end - span.start);
+        if (layout.lineCount() == 0)
+            return {};
+        const QPointF shift(span.x, measured->ascent() - layout.lineAt(0).ascent());
+        QList<QGlyphRun> out = layout.glyphRuns();
+        for (QGlyphRun& run : out) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p += shift;
+            run.setPositions(positions);
+            run.setBoundingRect(run.boundingRect().translated(shift));
+        }
+        return out;
     }
 
     int tileCount() const { return int(std::ceil((width + 2 * pad) / kTileWidth)); }
@@ -115,7 +157,7 @@ struct GlowPlan {
             p.translate(-(left - pad), pad);
             p.setPen(color);
             const QRectF span(left - pad, -pad, coreW + 2 * pad, height + 2 * pad);
-            for (const QGlyphRun& run : runs) {
+            for (const QGlyphRun& run : runsFor(span.left(), span.right())) {
                 if (run.boundingRect().intersects(span) || run.boundingRect().isEmpty())
                     p.drawGlyphRun(QPointF(0, 0), run);
             }
@@ -170,6 +212,11 @@ GlowText::~GlowText()
 {
     worker_.clear();
     worker_.waitForDone();
+}
+
+int GlowText::longestLayout() const
+{
+    return plan_ ? plan_->longestLayout.load() : 0;
 }
 
 double GlowText::textWidth() const
@@ -336,6 +383,11 @@ void GlowText::tileReady(quint64 generation, int index, QImage image)
         return;
     tiles_.insert(index, std::move(image));
     ++rendered_;
+    if (motionlog::enabled()) {
+        if (logName_.isEmpty())
+            logName_ = objectName().toUtf8();
+        motionlog::tile(logName_.constData(), index);
+    }
     texturesDirty_ = true;
     emit tilesChanged();
     update();

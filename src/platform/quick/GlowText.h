@@ -76,6 +76,10 @@ public:
     void setModelX(double x);
 
     int tilesRendered() const { return rendered_; }
+    // The most UTF-16 code units laid out at once for the tiles drawn so far
+    // of the current text (for tests: a long emoji text is laid out a tile's
+    // stretch at a time).
+    int longestLayout() const;
     int tilesKept() const { return int(tiles_.size()); }
     double textWidth() const;
 
