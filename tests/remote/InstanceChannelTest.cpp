@@ -5,6 +5,7 @@
 
 #include "RecordingGestures.h"
 #include "support/TestPlatform.h"
+#include "support/VirtualRunLoop.h"
 
 #include "platform/desktop/LocalInstanceChannel.h"
 #include "remote/RemoteRequest.h"
@@ -46,7 +47,7 @@ Sent sendWhileServing(const QString& path, const QByteArray& request)
 {
     std::future<Sent> sent = std::async(std::launch::async, [path, request] {
         Sent s;
-        s.result = LocalInstanceChannel::send(path, request, &s.answer, 30000, &s.error);
+        s.result = LocalInstanceChannel::send(path, request, &s.answer, {30000, 30000}, &s.error);
         return s;
     });
     while (sent.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
@@ -69,6 +70,8 @@ protected:
     QString folder;
     QString path;
     RecordingLog log;
+    VirtualRunLoopImplementation* clock = new VirtualRunLoopImplementation();
+    platform::RunLoop loop{std::unique_ptr<platform::RunLoopImplementation>(clock)};
 };
 
 } // namespace
@@ -78,7 +81,7 @@ TEST_F(InstanceChannelTest, TheSocketLivesInAFolderOnlyTheUserCanOpen)
     EXPECT_EQ(folder, QDir(runtime.path()).absoluteFilePath("lumino"));
     EXPECT_EQ(modeOf(folder), mode_t(0700));
 
-    LocalInstanceChannel channel(path, log);
+    LocalInstanceChannel channel(path, log, loop);
     ASSERT_EQ(channel.listen(), LocalInstanceChannel::ListenResult::Listening) << channel.errorString().toStdString();
     EXPECT_TRUE(QFileInfo(path).exists());
     EXPECT_EQ(modeOf(path) & 077, mode_t(0));
@@ -116,9 +119,9 @@ TEST_F(InstanceChannelTest, EachDataFolderHasItsOwnSocket)
 TEST_F(InstanceChannelTest, ASecondListenerFindsTheFirstAndAnEndedOneIsReplaced)
 {
     {
-        LocalInstanceChannel first(path, log);
+        LocalInstanceChannel first(path, log, loop);
         ASSERT_EQ(first.listen(), LocalInstanceChannel::ListenResult::Listening);
-        LocalInstanceChannel second(path, log);
+        LocalInstanceChannel second(path, log, loop);
         EXPECT_EQ(second.listen(), LocalInstanceChannel::ListenResult::AlreadyRunning);
     }
     // A socket file that nobody serves, as a killed instance leaves it.
@@ -130,7 +133,7 @@ TEST_F(InstanceChannelTest, ASecondListenerFindsTheFirstAndAnEndedOneIsReplaced)
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
     ASSERT_TRUE(QFileInfo::exists(path));
-    LocalInstanceChannel again(path, log);
+    LocalInstanceChannel again(path, log, loop);
     EXPECT_EQ(again.listen(), LocalInstanceChannel::ListenResult::Listening) << again.errorString().toStdString();
 
     Sent none = sendWhileServing(folder + "/instance-nobody", "{}");
@@ -139,7 +142,7 @@ TEST_F(InstanceChannelTest, ASecondListenerFindsTheFirstAndAnEndedOneIsReplaced)
 
 TEST_F(InstanceChannelTest, ARunningSignAppliesARequestAndRefusesMalformedAndOverlongOnes)
 {
-    LocalInstanceChannel channel(path, log);
+    LocalInstanceChannel channel(path, log, loop);
     ASSERT_EQ(channel.listen(), LocalInstanceChannel::ListenResult::Listening);
     RecordingGestures gestures;
     lumino::RemoteRequestServer server(channel, gestures, log);
@@ -162,7 +165,7 @@ TEST_F(InstanceChannelTest, ARunningSignAppliesARequestAndRefusesMalformedAndOve
 
     const QByteArray overlong(platform::InstanceChannel::kMaximumRequestSize + 1, 'x');
     Sent tooLong = sendWhileServing(path, overlong);
-    EXPECT_EQ(tooLong.result, LocalInstanceChannel::SendResult::Failed);
+    EXPECT_EQ(tooLong.result, LocalInstanceChannel::SendResult::NotTaken);
     EXPECT_TRUE(log.contains("instance channel: refused a request longer than 65536 bytes"));
     EXPECT_TRUE(gestures.steps.isEmpty());
 
