@@ -188,7 +188,8 @@ QString MessageStore::save(const QString& text, const QString& stamp, Samples sa
         log_.write(QStringLiteral("could not save the message as %1 (%2); the saved messages are unchanged")
                        .arg(name, why));
         if (error)
-            *error = why.isEmpty() ? QStringLiteral("the file could not be written") : why;
+            *error = QStringLiteral("%1 could not be written in the documents folder (%2)")
+                         .arg(name, why.isEmpty() ? QStringLiteral("no reason given") : why);
         return QString();
     }
     if (error)

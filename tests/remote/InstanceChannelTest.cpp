@@ -12,13 +12,17 @@
 #include "remote/RemoteRequestServer.h"
 
 #include <QCoreApplication>
+#include <QLocalSocket>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <memory>
+#include <vector>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -173,4 +177,96 @@ TEST_F(InstanceChannelTest, ARunningSignAppliesARequestAndRefusesMalformedAndOve
     Sent after = sendWhileServing(path, lumino::RemoteRequest::encode(lumino::MessageRequest()));
     EXPECT_EQ(after.result, LocalInstanceChannel::SendResult::Answered);
     EXPECT_TRUE(lumino::RemoteRequest::decodeAnswer(after.answer, &error));
+}
+
+// A sender that gives up before the sign takes its request (here: the sign
+// serves nothing until the sender has given up) learns that the request was
+// not applied, and the sign, serving again, never applies it.
+TEST_F(InstanceChannelTest, ARequestItsSenderGaveUpOnIsNeverApplied)
+{
+    LocalInstanceChannel channel(path, log, loop);
+    ASSERT_EQ(channel.listen(), LocalInstanceChannel::ListenResult::Listening);
+    RecordingGestures gestures;
+    lumino::RemoteRequestServer server(channel, gestures, log);
+
+    lumino::MessageRequest late;
+    late.text = QStringLiteral("Too late");
+    const QByteArray request = lumino::RemoteRequest::encode(late);
+    std::future<Sent> sent = std::async(std::launch::async, [this, request] {
+        Sent s;
+        s.result = LocalInstanceChannel::send(path, request, &s.answer, {200, 30000}, &s.error);
+        return s;
+    });
+    const Sent gaveUp = sent.get(); // this thread serves nothing meanwhile
+    EXPECT_EQ(gaveUp.result, LocalInstanceChannel::SendResult::NotTaken);
+    EXPECT_EQ(gaveUp.error, "it did not take the request within 0.2 s; the request was not applied");
+
+    lumino::MessageRequest next;
+    next.text = QStringLiteral("On time");
+    const Sent answered = sendWhileServing(path, lumino::RemoteRequest::encode(next));
+    ASSERT_EQ(answered.result, LocalInstanceChannel::SendResult::Answered) << answered.error.toStdString();
+    for (int i = 0; i < 1000 && channel.openConnectionCount() > 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(channel.openConnectionCount(), 0);
+    EXPECT_EQ(gestures.steps, QStringList({"text On time", "enterDisplay"}));
+}
+
+// Connections that stop short are closed once silent for the idle time, on
+// the run loop's clock: one that sends nothing, one with half a request, and
+// one whose sender never confirms its request. None is applied.
+TEST_F(InstanceChannelTest, SilentConnectionsAreClosedUnhandled)
+{
+    LocalInstanceChannel channel(path, log, loop);
+    ASSERT_EQ(channel.listen(), LocalInstanceChannel::ListenResult::Listening);
+    RecordingGestures gestures;
+    lumino::RemoteRequestServer server(channel, gestures, log);
+
+    const QList<QByteArray> stopsShort = {"", "{\"version\":1,\"disp", "{\"version\":1,\"display\":\"Unconfirmed\"}\n"};
+    constexpr int kEach = 20;
+    std::vector<std::unique_ptr<QLocalSocket>> senders;
+    for (const QByteArray& sent : stopsShort) {
+        for (int i = 0; i < kEach; ++i) {
+            auto socket = std::make_unique<QLocalSocket>();
+            socket->connectToServer(path);
+            ASSERT_TRUE(socket->waitForConnected(30000));
+            socket->write(sent);
+            socket->flush();
+            senders.push_back(std::move(socket));
+        }
+    }
+    const int total = int(senders.size());
+    // Served until each connection is taken and what it sent is read.
+    const auto serve = [&](const std::function<bool()>& until) {
+        for (int i = 0; i < 10000 && !until(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return until();
+    };
+    ASSERT_TRUE(serve([&] {
+        if (channel.openConnectionCount() != total)
+            return false;
+        for (int i = 2 * kEach; i < total; ++i)
+            if (!senders[i]->canReadLine())
+                return false;
+        return true;
+    })) << channel.openConnectionCount();
+    for (int i = 2 * kEach; i < total; ++i)
+        EXPECT_EQ(senders[i]->readLine(), "ready\n");
+
+    clock->advanceBy(platform::InstanceChannel::kIdleSeconds - 0.01);
+    for (int i = 0; i < 100; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(channel.openConnectionCount(), total);
+    clock->advanceBy(0.01);
+    EXPECT_EQ(channel.openConnectionCount(), 0);
+    EXPECT_TRUE(serve([&] {
+        for (const auto& s : senders)
+            if (s->state() != QLocalSocket::UnconnectedState)
+                return false;
+        return true;
+    }));
+    EXPECT_TRUE(gestures.steps.isEmpty());
+    EXPECT_TRUE(log.contains("instance channel: closed a connection that sent nothing for 3 s"));
+
+    const Sent after = sendWhileServing(path, lumino::RemoteRequest::encode(lumino::MessageRequest()));
+    EXPECT_EQ(after.result, LocalInstanceChannel::SendResult::Answered) << after.error.toStdString();
 }

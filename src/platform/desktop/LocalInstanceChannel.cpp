@@ -219,11 +219,13 @@ void LocalInstanceChannel::read(QLocalSocket* socket)
         c.request = c.buffer.left(end);
         c.buffer.remove(0, end + 1);
         c.phase = Connection::Phase::Confirmation;
+        const bool confirmed = c.buffer.contains('\n');
         socket->write(kReady + '\n');
+        // A flush may find the sender gone and forget the connection.
         socket->flush();
-        end = c.buffer.indexOf('\n');
-        if (end < 0)
-            return;
+        if (confirmed)
+            read(socket);
+        return;
     }
     if (c.buffer.left(end) != kGo) {
         drop(socket, QStringLiteral("instance channel: a sender did not confirm its request"));
