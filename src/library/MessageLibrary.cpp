@@ -74,7 +74,7 @@ void ViewController::saveConfirmedText(const QString& text)
         QStringLiteral("The message was not saved: %1. The sign shows it, but it is not in the list of saved "
                        "messages and will not be there next time.")
             .arg(why),
-        nullptr, QStringLiteral("OK"), {}, this));
+        nullptr, QStringLiteral("OK"), {}));
 }
 
 } // namespace lumino
