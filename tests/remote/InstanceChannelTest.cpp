@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QLocalSocket>
+#include <QSet>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -269,4 +270,42 @@ TEST_F(InstanceChannelTest, SilentConnectionsAreClosedUnhandled)
 
     const Sent after = sendWhileServing(path, lumino::RemoteRequest::encode(lumino::MessageRequest()));
     EXPECT_EQ(after.result, LocalInstanceChannel::SendResult::Answered) << after.error.toStdString();
+}
+
+// Many starts at once: every sender is taken and gets its own answer, and
+// every request is applied exactly once.
+TEST_F(InstanceChannelTest, ManySendersAtOnceAreEachAnsweredAndAppliedOnce)
+{
+    LocalInstanceChannel channel(path, log, loop);
+    ASSERT_EQ(channel.listen(), LocalInstanceChannel::ListenResult::Listening);
+    QStringList handled;
+    channel.setHandler([&](const QByteArray& request) {
+        handled << QString::fromUtf8(request);
+        return QByteArray("applied ") + request;
+    });
+    constexpr int kSenders = 40;
+    std::vector<std::future<Sent>> sent;
+    for (int i = 0; i < kSenders; ++i) {
+        const QByteArray request = "request " + QByteArray::number(i);
+        sent.push_back(std::async(std::launch::async, [this, request] {
+            Sent s;
+            s.result = LocalInstanceChannel::send(path, request, &s.answer, {60000, 60000}, &s.error);
+            return s;
+        }));
+    }
+    const auto allDone = [&] {
+        for (auto& f : sent)
+            if (f.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return false;
+        return true;
+    };
+    while (!allDone())
+        QCoreApplication::processEvents();
+    for (int i = 0; i < kSenders; ++i) {
+        const Sent s = sent[i].get();
+        EXPECT_EQ(s.result, LocalInstanceChannel::SendResult::Answered) << s.error.toStdString();
+        EXPECT_EQ(s.answer, "applied request " + QByteArray::number(i));
+    }
+    EXPECT_EQ(handled.size(), kSenders);
+    EXPECT_EQ(QSet<QString>(handled.begin(), handled.end()).size(), kSenders);
 }

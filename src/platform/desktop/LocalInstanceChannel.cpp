@@ -26,15 +26,16 @@ namespace {
 
 const QByteArray kReady = QByteArrayLiteral("ready");
 const QByteArray kGo = QByteArrayLiteral("go");
+const QByteArray kBusy = QByteArrayLiteral("busy");
 // After its request a sender sends only "go" and its line ending.
 constexpr qsizetype kLongestConfirmation = 16;
 
 } // namespace
 
 // Where one connection stands: reading its request, waiting for the sender
-// to confirm it, or answered.
+// to confirm it, confirmed and waiting its turn, or answered.
 struct LocalInstanceChannel::Connection {
-    enum class Phase { Request, Confirmation, Answered };
+    enum class Phase { Request, Confirmation, Queued, Answered };
     Phase phase = Phase::Request;
     QByteArray buffer;
     QByteArray request;
@@ -196,7 +197,7 @@ void LocalInstanceChannel::read(QLocalSocket* socket)
     if (it == connections_.end())
         return;
     Connection& c = *it->second;
-    if (c.phase == Connection::Phase::Answered) {
+    if (c.phase == Connection::Phase::Queued || c.phase == Connection::Phase::Answered) {
         socket->readAll();
         return;
     }
@@ -216,6 +217,12 @@ void LocalInstanceChannel::read(QLocalSocket* socket)
     if (end < 0)
         return;
     if (c.phase == Connection::Phase::Request) {
+        if (qsizetype(queue_.size()) >= kMaximumQueued) {
+            socket->write(kBusy + '\n');
+            socket->flush();
+            drop(socket, QStringLiteral("instance channel: turned a request away, %1 are waiting").arg(queue_.size()));
+            return;
+        }
         c.request = c.buffer.left(end);
         c.buffer.remove(0, end + 1);
         c.phase = Connection::Phase::Confirmation;
@@ -231,17 +238,48 @@ void LocalInstanceChannel::read(QLocalSocket* socket)
         drop(socket, QStringLiteral("instance channel: a sender did not confirm its request"));
         return;
     }
-    c.phase = Connection::Phase::Answered;
+    // Confirmed: the request is applied in its turn, one per pass of the
+    // event loop, so that other senders hear "ready" in between rather than
+    // waiting behind every request before them.
+    c.phase = Connection::Phase::Queued;
     c.buffer.clear();
-    const QByteArray request = std::exchange(c.request, QByteArray());
-    // The handler may run the event loop (a dialog, a slow save): the
-    // connection is looked up again afterwards.
-    const QByteArray answer = handler_ ? handler_(request) : QByteArray();
-    if (connections_.find(socket) == connections_.end())
+    invalidateAndClear(c.idle);
+    queue_.push_back({socket, std::exchange(c.request, QByteArray())});
+    scheduleNextRequest();
+}
+
+void LocalInstanceChannel::scheduleNextRequest()
+{
+    if (nextScheduled_ || queue_.empty())
         return;
-    socket->write(answer + '\n');
-    socket->flush();
-    socket->disconnectFromServer();
+    nextScheduled_ = true;
+    QMetaObject::invokeMethod(this, &LocalInstanceChannel::handleNextRequest, Qt::QueuedConnection);
+}
+
+void LocalInstanceChannel::handleNextRequest()
+{
+    // Still "scheduled" while the handler runs, so a handler that runs the
+    // event loop never starts the next request inside this one.
+    if (queue_.empty()) {
+        nextScheduled_ = false;
+        return;
+    }
+    const Confirmed next = std::move(queue_.front());
+    queue_.pop_front();
+    // A confirmed request is applied even when its sender has gone since:
+    // it was told the request is the instance's to apply.
+    const QByteArray answer = handler_ ? handler_(next.request) : QByteArray();
+    QLocalSocket* socket = next.socket;
+    if (socket && connections_.count(socket) != 0) {
+        connections_.at(socket)->phase = Connection::Phase::Answered;
+        armIdleTimer(socket);
+        socket->write(answer + '\n');
+        socket->flush();
+        if (connections_.count(socket) != 0)
+            socket->disconnectFromServer();
+    }
+    nextScheduled_ = false;
+    scheduleNextRequest();
 }
 
 namespace {
@@ -314,6 +352,10 @@ LocalInstanceChannel::SendResult LocalInstanceChannel::send(const QString& socke
         return SendResult::NotTaken;
     case LineResult::Line:
         break;
+    }
+    if (line == kBusy) {
+        *error = QStringLiteral("it has too many requests waiting; the request was not applied");
+        return SendResult::NotTaken;
     }
     if (line != kReady) {
         socket.abort();

@@ -15,14 +15,16 @@
 
 #include "platform/InstanceChannel.h"
 
+#include <QLocalSocket>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 
 class QLocalServer;
-class QLocalSocket;
 
 namespace platform {
 
@@ -79,8 +81,16 @@ public:
     static SendResult send(const QString& socketPath, const QByteArray& request, QByteArray* answer,
                            SendTimeouts timeouts, QString* error);
 
+    // The most confirmed requests that wait their turn; a request beyond
+    // them is turned away ("busy") before it is taken.
+    static constexpr qsizetype kMaximumQueued = 1000;
+
 private:
     struct Connection;
+    struct Confirmed {
+        QPointer<QLocalSocket> socket;
+        QByteArray request;
+    };
 
     void accept();
     void read(QLocalSocket* socket);
@@ -89,6 +99,8 @@ private:
     void forget(QLocalSocket* socket);
     void armIdleTimer(QLocalSocket* socket);
     void idle(QLocalSocket* socket);
+    void scheduleNextRequest();
+    void handleNextRequest();
 
     QString path_;
     Log& log_;
@@ -97,6 +109,9 @@ private:
     QLocalServer* server_ = nullptr;
     QString error_;
     std::unordered_map<QLocalSocket*, std::unique_ptr<Connection>> connections_;
+    // Confirmed requests in the order of their confirmation.
+    std::deque<Confirmed> queue_;
+    bool nextScheduled_ = false;
 };
 
 } // namespace platform
