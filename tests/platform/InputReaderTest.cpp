@@ -73,11 +73,12 @@ TEST(InputReader, RefusesWhatIsNoText)
         std::function<int()> open;
         InputRead::Status status;
         QString error;
+        QByteArray bytes; // what was read; past the limit, one byte more than it
     };
     Pipe empty;
     empty.closeWriter();
     Pipe endless; // more than the limit, and never an end
-    endless.write(QByteArray(21, 'x'));
+    endless.write(QByteArray(30, 'x'));
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
     file.write("From a file\n");
@@ -91,13 +92,14 @@ TEST(InputReader, RefusesWhatIsNoText)
              ::close(fds[1]);
              return fds[0];
          },
-         InputRead::Status::Failed, "standard input is closed"},
+         InputRead::Status::Failed, "standard input is closed", {}},
         {"a folder", [] { return ::open("/", O_RDONLY); }, InputRead::Status::Failed,
-         "standard input is a folder, not a text"},
-        {"over the limit", [&] { return ::dup(endless.reader()); }, InputRead::Status::TooLong, QString()},
-        {"empty", [&] { return ::dup(empty.reader()); }, InputRead::Status::Complete, QString()},
+         "standard input is a folder, not a text", {}},
+        {"over the limit", [&] { return ::dup(endless.reader()); }, InputRead::Status::TooLong, QString(),
+         QByteArray(21, 'x')},
+        {"empty", [&] { return ::dup(empty.reader()); }, InputRead::Status::Complete, QString(), {}},
         {"a file", [&] { return ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY); },
-         InputRead::Status::Complete, QString()},
+         InputRead::Status::Complete, QString(), "From a file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,9 +108,6 @@ TEST(InputReader, RefusesWhatIsNoText)
         ::close(fd);
         EXPECT_EQ(in.status, c.status);
         EXPECT_EQ(in.error, c.error);
-        if (in.status == InputRead::Status::TooLong)
-            EXPECT_EQ(in.bytes.size(), 21) << "reading stops one byte past the limit";
-        if (in.status == InputRead::Status::Failed)
-            EXPECT_TRUE(in.bytes.isEmpty());
+        EXPECT_EQ(in.bytes, c.bytes);
     }
 }
