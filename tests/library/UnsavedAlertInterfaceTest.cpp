@@ -98,7 +98,7 @@ TEST(UnsavedAlertInterface, EnterOnATextThatCannotBeSavedShowsWhy)
 
     QQuickItem* fieldView = findItem(window->contentItem(), named("TBDisplayed"));
     ASSERT_NE(fieldView, nullptr);
-    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextInput"); });
+    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextEdit"); });
     ASSERT_NE(input, nullptr);
     input->forceActiveFocus();
     settle();
