@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include <QStringDecoder>
+
 #include <cmath>
 
 namespace lumino {
@@ -128,7 +130,12 @@ QString CommandLine::textFromInput(const QByteArray& input, QString* error)
         bytes.chop(1);
     if (bytes.endsWith('\r'))
         bytes.chop(1);
-    const QString text = QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        *error = QStringLiteral("the text on standard input is not valid UTF-8");
+        return QString();
+    }
     if (text.size() > MessageRequest::kMaximumTextLength) {
         *error = QStringLiteral("the text on standard input is longer than %1 characters")
                      .arg(MessageRequest::kMaximumTextLength);
@@ -162,6 +169,10 @@ QString CommandLine::usage()
         "  --speed N, --speed2 N   line 1's, line 2's speed, 1.5 to 6\n"
         "  --hue N, --hue2 N       line 1's, line 2's colour, a hue from 0 to 359\n"
         "Numbers outside a range are brought into it, as the controls do.\n"
+        "\n"
+        "Handing a message to the running Lumino ends with status 0 when it shows\n"
+        "and saved it, 1 when it did not apply it, 2 for bad options or input, and\n"
+        "3 when it shows it but could not save it, or took it and never answered.\n"
         "\n"
         "Keyboard:\n"
         "  Enter                   confirm the text (Done)\n"

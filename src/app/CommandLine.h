@@ -34,8 +34,12 @@ struct CommandLine {
     static QString usage();
 
     // The text of a line read from standard input: UTF-8, without the one
-    // line ending that `echo` adds. Empty `error` means it can be used.
+    // line ending that `echo` adds. Empty `error` means it can be used;
+    // bytes that are not UTF-8 are refused, not replaced.
     static QString textFromInput(const QByteArray& input, QString* error);
+    // The most bytes standard input may hold for the longest text, its line
+    // ending included; one byte more is too long whatever it says.
+    static constexpr qsizetype kMaximumInputBytes = qsizetype(MessageRequest::kMaximumTextLength) * 3 + 2;
 };
 
 } // namespace lumino

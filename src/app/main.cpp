@@ -25,6 +25,7 @@
 #include "platform/desktop/DesktopSocialAccounts.h"
 #include "platform/desktop/DesktopSound.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/InputReader.h"
 #include "platform/desktop/LocalInstanceChannel.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
 #include "platform/desktop/SceneGraphSetup.h"
@@ -39,6 +40,8 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+
+#include <unistd.h>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(LuminoPlugin)
@@ -56,6 +59,14 @@ void print(FILE* stream, const QString& text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// Exit statuses of a start that hands its message over or cannot start.
+constexpr int kExitApplied = 0;
+constexpr int kExitNotApplied = 1;
+constexpr int kExitBadInput = 2;
+// The sign shows the message but could not save it, or took the request and
+// never said what became of it.
+constexpr int kExitNotKept = 3;
+
 // Hands `message` to the Lumino that already runs on `socketPath`. Returns
 // the exit status when it did (or failed to), nothing when none runs.
 std::optional<int> handOver(const QString& socketPath, const lumino::MessageRequest& message)
@@ -64,40 +75,49 @@ std::optional<int> handOver(const QString& socketPath, const lumino::MessageRequ
         return std::nullopt;
     QByteArray answer;
     QString error;
-    switch (platform::LocalInstanceChannel::send(socketPath, lumino::RemoteRequest::encode(message), &answer, 5000,
+    switch (platform::LocalInstanceChannel::send(socketPath, lumino::RemoteRequest::encode(message), &answer, {},
                                                  &error)) {
     case platform::LocalInstanceChannel::SendResult::NotRunning:
         return std::nullopt;
+    case platform::LocalInstanceChannel::SendResult::NotTaken:
     case platform::LocalInstanceChannel::SendResult::Failed:
         print(stderr, QStringLiteral("lumino: cannot reach the Lumino that runs for this data folder: %1\n").arg(error));
-        return 1;
+        return kExitNotApplied;
+    case platform::LocalInstanceChannel::SendResult::NoAnswer:
+        print(stderr, QStringLiteral("lumino: the Lumino that runs for this data folder %1\n").arg(error));
+        return kExitNotKept;
     case platform::LocalInstanceChannel::SendResult::Answered:
         break;
     }
-    if (!lumino::RemoteRequest::decodeAnswer(answer, &error)) {
+    lumino::RemoteRequest::Outcome outcome;
+    if (!lumino::RemoteRequest::decodeAnswer(answer, &error, &outcome)) {
+        if (outcome == lumino::RemoteRequest::Outcome::ShownNotSaved) {
+            print(stderr, QStringLiteral("lumino: the running Lumino shows the new message, but %1\n").arg(error));
+            return kExitNotKept;
+        }
         print(stderr, QStringLiteral("lumino: the running Lumino refused the request: %1\n").arg(error));
-        return 1;
+        return kExitNotApplied;
     }
     print(stdout, message.isEmpty()
                       ? QStringLiteral("lumino: Lumino already runs for this data folder\n")
                       : QStringLiteral("lumino: the running Lumino shows the new message\n"));
-    return 0;
+    return kExitApplied;
 }
 
-// Reads the line text that `--display -` asks for; false after printing why not.
+// Reads the line text that `--display -` asks for, to the end of the input;
+// false after printing why not.
 bool readStandardInput(const lumino::CommandLine& options, lumino::MessageRequest* message)
 {
     if (!options.textFromStandardInput && !options.text2FromStandardInput)
         return true;
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) {
-        print(stderr, QStringLiteral("lumino: cannot read standard input\n"));
-        return false;
-    }
-    // Enough for the longest text in UTF-8, and one byte more to notice a longer one.
-    const QByteArray bytes = in.read(qint64(lumino::MessageRequest::kMaximumTextLength) * 3 + 3);
-    QString error;
-    const QString text = lumino::CommandLine::textFromInput(bytes, &error);
+    const platform::InputRead in = platform::readAllInput(STDIN_FILENO, lumino::CommandLine::kMaximumInputBytes);
+    QString error = in.error;
+    QString text;
+    if (in.status == platform::InputRead::Status::TooLong)
+        error = QStringLiteral("the text on standard input is longer than %1 characters")
+                    .arg(lumino::MessageRequest::kMaximumTextLength);
+    else if (in.status == platform::InputRead::Status::Complete)
+        text = lumino::CommandLine::textFromInput(in.bytes, &error);
     if (!error.isEmpty()) {
         print(stderr, QStringLiteral("lumino: %1\n").arg(error));
         return false;
@@ -129,7 +149,7 @@ int main(int argc, char* argv[])
     }
     lumino::MessageRequest message = options.message;
     if (!readStandardInput(options, &message))
-        return 2;
+        return kExitBadInput;
 
     // Qt reads options of its own from the arguments it gets (`--display` among
     // them, an X11 one); ours are parsed already, so it gets only the name.
@@ -175,7 +195,8 @@ int main(int argc, char* argv[])
     // Before any window exists: the renderer and the sign's face.
     platform::chooseSceneGraphBackend(log);
     platform::useVerdanaLikeFace();
-    platform::LocalInstanceChannel channel(socketPath, log);
+    platform::RunLoop runLoop(std::make_unique<platform::QtRunLoopImplementation>());
+    platform::LocalInstanceChannel channel(socketPath, log, runLoop);
     if (!socketPath.isEmpty()) {
         switch (channel.listen()) {
         case platform::LocalInstanceChannel::ListenResult::Listening:
@@ -192,7 +213,6 @@ int main(int argc, char* argv[])
         }
     }
 
-    platform::RunLoop runLoop(std::make_unique<platform::QtRunLoopImplementation>());
     platform::SettingsStore settings(dataDir + QStringLiteral("/settings.json"), log);
     platform::FileManager files(QDir(dataDir).absolutePath());
     platform::Bundle bundle(QStringLiteral(":/lumino/resources"),
@@ -271,7 +291,14 @@ int main(int argc, char* argv[])
     });
     if (!message.isEmpty())
         QMetaObject::invokeMethod(
-            &app, [&] { lumino::MessageApplier::apply(message, gestures); }, Qt::QueuedConnection);
+            &app,
+            [&] {
+                // The one who started it is at the terminal, not yet at the window.
+                const QString unsaved = lumino::MessageApplier::apply(message, gestures);
+                if (!unsaved.isEmpty())
+                    print(stderr, QStringLiteral("lumino: the sign shows the message, but %1\n").arg(unsaved));
+            },
+            Qt::QueuedConnection);
 
     const int status = app.exec();
     channel.setHandler(nullptr);

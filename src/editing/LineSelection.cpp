@@ -76,7 +76,7 @@ bool ViewController::textFieldShouldReturn(platform::TextField* field)
         field->resignFirstResponder();
         const QString text = field->text();
         if (!text.isEmpty()) {
-            addStringToFileList(text);
+            saveConfirmedText(text);
             updateDataInTable();
         }
         if (l1) {

@@ -4,6 +4,7 @@
 #include "MessageStore.h"
 
 #include "mainscreen/ViewController.h"
+#include "platform/AlertView.h"
 #include "platform/FileManager.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
@@ -41,11 +42,12 @@ QString ViewController::currentDateandTime()
     return QDateTime::fromMSecsSinceEpoch(msecs).toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-void ViewController::addStringToFileList(const QString& text)
+bool ViewController::addStringToFileList(const QString& text, QString* error)
 {
     MessageStore store = messageStore();
     const QString stamp = currentDateandTime();
-    store.save(text, stamp, firstrun ? MessageStore::Samples::Yes : MessageStore::Samples::No);
+    const bool saved =
+        !store.save(text, stamp, firstrun ? MessageStore::Samples::Yes : MessageStore::Samples::No, error).isEmpty();
 
     // A dump of the folder for diagnostics, built in one piece and logged
     // as one entry: with thousands of messages it is written at once.
@@ -65,6 +67,25 @@ void ViewController::addStringToFileList(const QString& text)
     }
     dump += QLatin1String("\n)");
     platform_.log.write(dump);
+    return saved;
+}
+
+void ViewController::saveConfirmedText(const QString& text)
+{
+    unsavedReason.clear();
+    QString why;
+    if (addStringToFileList(text, &why))
+        return;
+    unsavedReason = why;
+    if (saveFailureReport == SaveFailureReport::Caller)
+        return;
+    // The line still takes the text; only the list will not have it.
+    platform_.alerts.show(new platform::AlertView(
+        QStringLiteral("Message not saved"),
+        QStringLiteral("The message was not saved: %1. The sign shows it, but it is not in the list of saved "
+                       "messages and will not be there next time.")
+            .arg(why),
+        nullptr, QStringLiteral("OK"), {}));
 }
 
 } // namespace lumino

@@ -135,7 +135,7 @@ void ViewController::setCellBackColorColor(platform::TableViewCell* cell, const 
 void ViewController::addButtonPressed(QObject*)
 {
     if (!TBDisplayed->text().isEmpty())
-        addStringToFileList(TBDisplayed->text());
+        saveConfirmedText(TBDisplayed->text());
     if (view)
         view->endEditing(true);
 }

@@ -165,8 +165,9 @@ void MessageStore::removeCopiesOf(const QString& text, const QString& keep)
     }
 }
 
-QString MessageStore::save(const QString& text, const QString& stamp, Samples samples)
+QString MessageStore::save(const QString& text, const QString& stamp, Samples samples, QString* error)
 {
+    QString why;
     const QString message = trimmed(text);
     if (samples == Samples::Yes) {
         // The first sample holds the first run's own text, so copies go first
@@ -175,20 +176,31 @@ QString MessageStore::save(const QString& text, const QString& stamp, Samples sa
         QString written;
         for (const Sample& s : MessageStore::samples()) {
             const QString name = QString::fromLatin1(s.name) + kExtension;
-            if (files_.writeAtomically(pathOf(name), s.text.toUtf8()))
+            QString failure;
+            if (files_.writeAtomically(pathOf(name), s.text.toUtf8(), &failure))
                 written = name;
-            else
-                log_.write(QStringLiteral("could not write the sample message %1").arg(name));
+            else {
+                why = failure;
+                log_.write(QStringLiteral("could not write the sample message %1: %2").arg(name, failure));
+            }
         }
+        if (error)
+            *error = written.isEmpty() ? why : QString();
         return written;
     }
 
     const QString name = freeNameFor(stamp);
-    if (!files_.writeAtomically(pathOf(name), message.toUtf8())) {
+    if (!files_.writeAtomically(pathOf(name), message.toUtf8(), &why)) {
         // Nothing was removed yet: every earlier message is still there.
-        log_.write(QStringLiteral("could not save the message as %1; the saved messages are unchanged").arg(name));
+        log_.write(QStringLiteral("could not save the message as %1 (%2); the saved messages are unchanged")
+                       .arg(name, why));
+        if (error)
+            *error = QStringLiteral("%1 could not be written in the documents folder (%2)")
+                         .arg(name, why.isEmpty() ? QStringLiteral("no reason given") : why);
         return QString();
     }
+    if (error)
+        error->clear();
     removeCopiesOf(message, name);
     return name;
 }

@@ -86,8 +86,10 @@ public:
     // removes every other file whose text equals the trimmed text. With
     // `Samples::Yes` (the first run) the copies are removed and the eight
     // sample messages are written instead of the text. Returns the name
-    // written, or an empty string when nothing could be written.
-    QString save(const QString& text, const QString& stamp, Samples samples = Samples::No);
+    // written, or an empty string when nothing could be written; `error`,
+    // when given, then says why (and is emptied after a save that worked).
+    QString save(const QString& text, const QString& stamp, Samples samples = Samples::No,
+                 QString* error = nullptr);
 
     // Removes the space separators (Unicode category Zs) and tabs at both
     // ends; line breaks stay.

@@ -203,7 +203,17 @@ public:
     // --- Library (library/) -------------------------------------------------
     void updateDataInTable();
     QString currentDateandTime();
-    void addStringToFileList(const QString& text);
+    // Saves as the store does (MessageStore::save); false when nothing could
+    // be written, with `error`, when given, saying why.
+    bool addStringToFileList(const QString& text, QString* error = nullptr);
+    // Saves a text the user confirmed (Done, the add button). When it cannot
+    // be saved, `unsavedReason` says why and the one who confirmed it is told:
+    // the person at the window by an alert, or, with SaveFailureReport::Caller,
+    // the code that confirmed it on someone's behalf, which reads the reason.
+    void saveConfirmedText(const QString& text);
+    enum class SaveFailureReport { Alert, Caller };
+    SaveFailureReport saveFailureReport = SaveFailureReport::Alert;
+    QString unsavedReason;
     int tableViewNumberOfRowsInSection(platform::TableView* tableView, int section) override;
     platform::TableViewCell* tableViewCellForRowAtIndexPath(platform::TableView* tableView,
                                                             platform::IndexPath indexPath) override;

@@ -190,9 +190,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     return true;
 }
 
-bool FileManager::writeAtomically(const QString& path, const QByteArray& data)
+bool FileManager::writeAtomically(const QString& path, const QByteArray& data, QString* error)
 {
-    return writeFileAtomically(path, data);
+    return writeFileAtomically(path, data, error);
 }
 
 std::optional<FileStamp> FileManager::stampOf(const QString& path) const

@@ -91,8 +91,9 @@ public:
     // The whole content of a regular file, or nothing when it cannot be read.
     virtual std::optional<QByteArray> contentsAtPath(const QString& path) const;
     // Writes to a temporary file in the same folder that then replaces the
-    // target, so the target holds either its old or its new content.
-    virtual bool writeAtomically(const QString& path, const QByteArray& data);
+    // target, so the target holds either its old or its new content. On
+    // failure `error`, when given, says why (a full disk, a read-only folder).
+    virtual bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
     // The stamp of a regular file (symbolic links followed); nothing when
     // there is none at `path`.
     virtual std::optional<FileStamp> stampOf(const QString& path) const;

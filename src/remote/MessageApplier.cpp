@@ -1,11 +1,13 @@
 #include "MessageApplier.h"
 
+#include <QStringList>
+
 namespace lumino {
 
-void MessageApplier::apply(const MessageRequest& m, SignGestures& g)
+QString MessageApplier::apply(const MessageRequest& m, SignGestures& g)
 {
     if (m.isEmpty())
-        return;
+        return QString();
     if (g.isShowingDisplay())
         g.leaveDisplay();
     if (m.loop)
@@ -20,11 +22,18 @@ void MessageApplier::apply(const MessageRequest& m, SignGestures& g)
         g.setHue(Line::One, *m.hue);
     if (m.hue2)
         g.setHue(Line::Two, *m.hue2);
+    QStringList unsaved;
+    const auto confirm = [&](Line line, const QString& text) {
+        const QString why = g.confirmText(line, text);
+        if (!why.isEmpty())
+            unsaved << QStringLiteral("line %1's text was not saved: %2").arg(line == Line::One ? 1 : 2).arg(why);
+    };
     if (m.text)
-        g.confirmText(Line::One, *m.text);
+        confirm(Line::One, *m.text);
     if (m.text2)
-        g.confirmText(Line::Two, *m.text2);
+        confirm(Line::Two, *m.text2);
     g.enterDisplay();
+    return unsaved.join(QStringLiteral("; "));
 }
 
 } // namespace lumino

@@ -13,8 +13,10 @@ namespace lumino {
 
 class MessageApplier {
 public:
-    // An empty message changes nothing.
-    static void apply(const MessageRequest& message, SignGestures& gestures);
+    // An empty message changes nothing. Returns what the sign shows but
+    // could not keep: for each given text that could not be saved, which line
+    // and why; empty when everything given was saved.
+    static QString apply(const MessageRequest& message, SignGestures& gestures);
 };
 
 } // namespace lumino

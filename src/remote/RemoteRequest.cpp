@@ -132,8 +132,20 @@ QByteArray RemoteRequest::encodeAnswer(const QString& error)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-bool RemoteRequest::decodeAnswer(const QByteArray& answer, QString* error)
+QByteArray RemoteRequest::encodeShownNotSaved(const QString& error)
 {
+    const QJsonObject o{{kVersionKey, kVersion},
+                        {QStringLiteral("ok"), false},
+                        {QStringLiteral("shown"), true},
+                        {QStringLiteral("error"), error}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool RemoteRequest::decodeAnswer(const QByteArray& answer, QString* error, Outcome* outcome)
+{
+    Outcome dummy;
+    Outcome& result = outcome ? *outcome : dummy;
+    result = Outcome::Refused;
     const QJsonDocument doc = QJsonDocument::fromJson(answer);
     const QJsonObject o = doc.object();
     if (!doc.isObject() || !o.value(QStringLiteral("ok")).isBool()) {
@@ -141,9 +153,12 @@ bool RemoteRequest::decodeAnswer(const QByteArray& answer, QString* error)
         return false;
     }
     if (o.value(QStringLiteral("ok")).toBool()) {
+        result = Outcome::Applied;
         error->clear();
         return true;
     }
+    if (o.value(QStringLiteral("shown")).toBool())
+        result = Outcome::ShownNotSaved;
     *error = o.value(QStringLiteral("error")).toString();
     return false;
 }

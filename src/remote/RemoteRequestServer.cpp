@@ -23,11 +23,14 @@ QByteArray RemoteRequestServer::answer(const QByteArray& request)
         log_.write(QStringLiteral("remote: refused a request: %1").arg(error));
         return RemoteRequest::encodeAnswer(error);
     }
-    MessageApplier::apply(*message, gestures_);
-    log_.write(QStringLiteral("remote: applied a request"));
+    const QString unsaved = MessageApplier::apply(*message, gestures_);
+    if (unsaved.isEmpty())
+        log_.write(QStringLiteral("remote: applied a request"));
+    else
+        log_.write(QStringLiteral("remote: applied a request, but %1").arg(unsaved));
     if (afterApply_)
         afterApply_();
-    return RemoteRequest::encodeAnswer();
+    return unsaved.isEmpty() ? RemoteRequest::encodeAnswer() : RemoteRequest::encodeShownNotSaved(unsaved);
 }
 
 } // namespace lumino

@@ -1,7 +1,8 @@
 #pragma once
 // The running sign's side of the instance channel: it reads each request,
-// applies a well-formed one through MessageApplier and answers; anything
-// else is refused, logged and answered with the reason, the sign untouched.
+// applies a well-formed one through MessageApplier and answers (saying so
+// when a text is shown but could not be saved); anything else is refused,
+// logged and answered with the reason, the sign untouched.
 //
 //   RemoteRequestServer server(channel, gestures, log);
 //   server.setAfterApply([&] { window.raise(); });

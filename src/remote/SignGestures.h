@@ -19,8 +19,10 @@ public:
     virtual void setGrid(int segment) = 0;
     virtual void setSpeed(Line line, float speed) = 0;
     virtual void setHue(Line line, float hue) = 0;
-    // Picks the line, types `text` into the field and presses Done.
-    virtual void confirmText(Line line, const QString& text) = 0;
+    // Picks the line, types `text` into the field and presses Done. Returns
+    // why the text could not be saved; empty when it was (or when there was
+    // nothing to save). The line shows the text either way.
+    virtual QString confirmText(Line line, const QString& text) = 0;
     // A click on the display button.
     virtual void enterDisplay() = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "mainscreen/ViewController.h"
 
+#include <utility>
+
 namespace lumino {
 
 bool ViewControllerGestures::isShowingDisplay() const
@@ -54,16 +56,20 @@ void ViewControllerGestures::setHue(Line line, float hue)
         vc_.setColor2(slider);
 }
 
-void ViewControllerGestures::confirmText(Line line, const QString& text)
+QString ViewControllerGestures::confirmText(Line line, const QString& text)
 {
     if (!vc_.TBDisplayed)
-        return;
+        return QString();
     if (line == Line::One)
         vc_.l1Pressed(vc_.l1Button);
     else
         vc_.l2Pressed(vc_.l2Button);
     vc_.TBDisplayed->setText(text);
+    vc_.unsavedReason.clear();
+    const auto report = std::exchange(vc_.saveFailureReport, ViewController::SaveFailureReport::Caller);
     vc_.textFieldShouldReturn(vc_.TBDisplayed);
+    vc_.saveFailureReport = report;
+    return std::exchange(vc_.unsavedReason, QString());
 }
 
 void ViewControllerGestures::enterDisplay()

@@ -20,7 +20,9 @@ public:
     void setGrid(int segment) override;
     void setSpeed(Line line, float speed) override;
     void setHue(Line line, float hue) override;
-    void confirmText(Line line, const QString& text) override;
+    // A text that cannot be saved is reported to the caller, not by an alert
+    // over the sign: the one who asked for it is not at the window.
+    QString confirmText(Line line, const QString& text) override;
     void enterDisplay() override;
 
 private:

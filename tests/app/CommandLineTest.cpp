@@ -140,6 +140,32 @@ TEST(CommandLineTest, TextFromInputDropsOneLineEnding)
     EXPECT_EQ(error, "the text on standard input is longer than 4000 characters");
 }
 
+// Bytes that are not UTF-8 are refused, as the running sign refuses them,
+// never turned into replacement characters.
+TEST(CommandLineTest, TextFromInputRefusesWhatIsNotUtf8)
+{
+    const QList<QByteArray> refused = {
+        "\xff\xfe",             // not UTF-8 at all
+        "Caf\xc3",              // cut off in the middle of a character
+        "Caf\xc3\n",            // likewise, before the line ending
+        "\xc0\xaf",             // an overlong form
+        "\xed\xa0\x80 half",    // a lone surrogate
+        "ok \xf4\x90\x80\x80",  // past U+10FFFF
+    };
+    for (const QByteArray& bytes : refused) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        QString error;
+        EXPECT_EQ(CommandLine::textFromInput(bytes, &error), QString());
+        EXPECT_EQ(error, "the text on standard input is not valid UTF-8");
+    }
+    // The longest text in three-byte characters, with its line ending, fits.
+    const QByteArray longest = QString(MessageRequest::kMaximumTextLength, QChar(0x263A)).toUtf8() + "\r\n";
+    EXPECT_EQ(longest.size(), CommandLine::kMaximumInputBytes);
+    QString error;
+    EXPECT_EQ(CommandLine::textFromInput(longest, &error).size(), MessageRequest::kMaximumTextLength);
+    EXPECT_EQ(error, QString());
+}
+
 TEST(CommandLineTest, WithoutMessageOptionsTheMessageIsEmpty)
 {
     const CommandLine cl = CommandLine::parse({"--data-dir", "/tmp/x", "--device-model", "iPad"});

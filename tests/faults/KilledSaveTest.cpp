@@ -29,10 +29,10 @@ constexpr int kTexts = 4;
 class ReportingFileManager final : public platform::FileManager {
 public:
     ReportingFileManager(const QString& dataDir, int fd) : platform::FileManager(dataDir), fd_(fd) {}
-    bool writeAtomically(const QString& path, const QByteArray& data) override
+    bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr) override
     {
         (void)!write(fd_, "w", 1);
-        return platform::FileManager::writeAtomically(path, data);
+        return platform::FileManager::writeAtomically(path, data, error);
     }
     bool removeItem(const QString& path) override
     {

@@ -23,9 +23,13 @@ public:
         steps << QStringLiteral("speed%1 %2").arg(suffix(line)).arg(speed);
     }
     void setHue(lumino::Line line, float hue) override { steps << QStringLiteral("hue%1 %2").arg(suffix(line)).arg(hue); }
-    void confirmText(lumino::Line line, const QString& text) override
+    // When set, every confirmed text is shown but not saved, for this reason.
+    QString saveFailure;
+
+    QString confirmText(lumino::Line line, const QString& text) override
     {
         steps << QStringLiteral("text%1 %2").arg(suffix(line), text);
+        return saveFailure;
     }
     void enterDisplay() override
     {

@@ -2,6 +2,7 @@
 // applies a request: the gestures in a user's order, or nothing at all.
 
 #include "RecordingGestures.h"
+#include "support/FaultyFileManager.h"
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
@@ -196,4 +197,81 @@ TEST(ViewControllerGesturesTest, SetsTheControlsAndTheFieldAsAUserWould)
     EXPECT_EQ(vc.sliderColorText2->value(), 300.0f);
     gestures.confirmText(lumino::Line::Two, "Open");
     EXPECT_EQ(vc.TBDisplayed->text(), "Open");
+}
+
+// Three answers a sender must tell apart: applied and saved, shown but not
+// saved, and refused with the sign untouched.
+TEST(RemoteRequestTest, AnAnswerSaysWhetherTheSignShowsAndKeptTheMessage)
+{
+    struct Case {
+        QByteArray answer;
+        bool ok;
+        RemoteRequest::Outcome outcome;
+        QString error;
+    };
+    const QList<Case> cases = {
+        {RemoteRequest::encodeAnswer(), true, RemoteRequest::Outcome::Applied, QString()},
+        {RemoteRequest::encodeShownNotSaved("line 1's text was not saved: disk full"), false,
+         RemoteRequest::Outcome::ShownNotSaved, "line 1's text was not saved: disk full"},
+        {RemoteRequest::encodeAnswer("unknown key \"x\""), false, RemoteRequest::Outcome::Refused,
+         "unknown key \"x\""},
+        {"{\"version\":1,\"shown\":true}", false, RemoteRequest::Outcome::Refused,
+         "the running Lumino gave an answer that cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        QString error = "unset";
+        RemoteRequest::Outcome outcome = RemoteRequest::Outcome::Applied;
+        EXPECT_EQ(RemoteRequest::decodeAnswer(c.answer, &error, &outcome), c.ok);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(MessageApplierTest, SaysWhichLinesAreShownButNotSaved)
+{
+    RecordingGestures g;
+    EXPECT_EQ(MessageApplier::apply(fullMessage(), g), QString());
+    g.steps.clear();
+    g.saveFailure = "No space left on device";
+    EXPECT_EQ(MessageApplier::apply(fullMessage(), g),
+              "line 1's text was not saved: No space left on device; "
+              "line 2's text was not saved: No space left on device");
+    EXPECT_EQ(g.steps.last(), "enterDisplay") << "the sign shows the message all the same";
+}
+
+// The real main screen over a documents folder that takes no writes: the
+// sender hears that the sign shows the text but did not save it, and no
+// alert covers the sign, since nobody at the window asked for it.
+TEST(RemoteRequestServerTest, ASaveThatFailsIsAnsweredAsShownButNotSaved)
+{
+    MainScreenHarness screen;
+    FaultyFileManager& files = installFaultyFileManager(screen.platform);
+    screen.start();
+    files.failWrites = true;
+    lumino::ViewControllerGestures gestures(*screen.controller);
+    FakeChannel channel;
+    RecordingLog log;
+    lumino::RemoteRequestServer server(channel, gestures, log);
+    const int alertsBefore = int(screen.platform.alerts.shown.size());
+
+    QString error;
+    RemoteRequest::Outcome outcome = RemoteRequest::Outcome::Applied;
+    EXPECT_FALSE(RemoteRequest::decodeAnswer(channel.handler(R"({"version":1,"display":"Back soon"})"), &error,
+                                             &outcome));
+    EXPECT_EQ(outcome, RemoteRequest::Outcome::ShownNotSaved);
+    EXPECT_TRUE(error.startsWith("line 1's text was not saved: ")) << error.toStdString();
+    EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+    EXPECT_EQ(screen.controller->subScrollingLabel->text(), "Back soon");
+    EXPECT_EQ(screen.platform.alerts.shown.size(), alertsBefore);
+    EXPECT_TRUE(log.contains("remote: applied a request, but line 1's text was not saved"));
+
+    // A person at the window who confirms a text is still told by an alert.
+    screen.controller->TBDisplayed->setText("Typed here");
+    screen.controller->textFieldShouldReturn(screen.controller->TBDisplayed);
+    ASSERT_EQ(screen.platform.alerts.shown.size(), alertsBefore + 1);
+    EXPECT_EQ(screen.platform.alerts.shown.last().title, "Message not saved");
+
+    files.failWrites = false;
+    EXPECT_TRUE(RemoteRequest::decodeAnswer(channel.handler(R"({"version":1,"display":"Saved now"})"), &error));
 }

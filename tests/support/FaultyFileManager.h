@@ -34,10 +34,15 @@ public:
     {
         return failReads ? std::nullopt : platform::FileManager::contentsAtPath(path);
     }
-    bool writeAtomically(const QString& path, const QByteArray& data) override
+    bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr) override
     {
         ++writesAttempted;
-        return failWrites ? false : platform::FileManager::writeAtomically(path, data);
+        if (failWrites) {
+            if (error)
+                *error = QStringLiteral("No space left on device");
+            return false;
+        }
+        return platform::FileManager::writeAtomically(path, data, error);
     }
     bool removeItem(const QString& path) override
     {

@@ -1,16 +1,21 @@
 #include "LocalInstanceChannel.h"
 
 #include "platform/Log.h"
+#include "platform/RunLoop.h"
+#include "platform/Timer.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,19 +24,33 @@ namespace platform {
 
 namespace {
 
-// What a connection has sent so far, and whether its request was handled.
-const char* const kBufferProperty = "luminoRequestBuffer";
-const char* const kDoneProperty = "luminoRequestDone";
+const QByteArray kReady = QByteArrayLiteral("ready");
+const QByteArray kGo = QByteArrayLiteral("go");
+const QByteArray kBusy = QByteArrayLiteral("busy");
+// After its request a sender sends only "go" and its line ending.
+constexpr qsizetype kLongestConfirmation = 16;
 
 } // namespace
 
-LocalInstanceChannel::LocalInstanceChannel(QString socketPath, Log& log, QObject* parent)
-    : QObject(parent), path_(std::move(socketPath)), log_(log)
+// Where one connection stands: reading its request, waiting for the sender
+// to confirm it, confirmed and waiting its turn, or answered.
+struct LocalInstanceChannel::Connection {
+    enum class Phase { Request, Confirmation, Queued, Answered };
+    Phase phase = Phase::Request;
+    QByteArray buffer;
+    QByteArray request;
+    std::shared_ptr<Timer> idle;
+};
+
+LocalInstanceChannel::LocalInstanceChannel(QString socketPath, Log& log, RunLoop& runLoop, QObject* parent)
+    : QObject(parent), path_(std::move(socketPath)), log_(log), runLoop_(runLoop)
 {
 }
 
 LocalInstanceChannel::~LocalInstanceChannel()
 {
+    for (auto& [socket, connection] : connections_)
+        invalidateAndClear(connection->idle);
     if (server_)
         server_->close();
 }
@@ -81,7 +100,10 @@ LocalInstanceChannel::ListenResult LocalInstanceChannel::listen()
     if (!server_) {
         server_ = new QLocalServer(this);
         server_->setSocketOptions(QLocalServer::UserAccessOption);
-        server_->setMaxPendingConnections(8);
+        // Many starts at once wait in the listen queue rather than being
+        // turned away; the connections are taken off it as they come.
+        server_->setListenBacklogSize(512);
+        server_->setMaxPendingConnections(64);
         connect(server_, &QLocalServer::newConnection, this, &LocalInstanceChannel::accept);
     }
     // Listening replaces any socket file on the path, so look for a running
@@ -106,70 +128,256 @@ LocalInstanceChannel::ListenResult LocalInstanceChannel::listen()
 void LocalInstanceChannel::accept()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connections_.emplace(socket, std::make_unique<Connection>());
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { forget(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        armIdleTimer(socket);
         if (socket->bytesAvailable() > 0)
             read(socket);
     }
 }
 
-void LocalInstanceChannel::read(QLocalSocket* socket)
+void LocalInstanceChannel::armIdleTimer(QLocalSocket* socket)
 {
-    if (socket->property(kDoneProperty).toBool())
+    const auto it = connections_.find(socket);
+    if (it == connections_.end())
         return;
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray();
-    // Read no more than one byte past the limit, so an endless sender costs nothing.
-    buffer += socket->read(kMaximumRequestSize + 2 - buffer.size());
-    const qsizetype end = buffer.indexOf('\n');
-    const qsizetype length = end < 0 ? buffer.size() : end;
-    if (length > kMaximumRequestSize) {
-        log_.write(QStringLiteral("instance channel: refused a request longer than %1 bytes").arg(kMaximumRequestSize));
-        socket->setProperty(kDoneProperty, true);
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
-    if (end < 0) {
-        socket->setProperty(kBufferProperty, buffer);
-        return;
-    }
-    socket->setProperty(kDoneProperty, true);
-    socket->setProperty(kBufferProperty, QVariant());
-    const QByteArray answer = handler_ ? handler_(buffer.left(end)) : QByteArray();
-    socket->write(answer + '\n');
-    socket->flush();
-    socket->disconnectFromServer();
+    invalidateAndClear(it->second->idle);
+    it->second->idle = Timer::scheduledTimer(runLoop_, kIdleSeconds, Repeats::No,
+                                             [this, socket](Timer&) { idle(socket); });
 }
 
-LocalInstanceChannel::SendResult LocalInstanceChannel::send(const QString& socketPath, const QByteArray& request,
-                                                            QByteArray* answer, int timeoutMs, QString* error)
+void LocalInstanceChannel::idle(QLocalSocket* socket)
 {
+    const auto it = connections_.find(socket);
+    if (it == connections_.end())
+        return;
+    // A busy instance may come to the timer before the bytes that arrived
+    // meanwhile: take those first, and close only a connection that is
+    // silent indeed.
+    const qsizetype before = it->second->buffer.size();
+    const Connection::Phase phase = it->second->phase;
+    if (socket->bytesAvailable() > 0 || socket->waitForReadyRead(0)) {
+        read(socket);
+        const auto again = connections_.find(socket);
+        if (again == connections_.end() || again->second->phase != phase || again->second->buffer.size() != before)
+            return;
+    }
+    if (phase == Connection::Phase::Answered) {
+        // The answer went out; the sender did not close its end.
+        drop(socket, QString());
+        return;
+    }
+    drop(socket, QStringLiteral("instance channel: closed a connection that sent nothing for %1 s")
+                     .arg(kIdleSeconds));
+}
+
+void LocalInstanceChannel::forget(QLocalSocket* socket)
+{
+    const auto it = connections_.find(socket);
+    if (it == connections_.end())
+        return;
+    invalidateAndClear(it->second->idle);
+    connections_.erase(it);
+    socket->disconnect(this);
+    socket->deleteLater();
+}
+
+void LocalInstanceChannel::drop(QLocalSocket* socket, const QString& why)
+{
+    if (!why.isEmpty())
+        log_.write(why);
+    forget(socket);
+    socket->abort();
+}
+
+void LocalInstanceChannel::read(QLocalSocket* socket)
+{
+    const auto it = connections_.find(socket);
+    if (it == connections_.end())
+        return;
+    Connection& c = *it->second;
+    if (c.phase == Connection::Phase::Queued || c.phase == Connection::Phase::Answered) {
+        socket->readAll();
+        return;
+    }
+    armIdleTimer(socket);
+    const qsizetype limit = c.phase == Connection::Phase::Request ? kMaximumRequestSize : kLongestConfirmation;
+    // Read no more than one byte past the limit, so an endless sender costs nothing.
+    c.buffer += socket->read(limit + 2 - c.buffer.size());
+    qsizetype end = c.buffer.indexOf('\n');
+    const qsizetype length = end < 0 ? c.buffer.size() : end;
+    if (length > limit) {
+        drop(socket, c.phase == Connection::Phase::Request
+                         ? QStringLiteral("instance channel: refused a request longer than %1 bytes")
+                               .arg(kMaximumRequestSize)
+                         : QStringLiteral("instance channel: a sender did not confirm its request"));
+        return;
+    }
+    if (end < 0)
+        return;
+    if (c.phase == Connection::Phase::Request) {
+        if (qsizetype(queue_.size()) >= kMaximumQueued) {
+            socket->write(kBusy + '\n');
+            socket->flush();
+            drop(socket, QStringLiteral("instance channel: turned a request away, %1 are waiting").arg(queue_.size()));
+            return;
+        }
+        c.request = c.buffer.left(end);
+        c.buffer.remove(0, end + 1);
+        c.phase = Connection::Phase::Confirmation;
+        const bool confirmed = c.buffer.contains('\n');
+        socket->write(kReady + '\n');
+        // A flush may find the sender gone and forget the connection.
+        socket->flush();
+        if (confirmed)
+            read(socket);
+        return;
+    }
+    if (c.buffer.left(end) != kGo) {
+        drop(socket, QStringLiteral("instance channel: a sender did not confirm its request"));
+        return;
+    }
+    // Confirmed: the request is applied in its turn, one per pass of the
+    // event loop, so that other senders hear "ready" in between rather than
+    // waiting behind every request before them.
+    c.phase = Connection::Phase::Queued;
+    c.buffer.clear();
+    invalidateAndClear(c.idle);
+    queue_.push_back({socket, std::exchange(c.request, QByteArray())});
+    scheduleNextRequest();
+}
+
+void LocalInstanceChannel::scheduleNextRequest()
+{
+    if (nextScheduled_ || queue_.empty())
+        return;
+    nextScheduled_ = true;
+    QMetaObject::invokeMethod(this, &LocalInstanceChannel::handleNextRequest, Qt::QueuedConnection);
+}
+
+void LocalInstanceChannel::handleNextRequest()
+{
+    // Still "scheduled" while the handler runs, so a handler that runs the
+    // event loop never starts the next request inside this one.
+    if (queue_.empty()) {
+        nextScheduled_ = false;
+        return;
+    }
+    const Confirmed next = std::move(queue_.front());
+    queue_.pop_front();
+    // A confirmed request is applied even when its sender has gone since:
+    // it was told the request is the instance's to apply.
+    const QByteArray answer = handler_ ? handler_(next.request) : QByteArray();
+    QLocalSocket* socket = next.socket;
+    if (socket && connections_.count(socket) != 0) {
+        connections_.at(socket)->phase = Connection::Phase::Answered;
+        armIdleTimer(socket);
+        socket->write(answer + '\n');
+        socket->flush();
+        if (connections_.count(socket) != 0)
+            socket->disconnectFromServer();
+    }
+    nextScheduled_ = false;
+    scheduleNextRequest();
+}
+
+namespace {
+
+enum class LineResult { Line, Closed, TimedOut };
+
+// Reads up to the next line ending, before `deadline`.
+LineResult readLine(QLocalSocket& socket, QByteArray& received, const QDeadlineTimer& deadline, QByteArray* line)
+{
+    while (!received.contains('\n')) {
+        if (socket.bytesAvailable() > 0) {
+            received += socket.readAll();
+            continue;
+        }
+        if (socket.state() != QLocalSocket::ConnectedState)
+            return LineResult::Closed;
+        if (deadline.hasExpired())
+            return LineResult::TimedOut;
+        socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    const qsizetype end = received.indexOf('\n');
+    *line = received.left(end);
+    received.remove(0, end + 1);
+    return LineResult::Line;
+}
+
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0);
+}
+
+} // namespace
+
+LocalInstanceChannel::SendResult LocalInstanceChannel::send(const QString& socketPath, const QByteArray& request,
+                                                            QByteArray* answer, SendTimeouts timeouts,
+                                                            QString* error)
+{
+    const QDeadlineTimer takeBy(timeouts.takeMs);
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(timeoutMs)) {
+    if (!socket.waitForConnected(int(std::max<qint64>(1, takeBy.remainingTime())))) {
         const auto e = socket.error();
         if (e == QLocalSocket::ServerNotFoundError || e == QLocalSocket::ConnectionRefusedError)
             return SendResult::NotRunning;
-        *error = socket.errorString();
+        if (socket.state() == QLocalSocket::ConnectingState || e == QLocalSocket::SocketTimeoutError
+            || e == QLocalSocket::UnknownSocketError) {
+            socket.abort();
+            *error = QStringLiteral("it is too busy to take the request (no connection within %1 s); the request "
+                                    "was not applied")
+                         .arg(seconds(timeouts.takeMs));
+            return SendResult::NotTaken;
+        }
+        *error = QStringLiteral("%1; the request was not applied").arg(socket.errorString());
         return SendResult::Failed;
     }
     socket.write(request + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs)) {
-        *error = socket.errorString();
-        return SendResult::Failed;
-    }
     QByteArray received;
-    while (!received.contains('\n')) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeoutMs))
-            break;
-        received += socket.readAll();
+    QByteArray line;
+    switch (readLine(socket, received, takeBy, &line)) {
+    case LineResult::TimedOut:
+        // Leaving without "go": the instance drops the request unhandled.
+        socket.abort();
+        *error = QStringLiteral("it did not take the request within %1 s; the request was not applied")
+                     .arg(seconds(timeouts.takeMs));
+        return SendResult::NotTaken;
+    case LineResult::Closed:
+        *error = QStringLiteral("it closed the connection without taking the request (longer than %1 bytes?); the "
+                                "request was not applied")
+                     .arg(kMaximumRequestSize);
+        return SendResult::NotTaken;
+    case LineResult::Line:
+        break;
     }
-    const qsizetype end = received.indexOf('\n');
-    if (end < 0) {
-        *error = QStringLiteral("the running Lumino gave no answer");
+    if (line == kBusy) {
+        *error = QStringLiteral("it has too many requests waiting; the request was not applied");
+        return SendResult::NotTaken;
+    }
+    if (line != kReady) {
+        socket.abort();
+        *error = QStringLiteral("it gave an unexpected reply; the request was not applied");
         return SendResult::Failed;
     }
-    *answer = received.left(end);
+    // From here on the request is the instance's to apply.
+    socket.write(kGo + '\n');
+    switch (readLine(socket, received, QDeadlineTimer(timeouts.answerMs), &line)) {
+    case LineResult::TimedOut:
+        socket.abort();
+        *error = QStringLiteral("it took the request but gave no answer within %1 s; it may still apply it")
+                     .arg(seconds(timeouts.answerMs));
+        return SendResult::NoAnswer;
+    case LineResult::Closed:
+        *error = QStringLiteral("it took the request but closed the connection without an answer; it may have "
+                                "applied it");
+        return SendResult::NoAnswer;
+    case LineResult::Line:
+        break;
+    }
+    *answer = line;
     return SendResult::Answered;
 }
 
