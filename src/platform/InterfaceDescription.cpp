@@ -214,11 +214,36 @@ bool InterfaceDescription::loadJson(const QByteArray& json, QSizeF screenBounds)
     root_->setObjectName(QStringLiteral("view"));
     root_->setFrame(QRectF(QPointF(0, 0), screenBounds));
     views_.insert(QStringLiteral("view"), root_);
+    appViews_ = top.value(QStringLiteral("appViews")).toObject();
+    watchSubviews(root_);
     for (const QJsonValue& v : top.value(QStringLiteral("views")).toArray()) {
         if (!build(v.toObject(), root_))
             return false;
     }
     return true;
+}
+
+void InterfaceDescription::applyAccessibility(View* view, const QJsonObject& d)
+{
+    if (d.contains(QStringLiteral("accessibilityLabel")))
+        view->setAccessibilityLabel(d.value(QStringLiteral("accessibilityLabel")).toString());
+    if (d.contains(QStringLiteral("accessibilityHint")))
+        view->setAccessibilityHint(d.value(QStringLiteral("accessibilityHint")).toString());
+}
+
+void InterfaceDescription::watchSubviews(View* parent)
+{
+    // Views the app adds itself are described under their name in
+    // "appViews"; they get their description when they join the screen.
+    if (appViews_.isEmpty())
+        return;
+    QObject::connect(parent, &View::subviewsChanged, this, [this, parent] {
+        for (View* sub : parent->subviews()) {
+            const QJsonValue d = appViews_.value(sub->objectName());
+            if (d.isObject() && !views_.contains(sub->objectName()))
+                applyAccessibility(sub, d.toObject());
+        }
+    });
 }
 
 View* InterfaceDescription::build(const QJsonObject& d, View* parent)
@@ -304,6 +329,8 @@ View* InterfaceDescription::build(const QJsonObject& d, View* parent)
         c->setTintColor(colorOf(d.value(QStringLiteral("tint")), c->tintColor()));
         c->setEnabled(d.value(QStringLiteral("enabled")).toBool(true));
     }
+    applyAccessibility(view, d);
+    watchSubviews(view);
     if (d.value(QStringLiteral("delegate")).toBool(false) || d.value(QStringLiteral("dataSource")).toBool(false))
         delegated_.append(view);
     const QString action = d.value(QStringLiteral("action")).toString();

@@ -17,7 +17,11 @@
 // Format: {"screen": NAME, "views": [VIEW...]} where VIEW is
 //   {"name": ..., "type": "View|Label|Button|Slider|Switch|SegmentedControl|
 //    TextField|ImageView|TableView", "frame": [x, y, w, h], "action": ...,
-//    "subviews": [VIEW...], and the type's own keys (see the .cpp)}.
+//    "subviews": [VIEW...], "accessibilityLabel": ..., "accessibilityHint": ...,
+//    and the type's own keys (see the .cpp)}, and optionally
+//   "appViews": {NAME: {"accessibilityLabel": ..., "accessibilityHint": ...}}
+// for the views the app creates itself, applied when one of that name is
+// added to a described view.
 
 #include "controls/View.h"
 
@@ -80,6 +84,8 @@ private:
     View* build(const QJsonObject& description, View* parent);
     bool applyFrame(View* view, const View* parent, const QJsonValue& frame);
     bool evaluateMetrics();
+    static void applyAccessibility(View* view, const QJsonObject& description);
+    void watchSubviews(View* parent);
 
     struct Placement {
         View* view;
@@ -98,6 +104,7 @@ private:
     QHash<QString, double> metrics_;
     QList<View*> delegated_;
     QSizeF bounds_;
+    QJsonObject appViews_;
 };
 
 } // namespace platform

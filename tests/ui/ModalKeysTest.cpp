@@ -12,6 +12,7 @@
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/desktop/DesktopWindow.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -238,6 +239,10 @@ TEST_F(ModalKeys, TheInfoScreenKeepsTheFocusAndEnterOrEscapePressDone)
         tabAround(info, 3, true);
         key(Qt::Key_2, Qt::ControlModifier);
         EXPECT_TRUE(controller->l1) << "the line buttons behind do not answer";
+        // Enter presses the focused button (its own test is below); with
+        // the focus on the screen itself, as it opened, Enter is Done.
+        if (code == Qt::Key_Return && w->activeFocusItem() != info)
+            w->activeFocusItem()->setFocus(false);
         key(code);
         EXPECT_EQ(tp.screens.top(), controller.get());
         EXPECT_EQ(visible("infoScreen"), nullptr);
@@ -297,4 +302,48 @@ TEST_F(ModalKeys, TheComposerSendsOnEnterInAFieldAndCancelsOnEscape)
     ASSERT_EQ(tp.mail.handedOff.size(), 1) << "Enter in a field sends";
     EXPECT_EQ(tp.mail.handedOff.first().toRecipients, QStringList{QStringLiteral("ab")});
     EXPECT_EQ(tp.screens.top(), controller.get());
+}
+
+// What a screen reader finds on the presented sheets: each entry and button
+// of the composer and of the activity sheet by its name.
+TEST_F(ModalKeys, TheSheetsNameTheirEntriesAndButtonsForScreenReaders)
+{
+    QAccessible::setActive(true);
+    const auto names = [&] {
+        QList<QPair<QAccessible::Role, QString>> found;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            if (!node || !node->isValid())
+                return;
+            if (!node->state().invisible)
+                found.append({node->role(), node->text(QAccessible::Name)});
+            for (int i = 0; i < node->childCount(); ++i)
+                walk(node->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(w));
+        return found;
+    };
+    controller->showActionSheet();
+    settle();
+    click(visible("sheetButton0"));
+    tp.clock().advanceBy(0.01);
+    settle();
+    ASSERT_NE(visible("mailComposer"), nullptr);
+    auto found = names();
+    for (const auto& [role, name] : {QPair{QAccessible::EditableText, QStringLiteral("To")},
+                                     QPair{QAccessible::EditableText, QStringLiteral("Subject")},
+                                     QPair{QAccessible::EditableText, QStringLiteral("Message")},
+                                     QPair{QAccessible::Button, QStringLiteral("Send")},
+                                     QPair{QAccessible::Button, QStringLiteral("Cancel")},
+                                     QPair{QAccessible::Dialog, QStringLiteral("New mail")}})
+        EXPECT_TRUE(found.contains(QPair{role, name})) << name.toStdString();
+    key(Qt::Key_Escape);
+
+    openActivitySheet();
+    settle();
+    found = names();
+    for (const auto& [role, name] : {QPair{QAccessible::Button, QStringLiteral("Copy")},
+                                     QPair{QAccessible::Button, QStringLiteral("Close")},
+                                     QPair{QAccessible::Dialog, QStringLiteral("Share the picture")}})
+        EXPECT_TRUE(found.contains(QPair{role, name})) << name.toStdString();
+    QAccessible::setActive(false);
 }

@@ -31,6 +31,8 @@ ModalScope {
 
     Rectangle {
         id: card
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "Share the picture"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 12
@@ -55,6 +57,8 @@ ModalScope {
                 radius: 8
                 Image {
                     objectName: "activityPreview"
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: "The message as a picture"
                     anchors.fill: parent
                     anchors.margins: 6
                     fillMode: Image.PreserveAspectFit

@@ -33,6 +33,9 @@ ModalScope {
     Rectangle {
         objectName: "alertBox"
         visible: overlay.current !== null && !overlay.sheet
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: overlay.alert ? (overlay.alert.title.length > 0 ? overlay.alert.title : overlay.alert.message) : ""
+        Accessible.description: overlay.alert ? overlay.alert.message : ""
         anchors.centerIn: parent
         width: Math.min(420, parent.width - 40)
         height: alertColumn.implicitHeight + 24
@@ -69,26 +72,15 @@ ModalScope {
                 width: parent.width
                 Repeater {
                     model: overlay.alert ? overlay.alert.buttonTitles : []
-                    delegate: Rectangle {
+                    delegate: DialogButton {
                         required property string modelData
                         required property int index
                         objectName: "alertButton" + index
+                        title: modelData
                         width: alertColumn.width / Math.max(1, overlay.current.buttonTitles.length)
                         height: 40
-                        color: alertArea.pressed ? "#22314d" : "transparent"
-                        Text {
-                            anchors.centerIn: parent
-                            text: modelData
-                            color: Theme.accent
-                            font.family: Theme.uiFont
-                            font.pixelSize: 16
-                            font.bold: index === overlay.current.defaultButtonIndex
-                        }
-                        MouseArea {
-                            id: alertArea
-                            anchors.fill: parent
-                            onClicked: overlay.current.clickButton(index)
-                        }
+                        emphasized: index === overlay.current.defaultButtonIndex
+                        onClicked: overlay.current.clickButton(index)
                     }
                 }
             }
@@ -99,6 +91,8 @@ ModalScope {
     Rectangle {
         objectName: "actionSheet"
         visible: overlay.current !== null && overlay.sheet
+        Accessible.role: Accessible.Dialog
+        Accessible.name: overlay.menu ? overlay.menu.title : ""
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 12
@@ -125,27 +119,18 @@ ModalScope {
             }
             Repeater {
                 model: overlay.menu ? overlay.menu.buttonTitles : []
-                delegate: Rectangle {
+                delegate: DialogButton {
                     required property string modelData
                     required property int index
                     objectName: "sheetButton" + index
+                    title: modelData
                     width: sheetColumn.width
                     height: 42
-                    radius: 8
-                    color: sheetArea.pressed ? "#22314d" : "#111a2b"
-                    Text {
-                        anchors.centerIn: parent
-                        text: modelData
-                        color: Theme.accent
-                        font.family: Theme.uiFont
-                        font.pixelSize: 17
-                        font.bold: index === overlay.current.cancelButtonIndex
-                    }
-                    MouseArea {
-                        id: sheetArea
-                        anchors.fill: parent
-                        onClicked: overlay.current.clickButton(index)
-                    }
+                    cornerRadius: 8
+                    idleColor: "#111a2b"
+                    fontSize: 17
+                    emphasized: index === overlay.current.cancelButtonIndex
+                    onClicked: overlay.current.clickButton(index)
                 }
             }
         }

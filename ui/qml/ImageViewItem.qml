@@ -8,4 +8,9 @@ Image {
     fillMode: model.style === "grid" ? Image.Tile : Image.PreserveAspectFit
     smooth: model.style !== "grid"
     cache: true
+
+    // Only a described picture is spoken; the grid overlays are decoration.
+    Accessible.role: Accessible.Graphic
+    Accessible.name: model.accessibilityLabel
+    Accessible.ignored: model.accessibilityLabel.length === 0
 }

@@ -21,6 +21,10 @@ Text {
                        : model.textAlignment === 2 ? Text.AlignRight : Text.AlignLeft
     verticalAlignment: Text.AlignVCenter
 
+    // The whole text, plain, whatever part of it is drawn.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: model.accessibilityLabel.length > 0 ? model.accessibilityLabel : model.text
+
     transform: Translate { x: motion.offset + (label.cuttable ? part.offset : 0) }
     MotionFollower {
         id: motion

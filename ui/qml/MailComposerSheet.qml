@@ -22,6 +22,8 @@ ModalScope {
 
     Rectangle {
         id: card
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "New mail"
         anchors.centerIn: parent
         width: Math.min(640, parent.width - 40)
         height: Math.min(380, parent.height - 24)
@@ -75,6 +77,7 @@ ModalScope {
                 Text { text: "To:"; width: 64; color: Theme.dimText; font.family: Theme.uiFont; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
                 SheetTextField {
                     objectName: "composerTo"
+                    accessibleName: "To"
                     width: parent.width - 72
                     text: sheet.controller ? sheet.controller.recipients : ""
                     placeholderText: "Recipients, separated by commas"
@@ -87,6 +90,7 @@ ModalScope {
                 Text { text: "Subject:"; width: 64; color: Theme.dimText; font.family: Theme.uiFont; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
                 SheetTextField {
                     objectName: "composerSubject"
+                    accessibleName: "Subject"
                     width: parent.width - 72
                     text: sheet.controller ? sheet.controller.subject : ""
                     onEditingFinished: if (sheet.controller) sheet.controller.subject = text
@@ -101,6 +105,7 @@ ModalScope {
                     height: parent.height
                     Basic.TextArea {
                         objectName: "composerBody"
+                        Accessible.name: "Message"
                         color: Theme.text
                         selectionColor: Theme.accent
                         selectedTextColor: "white"
@@ -129,6 +134,8 @@ ModalScope {
                         radius: 6
                         Image {
                             objectName: "composerAttachmentPreview"
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: "The attached picture"
                             anchors.fill: parent
                             anchors.margins: 4
                             fillMode: Image.PreserveAspectFit

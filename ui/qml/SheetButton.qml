@@ -11,6 +11,9 @@ Basic.Button {
     font.bold: highlighted
     implicitHeight: 36
     hoverEnabled: true
+    // Named here, not only by the control type, which names itself only
+    // when a screen reader was already listening as it was made.
+    Accessible.name: text
 
     contentItem: Text {
         text: control.text

@@ -4,6 +4,10 @@ import QtQuick.Controls.Basic as Basic
 // A one-line entry of the presented sheets, in the window's dark look.
 Basic.TextField {
     id: control
+    // What a screen reader says for the entry (the label beside it).
+    required property string accessibleName
+
+    Accessible.name: accessibleName
 
     color: Theme.text
     placeholderTextColor: Theme.dimText

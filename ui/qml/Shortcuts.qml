@@ -10,6 +10,9 @@ import QtQuick
 //   F11          enter or leave display mode
 //   Ctrl+1/2     pick line 1 or line 2 (on the main screen, as the buttons)
 //   Ctrl+Q       quit
+//
+// A focused button, switch, segment or list row keeps Enter and Space for
+// itself (see KeyRouting): Enter presses what the keyboard is on.
 Item {
     id: root
 

@@ -2,15 +2,28 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 
 // A slider bound one way to its model; the user's moves go back as actions.
+// A drag, or the arrow keys once Tab has reached it (a fortieth of the
+// range a press), move it.
 Basic.Slider {
     id: slider
     required property QtObject model
+    required property string accessibleName
 
     from: model.minimumValue
     to: model.maximumValue
     value: model.value
     live: model.continuous
+    stepSize: (to - from) / 40
+    enabled: model.enabled
     onMoved: model.userSetValue(value)
+
+    Accessible.name: accessibleName
+    Accessible.description: model.accessibilityHint
+
+    FocusFrame {
+        shown: slider.visualFocus
+        inset: 0
+    }
 
     background: Rectangle {
         x: slider.leftPadding

@@ -3,19 +3,43 @@ import QtQuick.Controls.Basic as Basic
 import Lumino
 
 // The table: rows come from the model's cells; a click selects a row, a
-// swipe to the left (or the Delete key on the current row) deletes it.
+// swipe to the left deletes it. From the keyboard Tab reaches the list, the
+// arrows move among the rows, Enter (or Space) selects the current row and
+// Delete deletes it; the current row is ringed while the keys are in use.
 ListView {
     id: list
     required property QtObject tableModel
+    required property string accessibleName
+    readonly property bool keyboardFocused: activeFocus && focusWatch.visualFocus
 
     clip: true
     model: list.tableModel.rows
     boundsBehavior: Flickable.StopAtBounds
     keyNavigationEnabled: true
     focus: false
-    Basic.ScrollBar.vertical: Basic.ScrollBar {}
+    activeFocusOnTab: true
+    Basic.ScrollBar.vertical: Basic.ScrollBar { Accessible.name: list.accessibleName }
 
+    Accessible.role: Accessible.List
+    Accessible.name: accessibleName
+    Accessible.description: tableModel.accessibilityHint
+
+    FocusWatch { id: focusWatch; target: list }
+    // The keyboard arrives on a row: the first, when none is current yet
+    // (a reload leaves none).
+    onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
     Keys.onDeletePressed: if (currentIndex >= 0) list.tableModel.userDeleteRow(currentIndex)
+    Keys.onReturnPressed: if (currentIndex >= 0) list.tableModel.userSelectRow(currentIndex)
+    Keys.onEnterPressed: if (currentIndex >= 0) list.tableModel.userSelectRow(currentIndex)
+    Keys.onSpacePressed: if (currentIndex >= 0) list.tableModel.userSelectRow(currentIndex)
+    Keys.onShortcutOverride: (event) => event.accepted = KeyRouting.pressesControl(event.key)
+
+    // An empty list is ringed itself.
+    FocusFrame {
+        parent: list
+        shown: list.keyboardFocused && list.count === 0
+        inset: 1
+    }
 
     delegate: Basic.SwipeDelegate {
         id: row
@@ -25,6 +49,11 @@ ListView {
         width: ListView.view.width
         height: rowHeight
         padding: 0
+        // What a screen reader says for the row; the screen draws it below.
+        text: cell ? cell.detailTextLabel.text : ""
+        focusPolicy: Qt.NoFocus
+        Accessible.name: text
+        Accessible.selected: ListView.isCurrentItem
         background: Rectangle {
             color: row.cell && row.cell.contentView.backgroundColor.a > 0 ? row.cell.contentView.backgroundColor : "#001428"
         }
@@ -68,11 +97,19 @@ ListView {
                 font.family: Theme.uiFont
                 font.pixelSize: 15
             }
+            Accessible.role: Accessible.Button
+            Accessible.name: "Delete"
+            Accessible.onPressAction: list.tableModel.userDeleteRow(row.index)
             Basic.SwipeDelegate.onClicked: {
                 // A refused delete (the table hidden, say) leaves the row shut.
                 row.swipe.close()
                 list.tableModel.userDeleteRow(row.index)
             }
+        }
+        FocusFrame {
+            shown: list.keyboardFocused && row.ListView.isCurrentItem
+            inset: 2
+            radius: 4
         }
         onClicked: {
             list.currentIndex = index

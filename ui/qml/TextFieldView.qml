@@ -2,12 +2,17 @@ import QtQuick
 import Lumino
 
 // The text field: typing edits the model's text; Return or Enter is Done.
+// A click begins editing (the editing layout opens); focus that Tab brings
+// does not, so Tab can pass the field on its way round the screen: typing,
+// Enter or a click then begins editing. After Done or Escape the keyboard
+// keeps its place in the field.
 // One line drawn by a text editor rather than a TextInput, whose one font
 // would draw emoji as outlines: here emoji runs take the colour emoji font
 // by the rule the labels use, and the text itself stays plain.
 Rectangle {
     id: field
     required property QtObject model
+    required property string accessibleName
     // The editor, for focus and tests.
     readonly property alias editor: edit
 
@@ -20,7 +25,10 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.IBeamCursor
-        onPressed: edit.forceActiveFocus(Qt.MouseFocusReason)
+        onPressed: {
+            edit.forceActiveFocus(Qt.MouseFocusReason)
+            field.model.userBeginEditing()
+        }
     }
 
     Flickable {
@@ -58,7 +66,13 @@ Rectangle {
             selectByMouse: true
             activeFocusOnTab: true
             Accessible.role: Accessible.EditableText
-            Accessible.name: field.model.placeholder.length > 0 ? field.model.placeholder : "Message"
+            Accessible.name: field.accessibleName
+            Accessible.description: field.model.accessibilityHint
+
+            // A click in the text on a field that has the focus already.
+            TapHandler {
+                onPressedChanged: if (pressed) field.model.userBeginEditing()
+            }
 
             Component.onCompleted: {
                 text = field.model.text
@@ -73,12 +87,13 @@ Rectangle {
                     cursorPosition = at
                     return
                 }
-                if (text !== field.model.text)
+                if (text !== field.model.text) {
+                    field.model.userBeginEditing()
                     field.model.userEditText(text)
+                }
             }
-            onActiveFocusChanged: if (activeFocus) field.model.userBeginEditing()
-            Keys.onReturnPressed: field.model.userPressReturn()
-            Keys.onEnterPressed: field.model.userPressReturn()
+            Keys.onReturnPressed: field.pressReturn()
+            Keys.onEnterPressed: field.pressReturn()
             // Tab moves on, as in a line edit, instead of typing a tab.
             Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
             Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
@@ -97,6 +112,26 @@ Rectangle {
         elide: Text.ElideRight
     }
 
+    function pressReturn() {
+        if (model.editing)
+            model.userPressReturn()
+        else
+            model.userBeginEditing()
+    }
+
+    FocusWatch {
+        id: focusWatch
+        target: edit
+        textEntry: true
+        onFocusIn: (byKeyboard) => { if (!byKeyboard) field.model.userBeginEditing() }
+    }
+    // Inside the field: the field's layer clips what lies outside it.
+    FocusFrame {
+        shown: focusWatch.visualFocus
+        inset: 1
+        radius: Math.max(4, field.radius - 1)
+    }
+
     // The text set from code (a line button, an emoji palette) replaces the
     // editor's, with the caret at its end.
     Connections {
@@ -108,7 +143,7 @@ Rectangle {
             edit.cursorPosition = edit.length
         }
         function onEditingChanged() {
-            if (!field.model.editing && edit.activeFocus)
+            if (!field.model.editing && edit.activeFocus && !focusWatch.visualFocus)
                 edit.focus = false
         }
     }

@@ -9,6 +9,8 @@ QtObject {
     readonly property color text: "#d7e3ff"
     readonly property color dimText: "#7f8fb3"
     readonly property string uiFont: "DejaVu Sans"
+    // The keyboard focus ring: bright against the dark panels and the accent.
+    readonly property color focus: "#ffd23f"
 
     // A resource path of the platform (":/...") as a QML address.
     function url(path) {

@@ -54,15 +54,15 @@ Item {
     }
 
     Component { id: labelComponent; LabelView { model: root.view } }
-    Component { id: displayLabelComponent; DisplayLabel { model: root.view } }
-    Component { id: gridComponent; GridImage { source: Theme.url(root.view.source) } }
-    Component { id: buttonComponent; ButtonView { model: root.view } }
-    Component { id: sliderComponent; SliderView { model: root.view } }
-    Component { id: switchComponent; SwitchView { model: root.view } }
-    Component { id: segmentedComponent; SegmentedView { model: root.view } }
-    Component { id: textFieldComponent; TextFieldView { model: root.view } }
+    Component { id: displayLabelComponent; DisplayLabel { model: root.view; Accessible.role: Accessible.StaticText; Accessible.name: root.view.text } }
+    Component { id: gridComponent; GridImage { source: Theme.url(root.view.source); Accessible.ignored: true } }
+    Component { id: buttonComponent; ButtonView { model: root.view; accessibleName: root.view.accessibilityLabel } }
+    Component { id: sliderComponent; SliderView { model: root.view; accessibleName: root.view.accessibilityLabel } }
+    Component { id: switchComponent; SwitchView { model: root.view; accessibleName: root.view.accessibilityLabel } }
+    Component { id: segmentedComponent; SegmentedView { model: root.view; accessibleName: root.view.accessibilityLabel } }
+    Component { id: textFieldComponent; TextFieldView { model: root.view; accessibleName: root.view.accessibilityLabel } }
     Component { id: imageComponent; ImageViewItem { model: root.view } }
-    Component { id: tableComponent; TableViewItem { tableModel: root.view } }
+    Component { id: tableComponent; TableViewItem { tableModel: root.view; accessibleName: root.view.accessibilityLabel } }
 
     Repeater {
         model: root.view ? root.view.subviews : []

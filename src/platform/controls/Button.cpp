@@ -8,6 +8,7 @@ void Button::setTitle(const QString& title)
         return;
     title_ = title;
     emit titleChanged();
+    emit accessibilityChanged();
 }
 
 void Button::setImage(const QString& path)

@@ -27,6 +27,9 @@ signals:
     void titleChanged();
     void imageChanged();
 
+protected:
+    QString shownName() const override { return title_; }
+
 private:
     QString title_;
     QString image_;

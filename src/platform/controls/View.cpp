@@ -56,6 +56,27 @@ void View::setUserInteractionEnabled(bool enabled)
     emit userInteractionEnabledChanged();
 }
 
+QString View::accessibilityLabel() const
+{
+    return label_.isEmpty() ? shownName() : label_;
+}
+
+void View::setAccessibilityLabel(const QString& label)
+{
+    if (label == label_)
+        return;
+    label_ = label;
+    emit accessibilityChanged();
+}
+
+void View::setAccessibilityHint(const QString& hint)
+{
+    if (hint == hint_)
+        return;
+    hint_ = hint;
+    emit accessibilityChanged();
+}
+
 void View::addSubview(View* view)
 {
     if (!view || view->superview_ == this)

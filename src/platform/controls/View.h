@@ -36,6 +36,9 @@ class View : public QObject {
     Q_PROPERTY(platform::Layer* layer READ layer CONSTANT)
     Q_PROPERTY(QList<QObject*> subviews READ subviewObjects NOTIFY subviewsChanged)
     Q_PROPERTY(QString style READ style CONSTANT)
+    // What a screen reader says for the view: its name and what it does.
+    Q_PROPERTY(QString accessibilityLabel READ accessibilityLabel WRITE setAccessibilityLabel NOTIFY accessibilityChanged)
+    Q_PROPERTY(QString accessibilityHint READ accessibilityHint WRITE setAccessibilityHint NOTIFY accessibilityChanged)
 public:
     explicit View(QObject* parent = nullptr);
 
@@ -77,6 +80,14 @@ public:
     QString style() const { return style_; }
     void setStyle(const QString& style) { style_ = style; }
 
+    // The name a screen reader says: the one set, or else what the view
+    // shows as its name (a button's title); "" when it has none.
+    QString accessibilityLabel() const;
+    void setAccessibilityLabel(const QString& label);
+    // A short sentence on what the view does ("" for none).
+    QString accessibilityHint() const { return hint_; }
+    void setAccessibilityHint(const QString& hint);
+
     // Resizes the view to fit its content, keeping its origin; plain views
     // keep their size.
     virtual void sizeToFit() {}
@@ -94,6 +105,11 @@ signals:
     void backgroundColorChanged();
     void userInteractionEnabledChanged();
     void subviewsChanged();
+    void accessibilityChanged();
+
+protected:
+    // The name the view shows of itself, for a view without a label set.
+    virtual QString shownName() const { return {}; }
 
 private:
     QRectF frame_;
@@ -106,6 +122,8 @@ private:
     QList<View*> subviews_;
     View* superview_ = nullptr;
     QString style_;
+    QString label_;
+    QString hint_;
 };
 
 } // namespace platform

@@ -35,6 +35,8 @@ ModalScope::~ModalScope()
     // No focus is moved here: the window may be tearing down its items.
     if (window_)
         window_->removeEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
 }
 
 void ModalScope::setActive(bool active)
@@ -76,6 +78,14 @@ void ModalScope::setModal(bool modal)
     if (modal_ == modal)
         return;
     modal_ = modal;
+    // The shortcut check goes straight to the focused item, never through
+    // the window or the item's parents: only an application filter sees it.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (modal)
+            app->installEventFilter(this);
+        else
+            app->removeEventFilter(this);
+    }
     QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
     const bool focusInside = focused && (focused == this || isAncestorOf(focused));
     if (modal) {
@@ -126,6 +136,16 @@ bool ModalScope::eventFilter(QObject* watched, QEvent* event)
         bool forward = true;
         if (isTab(static_cast<QKeyEvent*>(event), &forward) && holdsFocus()) {
             moveFocus(forward);
+            return true;
+        }
+    }
+    // A control inside (a button, a field) that does not claim a key
+    // itself would let a shortcut of the screen behind take it.
+    if (event->type() == QEvent::ShortcutOverride && modal_ && watched != this) {
+        auto* item = qobject_cast<QQuickItem*>(watched);
+        if (item && item->window() == window_ && holdsFocus()
+            && !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Quit)) {
+            event->accept();
             return true;
         }
     }
