@@ -27,7 +27,6 @@ bool DesktopWindow::load()
     properties.insert(QStringLiteral("mainView"), QVariant::fromValue<QObject*>(interface_.rootView()));
     properties.insert(QStringLiteral("device"), QVariant::fromValue<QObject*>(&device_));
     engine_->setInitialProperties(properties);
-    QStringList warnings;
     QObject::connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError>& list) {
         for (const QQmlError& e : list)
             log_.write(QStringLiteral("interface: %1").arg(e.toString()));
