@@ -17,6 +17,7 @@
 #include "remote/RemoteRequestServer.h"
 #include "remote/ViewControllerGestures.h"
 #include "platform/desktop/ActivationWatcher.h"
+#include "platform/desktop/ApplicationIcon.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/desktop/DesktopApplication.h"
 #include "platform/desktop/DesktopMailService.h"
@@ -27,6 +28,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/InputReader.h"
 #include "platform/desktop/LocalInstanceChannel.h"
+#include "platform/desktop/QtMessageLog.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
 #include "platform/desktop/SceneGraphSetup.h"
 #include "platform/desktop/TerminationWatcher.h"
@@ -130,6 +132,7 @@ bool readStandardInput(const lumino::CommandLine& options, lumino::MessageReques
 
 int main(int argc, char* argv[])
 {
+    platform::installQtMessageLog();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -171,7 +174,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         if (!note.isEmpty())
-            platform::StandardErrorLog().write(note);
+            platform::StandardErrorLog().write(platform::lcApp(), note);
         socketPath = platform::LocalInstanceChannel::socketPathFor(dataDir, &error);
         if (socketPath.isEmpty())
             print(stderr, QStringLiteral("lumino: a second start cannot reach this one: %1\n").arg(error));
@@ -190,6 +193,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Lumino"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMINO_SHORT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lumino.Lumino"));
+    // For every window, the file dialog's among them.
+    QGuiApplication::setWindowIcon(platform::applicationIcon());
 
     platform::StandardErrorLog log;
     // Before any window exists: the renderer and the sign's face.
@@ -200,7 +205,7 @@ int main(int argc, char* argv[])
     if (!socketPath.isEmpty()) {
         switch (channel.listen()) {
         case platform::LocalInstanceChannel::ListenResult::Listening:
-            log.write(QStringLiteral("instance channel: listening on %1").arg(socketPath));
+            log.write(platform::lcRemote(), QStringLiteral("instance channel: listening on %1").arg(socketPath));
             break;
         case platform::LocalInstanceChannel::ListenResult::AlreadyRunning:
             // Another start got there first.
@@ -208,7 +213,7 @@ int main(int argc, char* argv[])
                 return *status;
             break;
         case platform::LocalInstanceChannel::ListenResult::Failed:
-            log.write(QStringLiteral("instance channel: %1").arg(channel.errorString()));
+            log.write(platform::lcRemote(), QStringLiteral("instance channel: %1").arg(channel.errorString()));
             break;
         }
     }
@@ -234,7 +239,7 @@ int main(int argc, char* argv[])
 
     platform::InterfaceDescription mainInterface;
     if (!mainInterface.load(QStringLiteral(":/lumino/ui/MainScreen.json"), device.screenBounds())) {
-        log.write(QStringLiteral("interface: %1").arg(mainInterface.errorString()));
+        log.write(platform::lcQml(), QStringLiteral("interface: %1").arg(mainInterface.errorString()));
         return 1;
     }
 
@@ -249,7 +254,7 @@ int main(int argc, char* argv[])
     QStringList unwired;
     mainInterface.connect(&controller, &unwired);
     for (const QString& m : std::as_const(unwired))
-        log.write(QStringLiteral("interface: not wired: %1").arg(m));
+        log.write(platform::lcQml(), QStringLiteral("interface: not wired: %1").arg(m));
     screens.setRoot(&controller);
     controller.viewDidLoad();
     controller.viewWillAppear(false);
