@@ -17,7 +17,10 @@ _lumino()
         --grid)
             COMPREPLY=($(compgen -W '0 1 2' -- "$cur"))
             return ;;
-        --display|--display2|--speed|--speed2|--hue|--hue2)
+        -platform)
+            COMPREPLY=($(compgen -W 'xcb wayland offscreen' -- "$cur"))
+            return ;;
+        --display|--display2|--speed|--speed2|--hue|--hue2|-style|-qwindowgeometry|-qwindowtitle|-display)
             return ;;
     esac
     COMPREPLY=($(compgen -W '--data-dir --device-model --version --help --display --display2

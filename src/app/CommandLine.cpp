@@ -57,6 +57,52 @@ void takeText(const QString& name, const QString& value, std::optional<QString>*
     }
 }
 
+// Qt's standard options: those QGuiApplication and its X11 and Wayland
+// platforms read, and Qt Quick Controls' -style. Qt takes each with one dash
+// or two; two dashes and "display" is our --display.
+const QStringList kQtOptionsWithValue = {
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),          QStringLiteral("qwindowgeometry"),    QStringLiteral("geometry"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("title"),              QStringLiteral("qwindowicon"),
+    QStringLiteral("icon"),            QStringLiteral("style"),              QStringLiteral("session"),
+    QStringLiteral("name"),            QStringLiteral("display"),            QStringLiteral("visual"),
+};
+const QStringList kQtFlags = {QStringLiteral("reverse"), QStringLiteral("nograb"), QStringLiteral("dograb"),
+                              QStringLiteral("sync")};
+
+// Takes Qt's option at `i` (and its value) into `qt`; false when it is none.
+bool takeQtOption(const QStringList& args, int& i, QStringList* qt, QString* error)
+{
+    const QString& arg = args.at(i);
+    const bool twoDashes = arg.startsWith(u"--");
+    if (!arg.startsWith(u'-') || arg.size() < 2)
+        return false;
+    const QString body = arg.mid(twoDashes ? 2 : 1);
+    const qsizetype equals = body.indexOf(u'=');
+    const QString name = equals < 0 ? body : body.left(equals);
+    if (twoDashes && name == u"display")
+        return false;
+    if (name == u"qmljsdebugger" && equals >= 0) {
+        qt->append(arg);
+        return true;
+    }
+    if (kQtFlags.contains(name) && equals < 0) {
+        qt->append(arg);
+        return true;
+    }
+    if (!kQtOptionsWithValue.contains(name))
+        return false;
+    qt->append(arg);
+    if (equals < 0) {
+        if (i + 1 >= args.size()) {
+            *error = QStringLiteral("%1 needs a value").arg(arg);
+            return true;
+        }
+        qt->append(args.at(++i));
+    }
+    return true;
+}
+
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList& arguments)
@@ -114,7 +160,7 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             double n = 0;
             if (takeNumber(QStringLiteral("--hue2"), value, &n, &cl.error))
                 cl.message.hue2 = MessageRequest::clampHue(n);
-        } else if (cl.error.isEmpty()) {
+        } else if (cl.error.isEmpty() && !takeQtOption(arguments, i, &cl.qtArguments, &cl.error)) {
             cl.error = QStringLiteral("unknown option %1 (see --help)").arg(arg);
         }
     }
@@ -169,6 +215,10 @@ QString CommandLine::usage()
         "  --speed N, --speed2 N   line 1's, line 2's speed, 1.5 to 6\n"
         "  --hue N, --hue2 N       line 1's, line 2's colour, a hue from 0 to 359\n"
         "Numbers outside a range are brought into it, as the controls do.\n"
+        "\n"        "Qt's standard options are accepted too, each with one dash, among them\n"
+        "-platform NAME, -reverse, -style NAME, -qwindowgeometry WxH+X+Y,\n"
+        "-qwindowtitle TITLE and, on X11, -display :N (the X display; the\n"
+        "message option above has two dashes).\n"
         "\n"
         "Handing a message to the running Lumino ends with status 0 when it shows\n"
         "and saved it, 1 when it did not apply it, 2 for bad options or input, and\n"

@@ -26,6 +26,10 @@ struct CommandLine {
     // standard input (see textFromInput); only one line can ask for it.
     bool textFromStandardInput = false;
     bool text2FromStandardInput = false;
+    // Qt's standard options (-platform NAME, -reverse, -style NAME, ...) as
+    // given, values included, for QGuiApplication; `--display` is ours, never
+    // X11's -display.
+    QStringList qtArguments;
     // Set when the arguments cannot be used; says why.
     QString error;
 

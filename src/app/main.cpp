@@ -17,6 +17,7 @@
 #include "remote/RemoteRequestServer.h"
 #include "remote/ViewControllerGestures.h"
 #include "platform/desktop/ActivationWatcher.h"
+#include "platform/desktop/ApplicationIcon.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/desktop/DesktopApplication.h"
 #include "platform/desktop/DesktopMailService.h"
@@ -27,9 +28,11 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/InputReader.h"
 #include "platform/desktop/LocalInstanceChannel.h"
+#include "platform/desktop/QtMessageLog.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
 #include "platform/desktop/SceneGraphSetup.h"
 #include "platform/desktop/TerminationWatcher.h"
+#include "platform/desktop/WindowActivation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,8 +51,13 @@ Q_IMPORT_QML_PLUGIN(LuminoPlugin)
 
 namespace {
 
-bool hasDisplay()
+// True when Qt is told which platform to use (`-platform offscreen` needs no
+// display) or a desktop session is there.
+bool hasDisplay(const QStringList& qtArguments)
 {
+    for (const QString& a : qtArguments)
+        if (a == u"-platform" || a == u"--platform" || a.startsWith(u"-platform=") || a.startsWith(u"--platform="))
+            return true;
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
@@ -99,7 +107,7 @@ std::optional<int> handOver(const QString& socketPath, const lumino::MessageRequ
         return kExitNotApplied;
     }
     print(stdout, message.isEmpty()
-                      ? QStringLiteral("lumino: Lumino already runs for this data folder\n")
+                      ? QStringLiteral("lumino: Lumino already runs for this data folder; its window was brought to the front\n")
                       : QStringLiteral("lumino: the running Lumino shows the new message\n"));
     return kExitApplied;
 }
@@ -130,6 +138,7 @@ bool readStandardInput(const lumino::CommandLine& options, lumino::MessageReques
 
 int main(int argc, char* argv[])
 {
+    platform::installQtMessageLog();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -151,16 +160,25 @@ int main(int argc, char* argv[])
     if (!readStandardInput(options, &message))
         return kExitBadInput;
 
-    // Qt reads options of its own from the arguments it gets (`--display` among
-    // them, an X11 one); ours are parsed already, so it gets only the name.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
+    // Qt reads options of its own from the arguments it gets, and would take
+    // our `--display` for X11's: it gets the program's name and its own
+    // options only. The probe needs none of them.
+    int probeArgc = 1;
+    char* probeArgv[] = {argv[0], nullptr};
+    std::vector<QByteArray> qtArgumentBytes;
+    for (const QString& a : options.qtArguments)
+        qtArgumentBytes.push_back(a.toLocal8Bit());
+    std::vector<char*> qtArgv{argv[0]};
+    for (QByteArray& a : qtArgumentBytes)
+        qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = int(qtArgv.size()) - 1;
 
     // The data folder, and the channel of the Lumino that may already run for it.
     QString dataDir;
     QString socketPath;
     {
-        QCoreApplication probe(qtArgc, qtArgv);
+        QCoreApplication probe(probeArgc, probeArgv);
         QCoreApplication::setApplicationName(QStringLiteral("Lumino"));
         dataDir = options.dataDir.value_or(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         QString error, note;
@@ -171,7 +189,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         if (!note.isEmpty())
-            platform::StandardErrorLog().write(note);
+            platform::StandardErrorLog().write(platform::lcApp(), note);
         socketPath = platform::LocalInstanceChannel::socketPathFor(dataDir, &error);
         if (socketPath.isEmpty())
             print(stderr, QStringLiteral("lumino: a second start cannot reach this one: %1\n").arg(error));
@@ -179,17 +197,19 @@ int main(int argc, char* argv[])
             return *status;
     }
 
-    if (!hasDisplay()) {
+    if (!hasDisplay(options.qtArguments)) {
         print(stderr, QStringLiteral("lumino: no display to show the window on (neither DISPLAY nor "
                                      "WAYLAND_DISPLAY is set).\nStart it from a desktop session, or under a "
                                      "virtual display: xvfb-run -a ./run\n"));
         return 1;
     }
 
-    QGuiApplication app(qtArgc, qtArgv);
+    QGuiApplication app(qtArgc, qtArgv.data());
     QGuiApplication::setApplicationName(QStringLiteral("Lumino"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMINO_SHORT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lumino.Lumino"));
+    // For every window, the file dialog's among them.
+    QGuiApplication::setWindowIcon(platform::applicationIcon());
 
     platform::StandardErrorLog log;
     // Before any window exists: the renderer and the sign's face.
@@ -200,7 +220,7 @@ int main(int argc, char* argv[])
     if (!socketPath.isEmpty()) {
         switch (channel.listen()) {
         case platform::LocalInstanceChannel::ListenResult::Listening:
-            log.write(QStringLiteral("instance channel: listening on %1").arg(socketPath));
+            log.write(platform::lcRemote(), QStringLiteral("instance channel: listening on %1").arg(socketPath));
             break;
         case platform::LocalInstanceChannel::ListenResult::AlreadyRunning:
             // Another start got there first.
@@ -208,7 +228,7 @@ int main(int argc, char* argv[])
                 return *status;
             break;
         case platform::LocalInstanceChannel::ListenResult::Failed:
-            log.write(QStringLiteral("instance channel: %1").arg(channel.errorString()));
+            log.write(platform::lcRemote(), QStringLiteral("instance channel: %1").arg(channel.errorString()));
             break;
         }
     }
@@ -234,7 +254,7 @@ int main(int argc, char* argv[])
 
     platform::InterfaceDescription mainInterface;
     if (!mainInterface.load(QStringLiteral(":/lumino/ui/MainScreen.json"), device.screenBounds())) {
-        log.write(QStringLiteral("interface: %1").arg(mainInterface.errorString()));
+        log.write(platform::lcQml(), QStringLiteral("interface: %1").arg(mainInterface.errorString()));
         return 1;
     }
 
@@ -249,7 +269,7 @@ int main(int argc, char* argv[])
     QStringList unwired;
     mainInterface.connect(&controller, &unwired);
     for (const QString& m : std::as_const(unwired))
-        log.write(QStringLiteral("interface: not wired: %1").arg(m));
+        log.write(platform::lcQml(), QStringLiteral("interface: not wired: %1").arg(m));
     screens.setRoot(&controller);
     controller.viewDidLoad();
     controller.viewWillAppear(false);
@@ -283,12 +303,7 @@ int main(int argc, char* argv[])
     // applied as the user would apply them.
     lumino::ViewControllerGestures gestures(controller);
     lumino::RemoteRequestServer remote(channel, gestures, log);
-    remote.setAfterApply([&window] {
-        if (QQuickWindow* w = window.window()) {
-            w->raise();
-            w->requestActivate();
-        }
-    });
+    remote.setAfterApply([&window] { platform::bringToFront(window.window()); });
     if (!message.isEmpty())
         QMetaObject::invokeMethod(
             &app,

@@ -24,7 +24,7 @@ MessageStore ViewController::messageStore()
 
 void ViewController::logFileListCount()
 {
-    platform_.log.write(QStringLiteral("the fileList is %1").arg(quint16(doclist.size())));
+    platform_.log.write(platform::lcLibrary(), QStringLiteral("the fileList is %1").arg(quint16(doclist.size())));
 }
 
 void ViewController::updateDataInTable()
@@ -66,7 +66,7 @@ bool ViewController::addStringToFileList(const QString& text, QString* error)
             dump += u',';
     }
     dump += QLatin1String("\n)");
-    platform_.log.write(dump);
+    platform_.log.write(platform::lcLibrary(), dump);
     return saved;
 }
 

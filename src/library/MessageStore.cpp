@@ -78,7 +78,7 @@ bool MessageStore::remove(const QString& name)
         return true;
     // A name that became a folder since the listing is left whole, as is any
     // file that cannot be removed.
-    log_.write(QStringLiteral("could not remove the message %1; it is left in the folder").arg(name));
+    log_.write(platform::lcLibrary(), QStringLiteral("could not remove the message %1; it is left in the folder").arg(name));
     return false;
 }
 
@@ -181,7 +181,7 @@ QString MessageStore::save(const QString& text, const QString& stamp, Samples sa
                 written = name;
             else {
                 why = failure;
-                log_.write(QStringLiteral("could not write the sample message %1: %2").arg(name, failure));
+                log_.write(platform::lcLibrary(), QStringLiteral("could not write the sample message %1: %2").arg(name, failure));
             }
         }
         if (error)
@@ -192,7 +192,7 @@ QString MessageStore::save(const QString& text, const QString& stamp, Samples sa
     const QString name = freeNameFor(stamp);
     if (!files_.writeAtomically(pathOf(name), message.toUtf8(), &why)) {
         // Nothing was removed yet: every earlier message is still there.
-        log_.write(QStringLiteral("could not save the message as %1 (%2); the saved messages are unchanged")
+        log_.write(platform::lcLibrary(), QStringLiteral("could not save the message as %1 (%2); the saved messages are unchanged")
                        .arg(name, why));
         if (error)
             *error = QStringLiteral("%1 could not be written in the documents folder (%2)")

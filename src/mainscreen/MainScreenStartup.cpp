@@ -145,7 +145,7 @@ void ViewController::viewDidLoad()
     createShareButton();
 
     rememberDevice();
-    platform_.log.write(QStringLiteral("Current device %1").arg(deviceName));
+    platform_.log.write(platform::lcMainScreen(), QStringLiteral("Current device %1").arg(deviceName));
 
     fitTableToScreen();
 

@@ -6,15 +6,21 @@
 
 namespace platform {
 
-void StandardErrorLog::write(const QString& line)
+void StandardErrorLog::write(const QLoggingCategory& category, const QString& line)
 {
+    if (!category.isInfoEnabled())
+        return;
     static constexpr char kPrefix[] = "lumino: ";
     QByteArray entry;
     entry.reserve(qsizetype(sizeof kPrefix) + line.size() * 3 + 1);
     entry.append(kPrefix);
     entry.append(line.toUtf8());
     entry.append('\n');
-    // Only a signal or a full pipe cuts a write short; the rest follows.
+    writeToStandardError(entry);
+}
+
+void writeToStandardError(const QByteArray& entry)
+{
     const char* data = entry.constData();
     qsizetype left = entry.size();
     while (left > 0) {
@@ -22,7 +28,7 @@ void StandardErrorLog::write(const QString& line)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return; // nowhere to write the log to: nothing to tell either
+            return;
         data += n;
         left -= n;
     }

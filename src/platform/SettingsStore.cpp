@@ -70,7 +70,7 @@ void SettingsStore::load()
     }
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
-        log_.write(QStringLiteral("settings: cannot read %1; starting with empty settings").arg(path_));
+        log_.write(lcSettings(), QStringLiteral("settings: cannot read %1; starting with empty settings").arg(path_));
         return;
     }
     // One byte past the bound tells a file that is too large.
@@ -78,7 +78,7 @@ void SettingsStore::load()
     const bool failed = file.error() != QFileDevice::NoError;
     file.close();
     if (failed) {
-        log_.write(QStringLiteral("settings: cannot read %1; starting with empty settings").arg(path_));
+        log_.write(lcSettings(), QStringLiteral("settings: cannot read %1; starting with empty settings").arg(path_));
         return;
     }
     QString error;
@@ -89,7 +89,7 @@ void SettingsStore::load()
         return;
     }
     for (const SkippedKey& s : std::as_const(skipped))
-        log_.write(QStringLiteral("settings: ignoring key %1 %2").arg(s.key, s.reason));
+        log_.write(lcSettings(), QStringLiteral("settings: ignoring key %1 %2").arg(s.key, s.reason));
 }
 
 void SettingsStore::keepAside(const QString& reason)
@@ -98,7 +98,7 @@ void SettingsStore::keepAside(const QString& reason)
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile::remove(aside);
     const bool moved = QFile::rename(path_, aside);
-    log_.write(QStringLiteral("settings: %1 is not a settings file (%2); %3; starting as on a first run")
+    log_.write(lcSettings(), QStringLiteral("settings: %1 is not a settings file (%2); %3; starting as on a first run")
                    .arg(path_, reason,
                         moved ? QStringLiteral("kept it as %1").arg(aside) : QStringLiteral("could not move it aside")));
 }
@@ -264,7 +264,7 @@ bool SettingsStore::synchronize()
             // Kept for this run, but never written: the next start would not read it.
             const QString text = v.toString();
             if (text.size() > kMaximumTextLength) {
-                log_.write(QStringLiteral("settings: not writing key %1 (%2)").arg(it.key(), tooLong(text.size())));
+                log_.write(lcSettings(), QStringLiteral("settings: not writing key %1 (%2)").arg(it.key(), tooLong(text.size())));
                 break;
             }
             object.insert(it.key(), text);
@@ -279,14 +279,14 @@ bool SettingsStore::synchronize()
     }
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
     if (bytes.size() > kMaximumFileSize) {
-        log_.write(QStringLiteral("settings: not writing %1: %2 bytes are more than a settings file may hold")
+        log_.write(lcSettings(), QStringLiteral("settings: not writing %1: %2 bytes are more than a settings file may hold")
                        .arg(path_)
                        .arg(bytes.size()));
         return false;
     }
     QString error;
     if (!writeFileAtomically(path_, bytes, &error)) {
-        log_.write(QStringLiteral("settings: cannot write %1: %2").arg(path_, error));
+        log_.write(lcSettings(), QStringLiteral("settings: cannot write %1: %2").arg(path_, error));
         return false;
     }
     return true;

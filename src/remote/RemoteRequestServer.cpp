@@ -20,14 +20,14 @@ QByteArray RemoteRequestServer::answer(const QByteArray& request)
     QString error;
     const std::optional<MessageRequest> message = RemoteRequest::decode(request, &error);
     if (!message) {
-        log_.write(QStringLiteral("remote: refused a request: %1").arg(error));
+        log_.write(platform::lcRemote(), QStringLiteral("remote: refused a request: %1").arg(error));
         return RemoteRequest::encodeAnswer(error);
     }
     const QString unsaved = MessageApplier::apply(*message, gestures_);
     if (unsaved.isEmpty())
-        log_.write(QStringLiteral("remote: applied a request"));
+        log_.write(platform::lcRemote(), QStringLiteral("remote: applied a request"));
     else
-        log_.write(QStringLiteral("remote: applied a request, but %1").arg(unsaved));
+        log_.write(platform::lcRemote(), QStringLiteral("remote: applied a request, but %1").arg(unsaved));
     if (afterApply_)
         afterApply_();
     return unsaved.isEmpty() ? RemoteRequest::encodeAnswer() : RemoteRequest::encodeShownNotSaved(unsaved);

@@ -177,7 +177,53 @@ TEST(CommandLineTest, HelpListsTheMessageOptionsAndTheKeyboard)
 {
     const QString help = CommandLine::usage();
     for (const char* item : {"--display TEXT", "--display2 TEXT", "--loop on|off", "--grid 0|1|2", "--speed N",
-                             "--speed2 N", "--hue N", "--hue2 N", "Enter", "Escape", "F11", "Ctrl+1, Ctrl+2",
+                             "--speed2 N", "--hue N", "--hue2 N", "-platform NAME", "-reverse", "Enter", "Escape", "F11", "Ctrl+1, Ctrl+2",
                              "Ctrl+Q"})
         EXPECT_TRUE(help.contains(QLatin1String(item))) << item;
+}
+
+// Qt's standard options go to Qt as given, values included; ours stay ours,
+// `--display` above all, which X11's Qt would read as its -display.
+TEST(CommandLineTest, QtsOwnOptionsPassToQtAndOursStayOurs)
+{
+    struct Case {
+        QStringList arguments;
+        QStringList qt;
+        QString text; // line 1's text, "" when none
+    };
+    const QList<Case> cases = {
+        {{"-platform", "offscreen"}, {"-platform", "offscreen"}, ""},
+        {{"--platform", "offscreen"}, {"--platform", "offscreen"}, ""},
+        {{"-platform=offscreen"}, {"-platform=offscreen"}, ""},
+        {{"-reverse", "--display", "Hi"}, {"-reverse"}, "Hi"},
+        {{"--display", "Hi", "-display", ":1"}, {"-display", ":1"}, "Hi"},
+        {{"-style", "Fusion", "-qwindowgeometry", "900x450+0+0", "-qwindowtitle", "Sign"},
+         {"-style", "Fusion", "-qwindowgeometry", "900x450+0+0", "-qwindowtitle", "Sign"},
+         ""},
+        {{"--display", "-reverse"}, {}, "-reverse"},
+        {{"-qmljsdebugger=port:1234"}, {"-qmljsdebugger=port:1234"}, ""},
+        {{"-sync", "-nograb"}, {"-sync", "-nograb"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CommandLine cl = CommandLine::parse(c.arguments);
+        EXPECT_EQ(cl.error, QString());
+        EXPECT_EQ(cl.qtArguments, c.qt);
+        EXPECT_EQ(cl.message.text.value_or(QString()), c.text);
+    }
+}
+
+TEST(CommandLineTest, RefusesWhatNeitherQtNorWeKnow)
+{
+    const QList<Refused> cases = {
+        {{"-platform"}, "-platform needs a value"},
+        {{"-reverse=yes"}, "unknown option -reverse=yes (see --help)"},
+        {{"-frobnicate"}, "unknown option -frobnicate (see --help)"},
+        {{"-qmljsdebugger"}, "unknown option -qmljsdebugger (see --help)"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CommandLine cl = CommandLine::parse(c.arguments);
+        EXPECT_EQ(cl.error, c.error);
+    }
 }

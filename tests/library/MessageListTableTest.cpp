@@ -162,7 +162,7 @@ TEST_F(MessageListTable, ASaveLogsTheFolderAsOneEntry)
     writeFile(doc("sub.txt/deeper/inner.txt"), "keep");
     ASSERT_TRUE(QFile::link(doc("sub.txt"), doc("link")));
     setLocalTime(screen.platform, QDate(2024, 2, 29), QTime(23, 59, 58));
-    screen.platform.log.lines.clear();
+    screen.platform.log.clear();
     vc->TBDisplayed->userBeginEditing();
     vc->TBDisplayed->userEditText("B");
     vc->addButtonPressed(nullptr);
@@ -176,4 +176,5 @@ TEST_F(MessageListTable, ASaveLogsTheFolderAsOneEntry)
                                         "    \"sub.txt/deeper/inner.txt\"\n"
                                         ")");
     EXPECT_EQ(screen.platform.log.lines, QStringList{dump});
+    EXPECT_EQ(screen.platform.log.categories, QStringList{QStringLiteral("lumino.library")});
 }

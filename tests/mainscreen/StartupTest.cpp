@@ -99,7 +99,9 @@ TEST(Startup, FirstRunWritesTheSamplesAndTheFirstRunKeys)
         EXPECT_EQ(emoji->alpha(), 0.0);
     EXPECT_TRUE(vc->touchButton_->isHidden());
     EXPECT_TRUE(screen.platform.application.isIdleTimerDisabled());
-    EXPECT_TRUE(screen.platform.log.contains("Current device iPhone"));
+    const qsizetype device = screen.platform.log.lines.indexOf(QStringLiteral("Current device iPhone"));
+    ASSERT_GE(device, 0);
+    EXPECT_EQ(screen.platform.log.categories.at(device), QStringLiteral("lumino.mainscreen"));
     EXPECT_EQ(vc->TBDisplayed->placeholder(), QString("Type text here..."));
     EXPECT_EQ(vc->TBDisplayed->layer()->cornerRadius(), 8.0);
     EXPECT_EQ(vc->TBDisplayed->layer()->borderColor(), lumino::accentBlue());

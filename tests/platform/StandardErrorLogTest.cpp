@@ -1,8 +1,11 @@
 // The log on standard error: each entry, however long and however many lines
-// it holds, leaves in one write. Standard error is, for the test, a socket
-// that keeps the bounds of each write, so every write arrives as one packet.
+// it holds, leaves in one write; Qt's logging rules silence a category of it;
+// Qt's own messages leave the same way. Standard error is, for the test, a
+// socket that keeps the bounds of each write, so every write arrives as one
+// packet.
 
 #include "platform/Log.h"
+#include "platform/desktop/QtMessageLog.h"
 
 #include <QByteArray>
 #include <QList>
@@ -85,9 +88,79 @@ TEST(StandardErrorLog, EachEntryLeavesInOneWrite)
         StandardErrorAsPackets err;
         ASSERT_TRUE(err.ok());
         platform::StandardErrorLog log;
-        log.write(entry);
+        log.write(platform::lcLibrary(), entry);
         const QList<QByteArray> packets = err.packets();
         ASSERT_EQ(packets.size(), 1);
         EXPECT_EQ(packets.first(), "lumino: " + entry.toUtf8() + '\n');
     }
+}
+
+// Rules as QT_LOGGING_RULES would give them, for the length of a test.
+class LoggingRules {
+public:
+    explicit LoggingRules(const QString& rules) { QLoggingCategory::setFilterRules(rules); }
+    ~LoggingRules() { QLoggingCategory::setFilterRules(QString()); }
+};
+
+TEST(StandardErrorLog, ARuleSilencesItsCategoryAndNoOther)
+{
+    struct Case {
+        const char* rules;
+        bool library; // "the fileList is" shown
+        bool mainScreen; // "Current device" shown
+    };
+    const Case cases[] = {
+        {"", true, true},
+        {"lumino.library.info=false", false, true},
+        {"lumino.library=false", false, true},
+        {"lumino.mainscreen.info=false", true, false},
+        {"lumino.*=false", false, false},
+        {"lumino.*=false\nlumino.library.info=true", true, false},
+        {"lumino.library.debug=false", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rules);
+        LoggingRules rules(QString::fromLatin1(c.rules));
+        StandardErrorAsPackets err;
+        ASSERT_TRUE(err.ok());
+        platform::StandardErrorLog log;
+        log.write(platform::lcLibrary(), QStringLiteral("the fileList is 3"));
+        log.write(platform::lcMainScreen(), QStringLiteral("Current device iPad"));
+        QList<QByteArray> expected;
+        if (c.library)
+            expected.append("lumino: the fileList is 3\n");
+        if (c.mainScreen)
+            expected.append("lumino: Current device iPad\n");
+        EXPECT_EQ(err.packets(), expected);
+    }
+}
+
+namespace {
+Q_LOGGING_CATEGORY(lcTestPlugin, "test.plugin")
+} // namespace
+
+// Qt's messages, QML's console output among them, leave in one write each, in
+// Qt's pattern, and Qt's rules apply to them too.
+TEST(QtMessageLog, EachMessageLeavesInOneWriteWithItsCategory)
+{
+    platform::installQtMessageLog();
+    {
+        StandardErrorAsPackets err;
+        ASSERT_TRUE(err.ok());
+        qCWarning(lcTestPlugin) << "cannot load" << 3;
+        qWarning("a line\nand its second line");
+        qCInfo(lcTestPlugin, "%s", QByteArray(50000, 'y').constData());
+        EXPECT_EQ(err.packets(), (QList<QByteArray>{"lumino: test.plugin: cannot load 3\n",
+                                                    "lumino: a line\nand its second line\n",
+                                                    "lumino: test.plugin: " + QByteArray(50000, 'y') + "\n"}));
+    }
+    {
+        LoggingRules rules(QStringLiteral("test.plugin.warning=false"));
+        StandardErrorAsPackets err;
+        ASSERT_TRUE(err.ok());
+        qCWarning(lcTestPlugin) << "hidden";
+        qWarning("shown");
+        EXPECT_EQ(err.packets(), QList<QByteArray>{"lumino: shown\n"});
+    }
+    qInstallMessageHandler(nullptr);
 }

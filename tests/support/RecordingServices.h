@@ -21,9 +21,20 @@
 
 class RecordingLog final : public platform::Log {
 public:
-    void write(const QString& line) override { lines.append(line); }
+    void write(const QLoggingCategory& category, const QString& line) override
+    {
+        lines.append(line);
+        categories.append(QString::fromLatin1(category.categoryName()));
+    }
     bool contains(const QString& fragment) const;
+    void clear()
+    {
+        lines.clear();
+        categories.clear();
+    }
+    // The entries in order, and each one's category name at the same index.
     QStringList lines;
+    QStringList categories;
 };
 
 class RecordingApplication final : public platform::Application {

@@ -5,6 +5,7 @@
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/desktop/DesktopWindow.h"
 
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -75,4 +76,19 @@ TEST(MainWindow, AClickOnAButtonSendsItsAction)
     const QPointF centre = rate->mapToScene(QPointF(rate->width() / 2, rate->height() / 2));
     QTest::mouseClick(w.window.window(), Qt::LeftButton, {}, centre.toPoint());
     EXPECT_EQ(taps, 1);
+}
+
+// The title bar and the task switcher show Lumino's icon, from the bundled
+// pictures, in every size a desktop asks for.
+TEST(MainWindow, ShowsTheAppIconInEverySize)
+{
+    Window w;
+    ASSERT_TRUE(w.loaded);
+    const QIcon icon = w.window.window()->icon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+        EXPECT_EQ(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+    }
 }

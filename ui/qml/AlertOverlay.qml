@@ -77,10 +77,10 @@ ModalScope {
                         required property int index
                         objectName: "alertButton" + index
                         title: modelData
-                        width: alertColumn.width / Math.max(1, overlay.current.buttonTitles.length)
+                        width: alertColumn.width / Math.max(1, overlay.alert ? overlay.alert.buttonTitles.length : 1)
                         height: 40
-                        emphasized: index === overlay.current.defaultButtonIndex
-                        onClicked: overlay.current.clickButton(index)
+                        emphasized: overlay.alert !== null && index === overlay.alert.defaultButtonIndex
+                        onClicked: if (overlay.current) overlay.current.clickButton(index)
                     }
                 }
             }
@@ -129,8 +129,8 @@ ModalScope {
                     cornerRadius: 8
                     idleColor: "#111a2b"
                     fontSize: 17
-                    emphasized: index === overlay.current.cancelButtonIndex
-                    onClicked: overlay.current.clickButton(index)
+                    emphasized: overlay.menu !== null && index === overlay.menu.cancelButtonIndex
+                    onClicked: if (overlay.current) overlay.current.clickButton(index)
                 }
             }
         }

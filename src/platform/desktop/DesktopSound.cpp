@@ -146,7 +146,7 @@ void DesktopSound::waitForAudioThread()
 
 void DesktopSound::playAlertSound(int systemSoundId)
 {
-    log_.write(QStringLiteral("vibrate (system sound %1): this machine has no vibration motor").arg(systemSoundId));
+    log_.write(lcSound(), QStringLiteral("vibrate (system sound %1): this machine has no vibration motor").arg(systemSoundId));
 }
 
 void DesktopSound::playSystemSound(int systemSoundId)

@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "platform/desktop/MotionLog.h"
 
+#include "platform/desktop/ApplicationIcon.h"
+
 #include <QQmlApplicationEngine>
 #include <QKeyEvent>
 #include <QQuickWindow>
@@ -27,20 +29,24 @@ bool DesktopWindow::load()
     properties.insert(QStringLiteral("mainView"), QVariant::fromValue<QObject*>(interface_.rootView()));
     properties.insert(QStringLiteral("device"), QVariant::fromValue<QObject*>(&device_));
     engine_->setInitialProperties(properties);
+    // Each warning goes to the log once, in its category: not to standard
+    // error as well.
+    engine_->setOutputWarningsToStandardError(false);
     QObject::connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError>& list) {
         for (const QQmlError& e : list)
-            log_.write(QStringLiteral("interface: %1").arg(e.toString()));
+            log_.write(lcQml(), QStringLiteral("interface: %1").arg(e.toString()));
     });
     engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Lumino/Main.qml")));
     if (engine_->rootObjects().isEmpty()) {
-        log_.write(QStringLiteral("interface: the main window could not be loaded"));
+        log_.write(lcQml(), QStringLiteral("interface: the main window could not be loaded"));
         return false;
     }
     window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
     if (!window_) {
-        log_.write(QStringLiteral("interface: the main QML object is not a window"));
+        log_.write(lcQml(), QStringLiteral("interface: the main QML object is not a window"));
         return false;
     }
+    window_->setIcon(applicationIcon());
     if (motionlog::enabled()) {
         QObject::connect(window_, &QQuickWindow::frameSwapped, this, [] { motionlog::swap(); }, Qt::DirectConnection);
         motionlog::beatWhileAlive(this);

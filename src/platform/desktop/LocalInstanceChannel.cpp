@@ -186,7 +186,7 @@ void LocalInstanceChannel::forget(QLocalSocket* socket)
 void LocalInstanceChannel::drop(QLocalSocket* socket, const QString& why)
 {
     if (!why.isEmpty())
-        log_.write(why);
+        log_.write(lcRemote(), why);
     forget(socket);
     socket->abort();
 }

@@ -33,7 +33,7 @@ void chooseSceneGraphBackend(Log& log)
         || renderer.contains(u"Software Rasterizer", Qt::CaseInsensitive);
     if (software) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        log.write(QStringLiteral("drawing with Qt Quick's software renderer (OpenGL renderer: %1)")
+        log.write(lcDisplay(), QStringLiteral("drawing with Qt Quick's software renderer (OpenGL renderer: %1)")
                       .arg(renderer.isEmpty() ? QStringLiteral("none") : renderer));
     }
 }

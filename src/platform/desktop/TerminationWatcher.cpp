@@ -34,7 +34,7 @@ TerminationWatcher::TerminationWatcher(Log& log, QObject* parent) : QObject(pare
 {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TerminationWatcher::loopEnding);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeUp) != 0) {
-        log_.write(QStringLiteral("termination: cannot watch for SIGTERM (%1); it ends the app without saving")
+        log_.write(lcApp(), QStringLiteral("termination: cannot watch for SIGTERM (%1); it ends the app without saving")
                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
         wakeUp[0] = wakeUp[1] = -1;
         return;
@@ -66,7 +66,7 @@ void TerminationWatcher::signalArrived()
 {
     char byte = 0;
     while (::read(wakeUp[1], &byte, 1) == 1)
-        log_.write(QStringLiteral("termination: SIG%1 received, quitting").arg(QString::fromLatin1(sigabbrev_np(byte))));
+        log_.write(lcApp(), QStringLiteral("termination: SIG%1 received, quitting").arg(QString::fromLatin1(sigabbrev_np(byte))));
     QCoreApplication::quit();
 }
 
