@@ -43,7 +43,7 @@ void setOrigin(platform::Label* label, double y, double height)
 bool ViewController::isWideScreen() const
 {
     const QSizeF b = platform_.device.screenBounds();
-    return b.width() / b.height() >= 2.0 && deviceName != u"iPad";
+    return b.width() / b.height() >= 2.0 && deviceKind != platform::DeviceKind::Pad;
 }
 
 QList<platform::View*> ViewController::displayFadedViews() const

@@ -25,7 +25,7 @@ QColor ViewController::colorForSliderValue(float value)
 
 bool ViewController::beepsInsteadOfVibrating() const
 {
-    return deviceName == QStringLiteral("iPod touch") || deviceName == QStringLiteral("iPad");
+    return deviceKind == platform::DeviceKind::PodTouch || deviceKind == platform::DeviceKind::Pad;
 }
 
 void ViewController::setColor(QObject*)

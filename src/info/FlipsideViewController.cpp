@@ -28,11 +28,6 @@ void FlipsideViewController::viewDidLoad()
                                 + u')');
 }
 
-void FlipsideViewController::didReceiveMemoryWarning()
-{
-    platform::ViewControllerBase::didReceiveMemoryWarning();
-}
-
 void FlipsideViewController::supportButtonPressed(QObject*)
 {
     support = true;

@@ -40,7 +40,6 @@ public:
     void setDelegate(FlipsideViewControllerDelegate* delegate) { delegate_ = delegate; }
 
     void viewDidLoad() override;
-    void didReceiveMemoryWarning() override;
     void displayMailComposer();
     void mailComposeControllerDidFinishWithResult(platform::MailComposeViewController* controller,
                                                   platform::MailComposeResult result,

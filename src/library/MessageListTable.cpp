@@ -42,7 +42,6 @@ platform::TableViewCell* ViewController::tableViewCellForRowAtIndexPath(platform
     const int index = docIndexForRow(indexPath.row);
     platform::Label* detail = cell->detailTextLabel();
     if (index >= 0) {
-        fileName = messageStore().pathOf(doclist.at(index));
         if (const std::optional<QString> text = messageStore().read(doclist.at(index)))
             detail->setText(*text);
     }
@@ -74,7 +73,6 @@ void ViewController::tableViewCommitEditingStyleForRowAtIndexPath(platform::Tabl
     if (index < 0)
         return;
     const QString name = doclist.at(index);
-    fileName = messageStore().pathOf(name);
     messageStore().remove(name);
     platform::TableView* t = table ? table : tableView;
     if (t) {
@@ -94,7 +92,6 @@ void ViewController::tableViewDidSelectRowAtIndexPath(platform::TableView*, plat
     const int index = docIndexForRow(indexPath.row);
     if (index < 0)
         return;
-    fileName = messageStore().pathOf(doclist.at(index));
     TBDisplayed->setText(messageStore().read(doclist.at(index)).value_or(QString()));
     setDirection();
     if (l1) {

@@ -15,12 +15,6 @@ namespace lumino {
 
 namespace {
 
-// The platform's system blue.
-QColor systemBlue()
-{
-    return QColor::fromRgbF(0.0f, 122.0f / 255.0f, 1.0f, 1.0f);
-}
-
 // A stored string goes into the label; an absent (or non-string) value
 // leaves the label without text.
 void restoreLabelText(platform::Label* label, const platform::SettingsStore& store, const QString& key)
@@ -65,8 +59,14 @@ void ViewController::placeShareButton()
 void ViewController::fitTableToScreen()
 {
     const QSizeF bounds = platform_.device.screenBounds();
-    if (bounds.width() / bounds.height() < 2 || deviceName == QStringLiteral("iPad"))
+    if (bounds.width() / bounds.height() < 2 || deviceKind == platform::DeviceKind::Pad)
         tableView->setFrame(QRectF(0, 0, 290, bounds.height()));
+}
+
+void ViewController::rememberDevice()
+{
+    deviceName = platform_.device.model();
+    deviceKind = platform_.device.kind();
 }
 
 void ViewController::viewDidLayoutSubviews()
@@ -144,7 +144,7 @@ void ViewController::viewDidLoad()
 
     createShareButton();
 
-    deviceName = platform_.device.model();
+    rememberDevice();
     platform_.log.write(platform::lcMainScreen(), QStringLiteral("Current device %1").arg(deviceName));
 
     fitTableToScreen();
@@ -228,8 +228,8 @@ void ViewController::viewWillAppear(bool)
     border->setBorderWidth(1);
     textSpeed->setThumbTintColor(accentBlue());
     textSpeed2->setThumbTintColor(accentBlue());
-    matrix->setTintColor(systemBlue());
-    matrix->setBackgroundColor(systemBlue());
+    matrix->setTintColor(accentBlue());
+    matrix->setBackgroundColor(accentBlue());
     matrix->setSelectedSegmentTintColor(Qt::black);
     updateDataInTable();
 }
@@ -242,11 +242,6 @@ void ViewController::viewWillDisappear(bool)
 void ViewController::viewDidDisappear(bool)
 {
     storeColors();
-}
-
-void ViewController::didReceiveMemoryWarning()
-{
-    platform::ViewControllerBase::didReceiveMemoryWarning();
 }
 
 bool ViewController::shouldAutorotateToInterfaceOrientation(int orientation) const

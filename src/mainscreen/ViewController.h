@@ -17,6 +17,7 @@
 // before `viewDidLoad` runs; every other field starts as NO, 0 or empty.
 
 #include "platform/AlertView.h"
+#include "platform/Device.h"
 #include "platform/MailComposeViewController.h"
 #include "platform/Platform.h"
 #include "platform/Timer.h"
@@ -116,7 +117,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    void didReceiveMemoryWarning() override;
     // Puts back the frames that start-up sets itself (the share button, the
     // table's width) after the description's frames were laid out again.
     void viewDidLayoutSubviews() override;
@@ -131,6 +131,8 @@ public:
     // The 290-point table of screens narrower than 2:1 and of every iPad;
     // other screens keep the description's frame.
     void fitTableToScreen();
+    // Takes `deviceName` and `deviceKind` from the platform's device.
+    void rememberDevice();
     void runFirstRunBlock();
     void setUpLabelsAndField();
     // end of start-up declarations
@@ -346,6 +348,7 @@ public:
     platform::Label* vibratelabel = nullptr;
     platform::Label* looplabel = nullptr;
     QString deviceName;
+    platform::DeviceKind deviceKind = platform::DeviceKind::Other;
     std::unique_ptr<platform::AudioPlayer> audioPlayer;
 
     // Emoji.
@@ -383,7 +386,6 @@ public:
     // Message library.
     platform::TableView* tableView = nullptr;
     QStringList doclist;
-    QString fileName;
 
     // Sharing.
     platform::ImageView* image = nullptr;

@@ -136,7 +136,7 @@ void ViewController::endOfPass(int line)
         loop->isOn() ? Loop::On : Loop::Off,
         leftToRightLanguage ? Movement::Right : Movement::Left,
         vibrate->isOn() ? Alerts::On : Alerts::Off,
-        deviceName,
+        deviceKind,
         passEstimate(scrollingLabel->text().length(), speed),
         passEstimate(scrollingLabel2->text().length(), speed2),
     };

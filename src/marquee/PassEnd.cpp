@@ -13,9 +13,9 @@ PassEndDecision decidePassEnd(const PassEndInput& in)
     const bool lineOne = in.line == ScrollLine::One;
     const bool leads = lineOne ? in.t1 > in.t2 / 1.4 : in.t2 / 1.4 > in.t1;
 
-    // Which device kind gives which alert; any other model name gives none.
-    const bool beeps = in.deviceName == u"iPod touch" || in.deviceName == u"iPad";
-    const bool vibrates = !beeps && in.deviceName == u"iPhone";
+    // Which device kind gives which alert; a device of another kind gives none.
+    const bool beeps = in.device == platform::DeviceKind::PodTouch || in.device == platform::DeviceKind::Pad;
+    const bool vibrates = in.device == platform::DeviceKind::Phone;
 
     PassAlert alert = PassAlert::None;
     if (in.alerts == Alerts::On) {

@@ -3,11 +3,13 @@
 // two lines' pass estimates, so the whole table can be checked directly.
 //
 //   PassEndDecision d = decidePassEnd({ScrollLine::One, Loop::Off, Movement::Left,
-//                                      Alerts::On, deviceName, t1, t2});
+//                                      Alerts::On, deviceKind, t1, t2});
 //   if (d.alert == PassAlert::Beep) ...
 //   if (d.follow == PassFollow::LeaveDisplayMode) ...
 
-#include <QString>
+#include "platform/Device.h"
+
+#include <QtGlobal>
 
 namespace lumino {
 
@@ -26,7 +28,7 @@ struct PassEndInput {
     Loop loop;
     Movement movement;
     Alerts alerts;
-    QString deviceName;
+    platform::DeviceKind device;
     // Pass estimates: text length (UTF-16 code units) divided by speed.
     double t1;
     double t2;

@@ -6,6 +6,17 @@
 
 namespace platform {
 
+DeviceKind deviceKindOfModel(const QString& model)
+{
+    if (model == u"iPhone")
+        return DeviceKind::Phone;
+    if (model == u"iPod touch")
+        return DeviceKind::PodTouch;
+    if (model == u"iPad")
+        return DeviceKind::Pad;
+    return DeviceKind::Other;
+}
+
 Device::Device(QString model, QString systemVersion, QString hardwareIdentifier, QSizeF screenBounds,
                QObject* parent)
     : QObject(parent), model_(std::move(model)), systemVersion_(std::move(systemVersion)),

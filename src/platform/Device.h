@@ -2,13 +2,21 @@
 // The device and its main screen, as the app sees them.
 //
 //   QSizeF b = device.screenBounds();   // W x H in points, W the long side
-//   if (device.model() == "iPad") ...
+//   if (device.kind() == DeviceKind::Pad) ...
 
 #include <QObject>
 #include <QSizeF>
 #include <QString>
 
 namespace platform {
+
+// The kinds of device the app tells apart. `Other` is any model name but the
+// three known ones: such a device neither beeps nor vibrates.
+enum class DeviceKind { Phone, PodTouch, Pad, Other };
+
+// The kind a model name stands for: "iPhone", "iPod touch" or "iPad",
+// compared exactly (case and all).
+DeviceKind deviceKindOfModel(const QString& model);
 
 class Device : public QObject {
     Q_OBJECT
@@ -17,8 +25,9 @@ public:
     Device(QString model, QString systemVersion, QString hardwareIdentifier, QSizeF screenBounds,
            QObject* parent = nullptr);
 
-    // "iPhone", "iPod touch" or "iPad".
+    // "iPhone", "iPod touch" or "iPad": the text the log and the support mail carry.
     QString model() const { return model_; }
+    DeviceKind kind() const { return deviceKindOfModel(model_); }
     QString systemVersion() const { return systemVersion_; }
     // The machine's hardware identifier ("x86_64" on a PC).
     QString hardwareIdentifier() const { return hardware_; }

@@ -28,7 +28,6 @@ public:
     virtual void viewWillAppear(bool animated) { Q_UNUSED(animated); }
     virtual void viewWillDisappear(bool animated) { Q_UNUSED(animated); }
     virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated); }
-    virtual void didReceiveMemoryWarning() {}
     // After the screen's views were laid out again for new screen bounds
     // (a resized window, display mode covering the screen and back).
     virtual void viewDidLayoutSubviews() {}

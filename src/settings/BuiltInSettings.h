@@ -8,8 +8,6 @@ namespace lumino::builtin {
 
 // The app's numeric identifier in the app store (formatted with %d).
 constexpr int storeId = 1617171717;
-// The store's host, used by the review address.
-inline const QString storeHost = QStringLiteral("itunes.apple.com");
 // The review page; "APP_ID" is replaced by the store id.
 inline const QString reviewTemplate = QStringLiteral(
     "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=APP_ID");

@@ -12,7 +12,7 @@ struct Screen {
     {
         h.load();
         vc = h.controller;
-        vc->deviceName = model;
+        vc->rememberDevice();
         vc->speed = 2;
         vc->speed2 = 4;
         vc->textSpeed->setValue(2);

@@ -206,12 +206,20 @@ TEST(Startup, TheTableIs290PointsWideUnlessTheScreenIsElongated)
 
 TEST(Startup, TheVibrateCaptionReadsBeepOnModelsThatBeep)
 {
-    const QPair<const char*, const char*> cases[] = {{"iPhone", "Vibrate"}, {"iPod touch", "Beep"}, {"iPad", "Beep"}};
-    for (const auto& [model, caption] : cases) {
+    using platform::DeviceKind;
+    const struct {
+        const char* model;
+        const char* caption;
+        DeviceKind kind;
+    } cases[] = {{"iPhone", "Vibrate", DeviceKind::Phone},
+                 {"iPod touch", "Beep", DeviceKind::PodTouch},
+                 {"iPad", "Beep", DeviceKind::Pad}};
+    for (const auto& [model, caption, kind] : cases) {
         MainScreenHarness screen(model);
         screen.start();
         EXPECT_EQ(screen.controller->vibratelabel->text(), QString(caption)) << model;
         EXPECT_EQ(screen.controller->deviceName, QString(model));
+        EXPECT_EQ(screen.controller->deviceKind, kind) << model;
     }
 }
 

@@ -15,7 +15,7 @@ protected:
     {
         screen.load();
         vc = screen.controller;
-        vc->deviceName = screen.platform.device->model();
+        vc->rememberDevice();
         vc->speed = 2;
         vc->speed2 = 3;
         vc->vibrate->setOn(true);

@@ -88,7 +88,8 @@ TEST(PassEnd, DecidesAlertAndWhatFollowsForEveryCase)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const PassEndDecision d =
-            decidePassEnd({r.line, r.loop, r.movement, r.alerts, QString::fromUtf8(r.device), r.t1, r.t2});
+            decidePassEnd({r.line, r.loop, r.movement, r.alerts,
+                           platform::deviceKindOfModel(QString::fromUtf8(r.device)), r.t1, r.t2});
         EXPECT_EQ(d.alert, r.alert);
         EXPECT_EQ(d.follow, r.follow);
     }

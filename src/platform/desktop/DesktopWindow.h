@@ -3,7 +3,8 @@
 // hands it the screens' views and the dialog presenter, and keeps the
 // device's screen bounds equal to the window's size in points.
 //
-//   DesktopWindow window(engineContext);
+//   DesktopWindow window(device, mainInterface, log);
+//   window.setProperty(QStringLiteral("alerts"), &alerts);
 //   if (!window.load()) return 1;   // the reason went to the log
 
 #include <QObject>
