@@ -162,7 +162,7 @@ TEST_F(ShareInterface, ShareEmailComposerCancel)
     QQuickItem* preview = findVisible(w, QStringLiteral("composerAttachmentPreview"));
     ASSERT_NE(preview, nullptr);
     // A data address is decoded on Qt's image thread: wait for its answer.
-    QTest::qWaitFor([&] { return preview->property("status").toInt() != 2; }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->property("status").toInt() != 2; }, 10000));
     EXPECT_EQ(preview->property("status").toInt(), 1) << "the attached picture is shown (Image.Ready)";
     screenshot(w, QStringLiteral("composer-sheet"));
     expectDark(w, {"composerCancel", "composerTo", "composerSubject", "composerBody", "mailComposer"});
