@@ -24,11 +24,16 @@ set(LUMINO_RUNTIME_PACKAGES
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
     qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-window
     qml6-module-qtquick-dialogs qml6-module-qtquick-layouts qml6-module-qt-labs-folderlistmodel
-    # The window system plugins, and the media back end that plays the beep.
-    qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    # The window system plugins, and the media back end that plays the beep:
+    # its decoder and sound-server sinks, and the ALSA sink for a system that
+    # runs no sound server (a package of its own, not in -base or -good).
+    qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
     # The sign's face, the emoji and the scripts of other languages.
     fontconfig fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core
     # Mail hand-off and the default picture viewer.
-    xdg-utils)
+    xdg-utils
+    # The icon theme the menu icon is installed into: without its index.theme,
+    # menus and Qt do not search its folders, and a minimal system lacks it.
+    hicolor-icon-theme)
 list(JOIN LUMINO_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 include(CPack)

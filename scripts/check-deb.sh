@@ -3,9 +3,19 @@
 # Depends, then installs it with apt-get (as root), checks that `lumino
 # --version` runs, that the menu entry is in place and that the app starts under
 # a virtual display, and removes it again.
-#   scripts/check-deb.sh [dist/lumino_VERSION_ARCH.deb]
+# With --clean-root ROOT it tries the package on a clean Debian 12 system in
+# ROOT instead of on this machine, which has every dependency already
+# (scripts/check-deb-clean.sh: debootstrap on the first run, then apt-get
+# install in a chroot, the app started, its beep, menu entry, icon and QML
+# modules checked). That takes minutes, so ./test leaves it out.
+#   scripts/check-deb.sh [--clean-root ROOT] [dist/lumino_VERSION_ARCH.deb]
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
+clean_root=""
+if [ "${1:-}" = --clean-root ]; then
+    clean_root=${2:?--clean-root needs a folder}
+    shift 2
+fi
 deb=${1:-$(ls "$here"/dist/lumino_*.deb | tail -1)}
 deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")
 failures=0
@@ -36,10 +46,15 @@ for p in $depends; do
         fail "depends on $p, which scripts/packages.txt does not list"
 done
 for p in libqt6core6 libqt6quick6 qml6-module-qtquick-controls qml6-module-qtquick-dialogs \
-    qml6-module-qt-labs-folderlistmodel fonts-dejavu-core fonts-noto-color-emoji xdg-utils; do
+    qml6-module-qt-labs-folderlistmodel fonts-dejavu-core fonts-noto-color-emoji xdg-utils \
+    hicolor-icon-theme gstreamer1.0-alsa; do
     printf '%s\n' "$depends" | grep -qx "$p" && ok "Depends names $p" || fail "Depends lacks $p"
 done
 
+if [ -n "$clean_root" ]; then
+    [ "$failures" -eq 0 ] || { echo "$failures check(s) failed; not trying it on a clean system" >&2; exit 1; }
+    exec "$here/scripts/check-deb-clean.sh" "$clean_root" "$deb"
+fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "not root: the package is not installed and tried" >&2
     exit $((failures > 0))
