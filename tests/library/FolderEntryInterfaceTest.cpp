@@ -7,7 +7,8 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
+#include "mainscreen/MainScreen.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -35,9 +36,7 @@ protected:
         QDir().mkpath(doc("sub.txt"));
         writeFile(doc("sub.txt/inner.txt"), "keep");
         screen.start();
-        shell = std::make_unique<platform::DesktopWindow>(*screen.platform.device, screen.ui, screen.platform.log);
-        shell->setProperty("alerts", &noAlerts);
-        shell->setProperty("screens", &screen.platform.screens);
+        shell = std::make_unique<lumino::MainWindow>(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
         ASSERT_TRUE(shell->load()) << screen.platform.log.lines.join('\n').toStdString();
         window = shell->window();
         window->show();
@@ -80,7 +79,7 @@ protected:
 
     MainScreenHarness screen;
     platform::DesktopAlertPresenter noAlerts; // nothing here shows a dialog
-    std::unique_ptr<platform::DesktopWindow> shell;
+    std::unique_ptr<lumino::MainWindow> shell;
     QQuickWindow* window = nullptr;
     QQuickItem* list = nullptr;
 };

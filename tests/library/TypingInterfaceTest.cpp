@@ -6,7 +6,8 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
+#include "mainscreen/MainScreen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,10 +47,8 @@ TEST(TypingInterface, EnterInTheFieldSavesTheTextAsTheTopRow)
     QDir().mkpath(screen.platform.documents());
     writeFile(screen.platform.documents() + "/20200101-000000.txt", "older");
     screen.start();
-    platform::DesktopWindow shell(*screen.platform.device, screen.ui, screen.platform.log);
     platform::DesktopAlertPresenter noAlerts; // nothing here shows a dialog
-    shell.setProperty("alerts", &noAlerts);
-    shell.setProperty("screens", &screen.platform.screens);
+    lumino::MainWindow shell(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
     ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
     QQuickWindow* window = shell.window();
     QCoreApplication::processEvents();
@@ -143,10 +142,8 @@ TEST(TypingInterface, EmojiInTheFieldAreInColourAndTheLineIsCentred)
     screen.platform.settings->setString("AppOpenFirstTime", "1");
     QDir().mkpath(screen.platform.documents());
     screen.start();
-    platform::DesktopWindow shell(*screen.platform.device, screen.ui, screen.platform.log);
     platform::DesktopAlertPresenter noAlerts;
-    shell.setProperty("alerts", &noAlerts);
-    shell.setProperty("screens", &screen.platform.screens);
+    lumino::MainWindow shell(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
     ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
     QQuickWindow* window = shell.window();
     window->show();
@@ -215,10 +212,8 @@ TEST_P(EscapeInterface, CancelsTheEditingLayoutAndSavesNothing)
     if (line == 2)
         screen.controller->l2Pressed(nullptr);
     const QString confirmed = line == 2 ? QString("Line two") : QString("Line one");
-    platform::DesktopWindow shell(*screen.platform.device, screen.ui, screen.platform.log);
     platform::DesktopAlertPresenter noAlerts;
-    shell.setProperty("alerts", &noAlerts);
-    shell.setProperty("screens", &screen.platform.screens);
+    lumino::MainWindow shell(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
     ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
     QQuickWindow* window = shell.window();
     QCoreApplication::processEvents();

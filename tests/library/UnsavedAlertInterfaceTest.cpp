@@ -9,7 +9,8 @@
 #include "mainscreen/ViewController.h"
 #include "platform/AlertView.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
+#include "mainscreen/MainScreen.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -77,20 +78,15 @@ TEST(UnsavedAlertInterface, EnterOnATextThatCannotBeSavedShowsWhy)
     platform::Platform services{*tp.runLoop, *tp.settings, *tp.files,  *tp.bundle, tp.log,
                                 *tp.device,  tp.application, tp.sound, alerts,     tp.screens,
                                 tp.network,  tp.mail,        tp.pasteboard, tp.social};
-    platform::InterfaceDescription ui;
-    ASSERT_TRUE(ui.load(QStringLiteral(":/lumino/ui/MainScreen.json"), tp.device->screenBounds()));
-    lumino::ViewController controller(services);
-    ui.connect(&controller);
-    tp.screens.setRoot(&controller);
+    lumino::MainScreen screen;
+    lumino::MainWindow shell(services, screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn);
+    ASSERT_TRUE(screen.load(services));
+    lumino::ViewController& controller = *screen.controller();
     QDir().mkpath(tp.documents());
-    controller.viewDidLoad();
-    controller.viewWillAppear(false);
+    screen.start();
     QDir(tp.documents()).removeRecursively();
     writeFile(tp.documents(), "a file where the folder should be");
 
-    platform::DesktopWindow shell(*tp.device, ui, tp.log);
-    shell.setProperty("alerts", &alerts);
-    shell.setProperty("screens", &tp.screens);
     ASSERT_TRUE(shell.load()) << tp.log.lines.join('\n').toStdString();
     QQuickWindow* window = shell.window();
     window->show();

@@ -8,7 +8,8 @@
 #include "platform/ActivityViewController.h"
 #include "platform/MailComposeViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
+#include "mainscreen/MainScreen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,10 +104,8 @@ protected:
         services = std::make_unique<platform::Platform>(platform::Platform{
             *tp.runLoop, *tp.settings, *tp.files, *tp.bundle, tp.log, *tp.device, tp.application, tp.sound, alerts,
             tp.screens, tp.network, tp.mail, tp.pasteboard, tp.social});
-        ASSERT_TRUE(ui.load(QStringLiteral(":/lumino/ui/MainScreen.json"), tp.device->screenBounds()));
-        controller = std::make_unique<lumino::ViewController>(*services);
-        ui.connect(controller.get());
-        tp.screens.setRoot(controller.get());
+        ASSERT_TRUE(screen.load(*services));
+        controller = screen.controller();
         tp.files->createDirectory(tp.documents());
         controller->subScrollingLabel->setText(QStringLiteral("Hello there"));
         controller->subScrollingLabel->sizeToFit();
@@ -114,9 +113,7 @@ protected:
         controller->TBDisplayed->setText(QStringLiteral("Hello there"));
         controller->l1 = true;
 
-        window = std::make_unique<platform::DesktopWindow>(*tp.device, ui, tp.log);
-        window->setProperty(QStringLiteral("alerts"), &alerts);
-        window->setProperty(QStringLiteral("screens"), &tp.screens);
+        window = std::make_unique<lumino::MainWindow>(*services, screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn);
         ASSERT_TRUE(window->load()) << tp.log.lines.join(u'\n').toStdString();
         window->window()->show();
         settle();
@@ -130,9 +127,9 @@ protected:
     TestPlatform tp;
     platform::DesktopAlertPresenter alerts;
     std::unique_ptr<platform::Platform> services;
-    platform::InterfaceDescription ui;
-    std::unique_ptr<lumino::ViewController> controller;
-    std::unique_ptr<platform::DesktopWindow> window;
+    lumino::MainScreen screen;
+    lumino::ViewController* controller = nullptr;
+    std::unique_ptr<lumino::MainWindow> window;
 };
 
 } // namespace
@@ -170,7 +167,7 @@ TEST_F(ShareInterface, ShareEmailComposerCancel)
     QQuickItem* cancel = findVisible(w, QStringLiteral("composerCancel"));
     ASSERT_NE(cancel, nullptr);
     click(w, cancel);
-    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_EQ(tp.screens.top(), controller);
     EXPECT_TRUE(tp.mail.handedOff.isEmpty());
     EXPECT_EQ(alerts.current(), nullptr) << "a cancel is silent";
     EXPECT_EQ(findVisible(w, QStringLiteral("mailComposer")), nullptr);
@@ -193,7 +190,7 @@ TEST_F(ShareInterface, ActivitySheetAndInfoScreenAreDrawn)
     screenshot(w, QStringLiteral("activity-sheet"));
     expectDark(w, {"activitySave", "activityCopy", "activityOpen", "activityClose"});
     click(w, findVisible(w, QStringLiteral("activityClose")));
-    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_EQ(tp.screens.top(), controller);
 
     controller->infoButtonPressed(nullptr);
     settle();
@@ -203,7 +200,7 @@ TEST_F(ShareInterface, ActivitySheetAndInfoScreenAreDrawn)
     ASSERT_NE(copyright, nullptr);
     screenshot(w, QStringLiteral("info-screen"));
     click(w, findVisible(w, QStringLiteral("doneButton")));
-    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_EQ(tp.screens.top(), controller);
 }
 
 // When a module the save dialog imports cannot load, "Save as File…" says so
@@ -223,7 +220,7 @@ TEST_F(ShareInterface, AppsSaveAsFileWithoutAWorkingDialogSaysWhy)
     };
     write(QStringLiteral("qmldir"), "module Qt.labs.folderlistmodel\nFolderListModel 6.0 Broken.qml\n");
     write(QStringLiteral("Broken.qml"), "import QtQml\nQtObject { noSuchProperty: 1 }\n");
-    window->engine()->addImportPath(tp.dataDir() + QStringLiteral("/imports"));
+    window->desktopWindow().engine()->addImportPath(tp.dataDir() + QStringLiteral("/imports"));
 
     QQuickWindow* w = window->window();
     controller->showActionSheet();

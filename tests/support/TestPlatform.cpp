@@ -44,27 +44,18 @@ MainScreenHarness::MainScreenHarness(QString model, QSizeF bounds, QString dataD
 {
 }
 
-MainScreenHarness::~MainScreenHarness()
-{
-    delete controller;
-}
+MainScreenHarness::~MainScreenHarness() = default;
 
 QStringList MainScreenHarness::load()
 {
     QStringList missing;
-    if (!ui.load(QStringLiteral(":/lumino/ui/MainScreen.json"), platform.device->screenBounds())) {
-        missing.append(ui.errorString());
-        return missing;
-    }
-    controller = new lumino::ViewController(*platform.services);
-    ui.connect(controller, &missing);
-    platform.screens.setRoot(controller);
+    screen.load(*platform.services, &missing);
+    controller = screen.controller();
     return missing;
 }
 
 void MainScreenHarness::start()
 {
     load();
-    controller->viewDidLoad();
-    controller->viewWillAppear(false);
+    screen.start();
 }

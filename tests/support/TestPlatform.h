@@ -11,6 +11,7 @@
 //   screen.controller->viewDidLoad();
 
 #include "RecordingServices.h"
+#include "mainscreen/MainScreen.h"
 #include "VirtualRunLoop.h"
 
 #include "platform/Bundle.h"
@@ -25,10 +26,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-namespace lumino {
-class ViewController;
-}
 
 class TestPlatform {
 public:
@@ -70,7 +67,8 @@ private:
     VirtualRunLoopImplementation* clock_ = nullptr;
 };
 
-// The main screen built from the real interface description.
+// The main screen as the app assembles it (lumino::MainScreen), on the
+// test platform.
 class MainScreenHarness {
 public:
     explicit MainScreenHarness(QString model = QStringLiteral("iPhone"), QSizeF bounds = QSizeF(896, 414),
@@ -84,6 +82,7 @@ public:
     void start();
 
     TestPlatform platform;
-    platform::InterfaceDescription ui;
+    lumino::MainScreen screen;
+    platform::InterfaceDescription& ui = screen.ui();
     lumino::ViewController* controller = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "GlowText.h"
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -20,15 +20,13 @@ namespace {
 
 // The real window on the offscreen platform, in display mode.
 struct DisplayWindow {
-    DisplayWindow() : window(*screen.platform.device, screen.ui, screen.platform.log)
+    DisplayWindow() : window(*screen.platform.services, screen.screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn)
     {
         screen.load();
         vc = screen.controller;
         vc->textSpeed->setValue(4);
         vc->speed = 4;
         vc->speed2 = 4;
-        window.setProperty(QStringLiteral("alerts"), &alerts);
-        window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
         loaded = window.load();
     }
     QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }
@@ -39,7 +37,7 @@ struct DisplayWindow {
     }
     MainScreenHarness screen;
     platform::DesktopAlertPresenter alerts;
-    platform::DesktopWindow window;
+    lumino::MainWindow window;
     lumino::ViewController* vc = nullptr;
     bool loaded = false;
 };

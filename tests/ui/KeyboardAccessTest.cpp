@@ -13,7 +13,7 @@
 #include "platform/controls/Switch.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/AlertView.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
 
 #include <algorithm>
 
@@ -36,12 +36,10 @@ struct ScreenReaderOn {
 
 // The real window after start-up, shown and active, so keys reach it.
 struct KeyboardWindow {
-    KeyboardWindow() : window(*screen.platform.device, screen.ui, screen.platform.log)
+    KeyboardWindow() : window(*screen.platform.services, screen.screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn)
     {
         screen.load();
         vc = screen.controller;
-        window.setProperty(QStringLiteral("alerts"), &alerts);
-        window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
         loaded = window.load();
         if (!loaded)
             return;
@@ -104,7 +102,7 @@ struct KeyboardWindow {
     ScreenReaderOn reader;
     MainScreenHarness screen;
     platform::DesktopAlertPresenter alerts;
-    platform::DesktopWindow window;
+    lumino::MainWindow window;
     lumino::ViewController* vc = nullptr;
     bool loaded = false;
 };

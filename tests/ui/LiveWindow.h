@@ -13,7 +13,7 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
 
 #include <QColor>
 #include <QImage>
@@ -27,18 +27,14 @@
 
 struct LiveWindow {
     explicit LiveWindow(const QString& model = QStringLiteral("iPod touch"))
-        : screen(model), window(*screen.platform.device, screen.ui, screen.platform.log)
+        : screen(model), window(*screen.platform.services, screen.screen, alerts)
     {
         screen.load();
         vc = screen.controller;
-        screen.platform.services->fullScreen = &window;
-        window.setProperty(QStringLiteral("alerts"), &alerts);
-        window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
         loaded = window.load();
         if (!loaded)
             return;
-        vc->viewDidLoad();
-        vc->viewWillAppear(false);
+        screen.screen.start();
         window.window()->show();
         loaded = QTest::qWaitForWindowExposed(window.window());
         // After the window: its render loop installs a clock of its own.
@@ -72,7 +68,7 @@ struct LiveWindow {
 
     MainScreenHarness screen;
     platform::DesktopAlertPresenter alerts;
-    platform::DesktopWindow window;
+    lumino::MainWindow window;
     lumino::ViewController* vc = nullptr;
     bool loaded = false;
     std::optional<AnimationClock> fades; // every fade moves only on this clock

@@ -9,7 +9,7 @@
 #include "TextWindow.h"
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
 
 #include <QDir>
 #include <QImage>
@@ -22,12 +22,10 @@
 namespace {
 
 struct Window {
-    Window() : window(*screen.platform.device, screen.ui, screen.platform.log)
+    Window() : window(*screen.platform.services, screen.screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn)
     {
         screen.load();
         vc = screen.controller;
-        window.setProperty(QStringLiteral("alerts"), &alerts);
-        window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
         loaded = window.load();
     }
     QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }
@@ -38,7 +36,7 @@ struct Window {
     }
     MainScreenHarness screen;
     platform::DesktopAlertPresenter alerts;
-    platform::DesktopWindow window;
+    lumino::MainWindow window;
     lumino::ViewController* vc = nullptr;
     bool loaded = false;
 };

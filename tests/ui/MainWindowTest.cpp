@@ -3,7 +3,7 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
 
 #include <QIcon>
 #include <QQmlApplicationEngine>
@@ -20,18 +20,16 @@ namespace {
 
 // The real window on the offscreen platform, drawing the real description.
 struct Window {
-    Window() : window(*screen.platform.device, screen.ui, screen.platform.log)
+    Window() : window(*screen.platform.services, screen.screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn)
     {
         screen.load();
-        window.setProperty(QStringLiteral("alerts"), &alerts);
-        window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
         loaded = window.load();
     }
     // Items are found by their view's name through the visual tree.
     QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }
     MainScreenHarness screen;
     platform::DesktopAlertPresenter alerts;
-    platform::DesktopWindow window;
+    lumino::MainWindow window;
     bool loaded = false;
 };
 

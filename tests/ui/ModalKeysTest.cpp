@@ -10,7 +10,8 @@
 #include "platform/AlertView.h"
 #include "platform/MailComposeViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
+#include "mainscreen/MainScreen.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -44,10 +45,8 @@ protected:
         services = std::make_unique<platform::Platform>(platform::Platform{
             *tp.runLoop, *tp.settings, *tp.files, *tp.bundle, tp.log, *tp.device, tp.application, tp.sound, alerts,
             tp.screens, tp.network, tp.mail, tp.pasteboard, tp.social});
-        ASSERT_TRUE(ui.load(QStringLiteral(":/lumino/ui/MainScreen.json"), tp.device->screenBounds()));
-        controller = std::make_unique<lumino::ViewController>(*services);
-        ui.connect(controller.get());
-        tp.screens.setRoot(controller.get());
+        ASSERT_TRUE(screen.load(*services));
+        controller = screen.controller();
         tp.files->createDirectory(tp.documents());
         controller->subScrollingLabel->setText(QStringLiteral("Hello there"));
         controller->subScrollingLabel->sizeToFit();
@@ -57,9 +56,7 @@ protected:
                                   static_cast<platform::View*>(controller->emoone)})
             v->setAlpha(0);
 
-        window = std::make_unique<platform::DesktopWindow>(*tp.device, ui, tp.log);
-        window->setProperty("alerts", &alerts);
-        window->setProperty("screens", &tp.screens);
+        window = std::make_unique<lumino::MainWindow>(*services, screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn);
         ASSERT_TRUE(window->load()) << tp.log.lines.join(u'\n').toStdString();
         w = window->window();
         w->show();
@@ -127,9 +124,9 @@ protected:
     TestPlatform tp;
     platform::DesktopAlertPresenter alerts;
     std::unique_ptr<platform::Platform> services;
-    platform::InterfaceDescription ui;
-    std::unique_ptr<lumino::ViewController> controller;
-    std::unique_ptr<platform::DesktopWindow> window;
+    lumino::MainScreen screen;
+    lumino::ViewController* controller = nullptr;
+    std::unique_ptr<lumino::MainWindow> window;
     QQuickWindow* w = nullptr;
 };
 
@@ -187,11 +184,11 @@ TEST_F(ModalKeys, EscapeCancelsTheShareMenuAndEnterPicksNothing)
     ASSERT_NE(visible("actionSheet"), nullptr);
     key(Qt::Key_Return);
     EXPECT_NE(visible("actionSheet"), nullptr) << "a menu has no default entry";
-    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_EQ(tp.screens.top(), controller);
     key(Qt::Key_Escape);
     EXPECT_EQ(visible("actionSheet"), nullptr);
     EXPECT_EQ(alerts.current(), nullptr);
-    EXPECT_EQ(tp.screens.top(), controller.get()) << "Cancel opens nothing";
+    EXPECT_EQ(tp.screens.top(), controller) << "Cancel opens nothing";
 }
 
 TEST_F(ModalKeys, TheActivitySheetKeepsTheFocusAndEscapeClosesIt)
@@ -210,7 +207,7 @@ TEST_F(ModalKeys, TheActivitySheetKeepsTheFocusAndEscapeClosesIt)
     }
     EXPECT_EQ(reached.size(), 4) << "Save, Copy, Open and Close each take the focus";
     key(Qt::Key_Escape);
-    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_EQ(tp.screens.top(), controller);
     EXPECT_EQ(visible("activitySheet"), nullptr);
 }
 
@@ -244,7 +241,7 @@ TEST_F(ModalKeys, TheInfoScreenKeepsTheFocusAndEnterOrEscapePressDone)
         if (code == Qt::Key_Return && w->activeFocusItem() != info)
             w->activeFocusItem()->setFocus(false);
         key(code);
-        EXPECT_EQ(tp.screens.top(), controller.get());
+        EXPECT_EQ(tp.screens.top(), controller);
         EXPECT_EQ(visible("infoScreen"), nullptr);
     }
 }
@@ -263,7 +260,7 @@ TEST_F(ModalKeys, EscapeOnAnAlertOverTheInfoScreenLeavesTheInfoScreenUp)
     EXPECT_EQ(tp.screens.top()->screenName(), QStringLiteral("FlipSide")) << "one Escape closes one layer";
     EXPECT_TRUE(focusInside(info)) << "the focus goes back to the info screen";
     key(Qt::Key_Escape);
-    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_EQ(tp.screens.top(), controller);
 }
 
 TEST_F(ModalKeys, TheComposerSendsOnEnterInAFieldAndCancelsOnEscape)
@@ -282,7 +279,7 @@ TEST_F(ModalKeys, TheComposerSendsOnEnterInAFieldAndCancelsOnEscape)
     EXPECT_TRUE(focusInside(composer));
     tabAround(composer, 6, true);
     key(Qt::Key_Escape);
-    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_EQ(tp.screens.top(), controller);
     EXPECT_TRUE(tp.mail.handedOff.isEmpty()) << "Escape cancels";
     EXPECT_EQ(alerts.current(), nullptr) << "a cancel is silent";
 
@@ -301,7 +298,7 @@ TEST_F(ModalKeys, TheComposerSendsOnEnterInAFieldAndCancelsOnEscape)
     key(Qt::Key_Return);
     ASSERT_EQ(tp.mail.handedOff.size(), 1) << "Enter in a field sends";
     EXPECT_EQ(tp.mail.handedOff.first().toRecipients, QStringList{QStringLiteral("ab")});
-    EXPECT_EQ(tp.screens.top(), controller.get());
+    EXPECT_EQ(tp.screens.top(), controller);
 }
 
 // What a screen reader finds on the presented sheets: each entry and button

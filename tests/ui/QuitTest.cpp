@@ -9,7 +9,7 @@
 #include "mainscreen/ViewController.h"
 #include "platform/controls/Slider.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "platform/desktop/DesktopWindow.h"
+#include "app/MainWindow.h"
 #include "platform/desktop/TerminationWatcher.h"
 #include "settings/SettingsKeys.h"
 
@@ -32,13 +32,11 @@ namespace {
 struct QuittingWindow {
     QuittingWindow()
         : delegate(*screen.platform.services), termination(screen.platform.log),
-          window(*screen.platform.device, screen.ui, screen.platform.log)
+          window(*screen.platform.services, screen.screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn)
     {
         QObject::connect(&termination, &platform::TerminationWatcher::willTerminate, &delegate,
                          &lumino::AppDelegate::applicationWillTerminate);
         screen.start();
-        window.setProperty(QStringLiteral("alerts"), &alerts);
-        window.setProperty(QStringLiteral("screens"), &screen.platform.screens);
         loaded = window.load();
     }
     QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }
@@ -64,7 +62,7 @@ struct QuittingWindow {
     lumino::AppDelegate delegate;
     platform::TerminationWatcher termination;
     platform::DesktopAlertPresenter alerts;
-    platform::DesktopWindow window;
+    lumino::MainWindow window;
     bool loaded = false;
 };
 

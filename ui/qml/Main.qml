@@ -11,6 +11,7 @@ Window {
     required property QtObject device
     required property QtObject alerts
     required property QtObject screens
+    required property QtObject shortcuts
 
     width: 896
     height: 414
@@ -53,7 +54,7 @@ Window {
         }
     }
 
-    Shortcuts { mainView: window.mainView }
+    Shortcuts { commands: window.shortcuts }
 
     AlertOverlay {
         anchors.fill: parent

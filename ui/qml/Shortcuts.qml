@@ -1,8 +1,7 @@
 import QtQuick
 
-// The keyboard shortcuts of the main screen. Each one does what the user's
-// click or key does on the control it stands for, through the control's own
-// gesture, so the model decides as it would for the click.
+// The keyboard shortcuts of the main screen. Each one asks the screen's
+// commands (MainScreenShortcuts), which decide what it means:
 //
 //   Enter        Done, while the text field is being edited
 //   Escape       leave display mode, or cancel the editing layout: the field
@@ -16,71 +15,35 @@ import QtQuick
 Item {
     id: root
 
-    required property QtObject mainView
-
-    function find(view, name) {
-        if (!view)
-            return null
-        if (view.name === name)
-            return view
-        const subviews = view.subviews
-        for (let i = 0; i < subviews.length; ++i) {
-            const found = find(subviews[i], name)
-            if (found)
-                return found
-        }
-        return null
-    }
-
-    readonly property QtObject field: find(mainView, "TBDisplayed")
-    readonly property QtObject touchButton: find(mainView, "touchButton")
-    readonly property QtObject displayButton: find(mainView, "displayButton")
-    readonly property QtObject l1Button: find(mainView, "l1Button")
-    readonly property QtObject l2Button: find(mainView, "l2Button")
-    readonly property QtObject emoButton: find(mainView, "emoButton")
-
-    readonly property bool showingDisplay: touchButton !== null && !touchButton.hidden
-    readonly property bool editingLayout: (field !== null && field.editing)
-                                          || (emoButton !== null && emoButton.alpha > 0)
+    required property QtObject commands
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: root.field !== null && root.field.editing && !root.showingDisplay
-        onActivated: root.field.userPressReturn()
+        enabled: root.commands.canConfirmEditing
+        onActivated: root.commands.confirmEditing()
     }
 
     Shortcut {
         sequence: "Escape"
-        enabled: root.showingDisplay || root.editingLayout
-        onActivated: {
-            if (root.showingDisplay) {
-                root.touchButton.tap()
-            } else if (root.field) {
-                root.field.userCancelEditing()
-            }
-        }
+        enabled: root.commands.canCancel
+        onActivated: root.commands.cancel()
     }
 
     Shortcut {
         sequence: "F11"
-        onActivated: {
-            if (root.showingDisplay)
-                root.touchButton.tap()
-            else if (root.displayButton)
-                root.displayButton.tap()
-        }
+        onActivated: root.commands.toggleDisplayMode()
     }
 
     Shortcut {
         sequence: "Ctrl+1"
-        enabled: root.l1Button !== null && !root.showingDisplay
-        onActivated: root.l1Button.tap()
+        enabled: root.commands.canSelectLine
+        onActivated: root.commands.selectLine(1)
     }
 
     Shortcut {
         sequence: "Ctrl+2"
-        enabled: root.l2Button !== null && !root.showingDisplay
-        onActivated: root.l2Button.tap()
+        enabled: root.commands.canSelectLine
+        onActivated: root.commands.selectLine(2)
     }
 
     Shortcut {

@@ -1,6 +1,9 @@
 #include "DesktopWindow.h"
 
 #include "platform/Device.h"
+#include "platform/ShortcutCommands.h"
+#include "platform/ViewControllerBase.h"
+#include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/InterfaceDescription.h"
 #include "platform/Log.h"
 #include "platform/desktop/MotionLog.h"
@@ -14,8 +17,8 @@
 
 namespace platform {
 
-DesktopWindow::DesktopWindow(Device& device, InterfaceDescription& mainInterface, Log& log, QObject* parent)
-    : QObject(parent), device_(device), interface_(mainInterface), log_(log)
+DesktopWindow::DesktopWindow(Device& device, Content content, Log& log, QObject* parent)
+    : QObject(parent), device_(device), content_(content), log_(log)
 {
 }
 
@@ -24,10 +27,13 @@ DesktopWindow::~DesktopWindow() = default;
 bool DesktopWindow::load()
 {
     engine_ = std::make_unique<QQmlApplicationEngine>();
-    QVariantMap properties = extra_;
+    QVariantMap properties;
     properties.insert(QStringLiteral("shell"), QVariant::fromValue<QObject*>(this));
-    properties.insert(QStringLiteral("mainView"), QVariant::fromValue<QObject*>(interface_.rootView()));
+    properties.insert(QStringLiteral("mainView"), QVariant::fromValue<QObject*>(content_.mainInterface.rootView()));
     properties.insert(QStringLiteral("device"), QVariant::fromValue<QObject*>(&device_));
+    properties.insert(QStringLiteral("alerts"), QVariant::fromValue<QObject*>(&content_.alerts));
+    properties.insert(QStringLiteral("screens"), QVariant::fromValue<QObject*>(&content_.screens));
+    properties.insert(QStringLiteral("shortcuts"), QVariant::fromValue<QObject*>(&content_.shortcuts));
     engine_->setInitialProperties(properties);
     // Each warning goes to the log once, in its category: not to standard
     // error as well.
@@ -73,7 +79,7 @@ void DesktopWindow::enterFullScreen(std::function<void()> onEscape)
     const QRect area = screen ? screen->geometry() : windowedGeometry_;
     const QSizeF bounds(std::max(area.width(), area.height()), std::min(area.width(), area.height()));
     device_.setScreenBounds(bounds);
-    interface_.relayout(bounds);
+    content_.mainInterface.relayout(bounds);
     window_->installEventFilter(this);
     setFullScreen(true);
     // Without a window manager the full-screen state is only a wish: take
@@ -88,7 +94,7 @@ void DesktopWindow::leaveFullScreen()
         return;
     window_->removeEventFilter(this);
     device_.setScreenBounds(windowedBounds_);
-    interface_.relayout(windowedBounds_);
+    content_.mainInterface.relayout(windowedBounds_);
     setFullScreen(false);
     if (window_->geometry() != windowedGeometry_)
         window_->setGeometry(windowedGeometry_);
@@ -112,7 +118,7 @@ void DesktopWindow::contentResized(double width, double height)
     // The app keeps to landscape: the long side is the width.
     const QSizeF bounds(std::max(width, height), std::min(width, height));
     device_.setScreenBounds(bounds);
-    interface_.relayout(bounds);
+    content_.mainInterface.relayout(bounds);
 }
 
 } // namespace platform

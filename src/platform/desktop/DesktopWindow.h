@@ -1,16 +1,15 @@
 #pragma once
 // The desktop window that draws the screens: it loads the QML interface,
-// hands it the screens' views and the dialog presenter, and keeps the
-// device's screen bounds equal to the window's size in points.
+// hands it the main screen's views, the screen stack, the dialog presenter
+// and the keyboard's commands, and keeps the device's screen bounds equal to
+// the window's size in points.
 //
-//   DesktopWindow window(device, mainInterface, log);
-//   window.setProperty(QStringLiteral("alerts"), &alerts);
+//   DesktopWindow window(device, {mainInterface, alerts, screens, shortcuts}, log);
 //   if (!window.load()) return 1;   // the reason went to the log
 
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
-#include <QVariantMap>
 
 #include "platform/FullScreen.h"
 
@@ -21,21 +20,28 @@ class QQmlApplicationEngine;
 
 namespace platform {
 
+class DesktopAlertPresenter;
 class Device;
 class InterfaceDescription;
 class Log;
+class ScreenStack;
+class ShortcutCommands;
 
 class DesktopWindow : public QObject, public FullScreenService {
     Q_OBJECT
     // True while the window covers the whole screen.
     Q_PROPERTY(bool fullScreen READ isFullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
 public:
-    DesktopWindow(Device& device, InterfaceDescription& mainInterface, Log& log, QObject* parent = nullptr);
-    ~DesktopWindow() override;
+    // What the window draws and whom its gestures reach; each must outlive it.
+    struct Content {
+        InterfaceDescription& mainInterface;
+        DesktopAlertPresenter& alerts;
+        ScreenStack& screens;
+        ShortcutCommands& shortcuts;
+    };
 
-    // Properties handed to Main.qml besides `shell` (this object), `mainView`
-    // and `device`: the presenter, the screen stack, the controller.
-    void setProperty(const QString& name, QObject* value) { extra_.insert(name, QVariant::fromValue(value)); }
+    DesktopWindow(Device& device, Content content, Log& log, QObject* parent = nullptr);
+    ~DesktopWindow() override;
 
     bool load();
     QQuickWindow* window() const { return window_; }
@@ -57,9 +63,8 @@ signals:
 
 private:
     Device& device_;
-    InterfaceDescription& interface_;
+    Content content_;
     Log& log_;
-    QVariantMap extra_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QQuickWindow> window_;
     bool fullScreen_ = false;

@@ -1,0 +1,74 @@
+#include "MainScreenShortcuts.h"
+
+#include "mainscreen/ViewController.h"
+
+namespace lumino {
+
+void MainScreenShortcuts::attach(ViewController& controller)
+{
+    vc_ = &controller;
+    const auto changed = [this] { emit availabilityChanged(); };
+    if (controller.TBDisplayed)
+        connect(controller.TBDisplayed, &platform::TextField::editingChanged, this, changed);
+    if (controller.touchButton_)
+        connect(controller.touchButton_, &platform::View::hiddenChanged, this, changed);
+    if (controller.emoButton)
+        connect(controller.emoButton, &platform::View::alphaChanged, this, changed);
+    emit availabilityChanged();
+}
+
+bool MainScreenShortcuts::showingDisplay() const
+{
+    return vc_ && vc_->touchButton_ && !vc_->touchButton_->isHidden();
+}
+
+bool MainScreenShortcuts::inEditingLayout() const
+{
+    return vc_ && ((vc_->TBDisplayed && vc_->TBDisplayed->isEditing()) || (vc_->emoButton && vc_->emoButton->alpha() > 0));
+}
+
+bool MainScreenShortcuts::canConfirmEditing() const
+{
+    return vc_ && vc_->TBDisplayed && vc_->TBDisplayed->isEditing() && !showingDisplay();
+}
+
+bool MainScreenShortcuts::canCancel() const
+{
+    return showingDisplay() || inEditingLayout();
+}
+
+bool MainScreenShortcuts::canSelectLine() const
+{
+    return vc_ && vc_->l1Button && vc_->l2Button && !showingDisplay();
+}
+
+void MainScreenShortcuts::confirmEditing()
+{
+    if (canConfirmEditing())
+        vc_->TBDisplayed->userPressReturn();
+}
+
+void MainScreenShortcuts::cancel()
+{
+    if (showingDisplay())
+        vc_->touchButton_->tap();
+    else if (inEditingLayout() && vc_->TBDisplayed)
+        vc_->TBDisplayed->userCancelEditing();
+}
+
+void MainScreenShortcuts::toggleDisplayMode()
+{
+    if (showingDisplay())
+        vc_->touchButton_->tap();
+    else if (vc_ && vc_->displayButton_)
+        vc_->displayButton_->tap();
+}
+
+void MainScreenShortcuts::selectLine(int line)
+{
+    if (!canSelectLine() || (line != 1 && line != 2))
+        return;
+    (line == 1 ? vc_->l1Button : vc_->l2Button)->tap();
+}
+
+} // namespace lumino
