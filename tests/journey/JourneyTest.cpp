@@ -2,7 +2,7 @@
 // under a virtual X display, driven with the mouse and keyboard as a user
 // drives it. After each step it checks the saved messages and the settings
 // file; it saves pictures of the main screen and of display mode in the
-// build folder (journey-screens/) and prints their paths.
+// build folder (journey-screens/TEST/) and prints their paths.
 //
 // Coordinates are the frames of ui/descriptions/MainScreen.json on the
 // 896 x 414 window, which sits at the top left of the screen: with no window
@@ -59,7 +59,9 @@ protected:
         env.insert("XDG_RUNTIME_DIR", tmp.path() + "/runtime");
         QDir().mkpath(tmp.path() + "/runtime");
         QFile::setPermissions(tmp.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        shots = QStringLiteral(LUMINO_BINARY_DIR "/journey-screens");
+        // A folder per test: the journeys run side by side.
+        shots = QStringLiteral(LUMINO_BINARY_DIR "/journey-screens/")
+            + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         QDir(shots).removeRecursively();
         QDir().mkpath(shots);
     }
