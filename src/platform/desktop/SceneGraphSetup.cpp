@@ -9,6 +9,7 @@
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QThreadPool>
 
 namespace platform {
 
@@ -32,10 +33,21 @@ void chooseSceneGraphBackend(Log& log)
         || renderer.contains(u"softpipe", Qt::CaseInsensitive)
         || renderer.contains(u"Software Rasterizer", Qt::CaseInsensitive);
     if (software) {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        useSoftwareRenderer();
         log.write(QStringLiteral("drawing with Qt Quick's software renderer (OpenGL renderer: %1)")
                       .arg(renderer.isEmpty() ? QStringLiteral("none") : renderer));
     }
+}
+
+void useSoftwareRenderer()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Qt's raster drawing splits each large fill and blend across the global
+    // thread pool, one task per 64 rows: a dozen threads woken several times
+    // a frame cost more in hand-offs than the split saves, and on a busy
+    // machine each wake-up may come late and hold the frame. One helper
+    // thread draws the parts in turn. (Nothing of ours uses that pool.)
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 void useVerdanaLikeFace()

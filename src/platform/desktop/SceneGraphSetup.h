@@ -15,6 +15,10 @@ class Log;
 // chosen through QT_QUICK_BACKEND is left alone.
 void chooseSceneGraphBackend(Log& log);
 
+// Qt Quick's software backend, with Qt's raster drawing kept to one helper
+// thread instead of one per core.
+void useSoftwareRenderer();
+
 // The display labels ask for "Verdana"; where no face of that name is
 // installed, it is drawn with DejaVu Sans, a face of the same proportions.
 void useVerdanaLikeFace();
