@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <QDir>
 #include <QFont>
 #include <QFontInfo>
 #include <QOffscreenSurface>
@@ -11,12 +12,34 @@
 #include <QSGRendererInterface>
 #include <QThreadPool>
 
+#include <functional>
+
 namespace platform {
 
-void chooseSceneGraphBackend(Log& log)
+bool drawsInSoftware(bool hasRenderNode, const std::function<QString()>& openGLRenderer)
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || qEnvironmentVariable("QT_QPA_PLATFORM") == u"offscreen")
-        return;
+    if (!hasRenderNode)
+        return true;
+    const QString renderer = openGLRenderer();
+    return renderer.isEmpty() || renderer.contains(u"llvmpipe", Qt::CaseInsensitive)
+        || renderer.contains(u"softpipe", Qt::CaseInsensitive)
+        || renderer.contains(u"Software Rasterizer", Qt::CaseInsensitive);
+}
+
+namespace {
+
+// A GPU that draws for unprivileged programs shows as a DRM render node.
+bool hasRenderNode()
+{
+#ifdef Q_OS_LINUX
+    return !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty();
+#else
+    return true; // unknown: ask OpenGL
+#endif
+}
+
+QString openGLRenderer()
+{
     QOpenGLContext context;
     QString renderer;
     if (context.create()) {
@@ -29,9 +52,20 @@ void chooseSceneGraphBackend(Log& log)
             context.doneCurrent();
         }
     }
-    const bool software = renderer.isEmpty() || renderer.contains(u"llvmpipe", Qt::CaseInsensitive)
-        || renderer.contains(u"softpipe", Qt::CaseInsensitive)
-        || renderer.contains(u"Software Rasterizer", Qt::CaseInsensitive);
+    return renderer;
+}
+
+} // namespace
+
+void chooseSceneGraphBackend(Log& log)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || qEnvironmentVariable("QT_QPA_PLATFORM") == u"offscreen")
+        return;
+    QString renderer = QStringLiteral("not asked: no GPU render node");
+    const bool software = drawsInSoftware(hasRenderNode(), [&] {
+        renderer = openGLRenderer();
+        return renderer;
+    });
     if (software) {
         useSoftwareRenderer();
         log.write(QStringLiteral("drawing with Qt Quick's software renderer (OpenGL renderer: %1)")
