@@ -1,6 +1,7 @@
 #include "GlowText.h"
 
 #include "FrameClock.h"
+#include "StripedImageNode.h"
 #include "platform/MeasuredText.h"
 #include "platform/TextMeasure.h"
 #include "platform/desktop/MotionLog.h"
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QSGImageNode>
 #include <QSGTransformNode>
 #include <QTextLayout>
 
@@ -529,10 +529,10 @@ void GlowText::itemChange(ItemChange change, const ItemChangeData& value)
 
 namespace {
 // The root of the drawing: a translation for the smoothed position, then
-// one image node per tile, keyed by the tile's index.
+// one node per tile, keyed by the tile's index.
 class TilesNode : public QSGTransformNode {
 public:
-    QHash<int, QSGImageNode*> tiles;
+    QHash<int, StripedImageNode*> tiles;
 };
 } // namespace
 
@@ -559,31 +559,27 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
                 ++it;
             }
         }
+        const qreal originY = mapToScene(QPointF(0, 0)).y();
         for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
             if (it.value().isNull())
                 continue; // already on the screen
             const QImage& img = it.value();
-            QSGImageNode* node = root->tiles.value(it.key());
+            StripedImageNode*& node = root->tiles[it.key()];
             const bool added = !node;
-            if (added) {
-                node = window()->createImageNode();
-                node->setOwnsTexture(true);
-            }
-            // The software renderer needs the texture before the node is in the tree.
-            node->setTexture(window()->createTextureFromImage(img));
+            if (added)
+                node = new StripedImageNode;
             const QSizeF size = img.deviceIndependentSize();
             const double top = img.offset().y() / img.devicePixelRatio(); // the blank rows above it were cut
-            node->setRect(QRectF(it.key() * kTileWidth - plan_->pad, top - plan_->pad, size.width(), size.height()));
-            node->setFiltering(QSGTexture::Linear);
-            if (added) {
+            node->setImage(window(), img,
+                           QRectF(it.key() * kTileWidth - plan_->pad, top - plan_->pad, size.width(), size.height()),
+                           originY);
+            if (added)
                 root->appendChildNode(node);
-                root->tiles.insert(it.key(), node);
-            }
             it.value() = QImage(); // the texture holds it now
         }
     } else if (!plan_) {
         texturesDirty_ = false;
-        for (QSGImageNode* n : std::as_const(root->tiles)) {
+        for (StripedImageNode* n : std::as_const(root->tiles)) {
             root->removeChildNode(n);
             delete n;
         }
