@@ -269,11 +269,11 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
         ASSERT_EQ(glows.size(), c.text2.isEmpty() ? 1 : 2);
         const auto drawn = [&](bool opaque) {
             for (platform::GlowText* g : glows) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return g->tilesKept() > 0 && g->drawsOpaque() == opaque; }, 5000))
+                // Each tile redrawn the new way before the picture is taken.
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return g->tilesKept() > 0 && g->drawsOpaque() == opaque && g->tilesCurrent(); }, 10000))
                     << g->objectName().toStdString() << " draws opaque: " << g->drawsOpaque();
             }
-            // Each tile redrawn the new way before the picture is taken.
-            QTest::qWait(50);
             QCoreApplication::processEvents();
             return window->grabWindow();
         };

@@ -382,6 +382,7 @@ void GlowText::replan(bool keepShown)
     ++generation_;
     worker_.clear();
     pending_.clear();
+    beyondEnd_.clear();
     if (keepShown) {
         stale_ = tiles_.keys();
     } else {
@@ -475,7 +476,7 @@ void GlowText::requestTiles()
         }
     }
     for (int i = std::max(0, first); i <= last; ++i) {
-        if ((tiles_.contains(i) && !stale_.contains(i)) || pending_.contains(i))
+        if ((tiles_.contains(i) && !stale_.contains(i)) || pending_.contains(i) || beyondEnd_.contains(i))
             continue;
         pending_.append(i);
         std::shared_ptr<const GlowPlan> plan = plan_;
@@ -483,8 +484,12 @@ void GlowText::requestTiles()
         QPointer<GlowText> self(this);
         worker_.start([plan, generation, i, self] {
             QImage image = plan->renderTile(i);
-            if (image.isNull() && i > 0)
-                return; // past the end of the text
+            if (image.isNull() && i > 0) { // past the end of the text
+                QMetaObject::invokeMethod(
+                    self.data(), [self, generation, i] { if (self) self->tileBeyondEnd(generation, i); },
+                    Qt::QueuedConnection);
+                return;
+            }
             QMetaObject::invokeMethod(
                 self.data(), [self, generation, i, image] { if (self) self->tileReady(generation, i, image); },
                 Qt::QueuedConnection);
@@ -494,6 +499,13 @@ void GlowText::requestTiles()
         texturesDirty_ = true;
         emit tilesChanged();
     }
+}
+
+void GlowText::tileBeyondEnd(quint64 generation, int index)
+{
+    pending_.removeOne(index);
+    if (generation == generation_)
+        beyondEnd_.insert(index);
 }
 
 void GlowText::tileReady(quint64 generation, int index, QImage image)

@@ -36,6 +36,7 @@
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSet>
 #include <QThreadPool>
 
 #include <memory>
@@ -94,6 +95,9 @@ public:
     // stretch at a time).
     int longestLayout() const;
     int tilesKept() const { return int(tiles_.size()); }
+    // Whether every tile on screen is drawn by the current plan: none is
+    // waiting for the worker or shown from an earlier plan.
+    bool tilesCurrent() const { return pending_.isEmpty() && stale_.isEmpty(); }
     double textWidth() const;
 
 signals:
@@ -117,6 +121,7 @@ private:
     void watchAncestors();
     void requestTiles();
     void tileReady(quint64 generation, int index, QImage image);
+    void tileBeyondEnd(quint64 generation, int index);
     // How far from its model x the text is drawn in this frame.
     double smoothedOffset();
 
@@ -134,6 +139,7 @@ private:
     QHash<int, QImage> tiles_;        // tile index -> image, waiting for or in a texture
     QList<int> pending_;              // asked of the worker
     QList<int> stale_;                // shown, drawn by an earlier plan, being redrawn
+    QSet<int> beyondEnd_;             // past the end of the text: nothing to draw
     QList<QPointer<GlowText>> others_; // the window's other glows, whose bands may meet this one's
     QList<QMetaObject::Connection> ancestorWatch_;
     int rendered_ = 0;
