@@ -143,7 +143,7 @@ TEST(DesktopIntegration, ASecondPlainStartBringsTheWindowToTheFrontWithTheKeyboa
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/packages.txt)";
     QProcess server;
     // -displayfd 1: Xvfb picks a free display and prints its number.
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
+    server.start(xvfb, {"-displayfd", "1", "-noreset", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
     QByteArray number;
     while (!number.contains('\n') && server.waitForReadyRead(30000))
         number += server.readAllStandardOutput();

@@ -79,10 +79,11 @@ protected:
     }
 
     // The server picks a free display number itself and writes it to its
-    // standard output, so tests running side by side never share a display.
+    // standard output, so tests running side by side never share a display;
+    // it does not reset when a journey's app quits, so the next app finds it.
     void startDisplay()
     {
-        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
+        xvfb.start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
         if (!xvfb.waitForStarted())
             return;
         QByteArray number;
