@@ -1,5 +1,6 @@
-// Start-up of the whole program to its first drawn frame, with 1,000 saved
-// messages: each run starts the real `lumino` binary on a prepared data
+// Start-up of the whole program to its first drawn frame, with 8, 1,000 and
+// 10,000 saved messages, to the main screen and straight into display mode
+// (`--display TEXT`, which saves the text first): each run starts the real `lumino` binary on a prepared data
 // folder and stops the clock when the program reports that its window's
 // first frame is on the screen (LUMINO_REPORT_FIRST_FRAME). The time covers
 // everything the user waits for: loading the program and its libraries,
@@ -22,7 +23,7 @@ constexpr int kSamples = 8; // written by the first run
 
 // One start; the time to the first frame in seconds, or a negative value
 // when the program did not get there.
-double startOnce(const QString& dataDir)
+double startOnce(const QString& dataDir, const QStringList& extra = {})
 {
     QProcess lumino;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -32,7 +33,7 @@ double startOnce(const QString& dataDir)
     lumino.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    lumino.start(QStringLiteral(LUMINO_PROGRAM), {QStringLiteral("--data-dir"), dataDir});
+    lumino.start(QStringLiteral(LUMINO_PROGRAM), QStringList{QStringLiteral("--data-dir"), dataDir} + extra);
     double seconds = -1;
     QByteArray out;
     while (clock.elapsed() < 20000 && lumino.state() != QProcess::NotRunning) {
@@ -51,9 +52,13 @@ double startOnce(const QString& dataDir)
     return seconds;
 }
 
+// Starts with `state.range(0)` saved messages; with range(1) set, straight
+// into display mode with a text that is already saved (so the library keeps
+// its size), as a script or a launcher does.
 void StartupToFirstFrame(benchmark::State& state)
 {
     const int messages = int(state.range(0));
+    const bool display = state.range(1) != 0;
     QTemporaryDir data;
     const QString documents = data.path() + QStringLiteral("/Documents");
     QDir().mkpath(documents);
@@ -69,8 +74,15 @@ void StartupToFirstFrame(benchmark::State& state)
         return;
     }
     const int listed = int(QDir(documents).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
+    const QStringList extra = display
+        ? QStringList{QStringLiteral("--display"), QStringLiteral("Saved message number 1 \u2764")}
+        : QStringList{};
+    if (display && startOnce(data.path(), extra) < 0) { // the text's first save
+        state.SkipWithError("lumino did not draw a frame in display mode");
+        return;
+    }
     for (auto _ : state) {
-        const double seconds = startOnce(data.path());
+        const double seconds = startOnce(data.path(), extra);
         if (seconds < 0) {
             state.SkipWithError("lumino did not draw a frame");
             return;
@@ -79,7 +91,10 @@ void StartupToFirstFrame(benchmark::State& state)
     }
     state.counters["messages"] = listed;
 }
-BENCHMARK(StartupToFirstFrame)->Arg(8)->Arg(1000)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartupToFirstFrame)
+    ->ArgNames({"messages", "display"})
+    ->ArgsProduct({{8, 1000, 10000}, {0, 1}})
+    ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

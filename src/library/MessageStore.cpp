@@ -147,8 +147,14 @@ void MessageStore::removeCopiesOf(const QString& text, const QString& keep)
     const QStringList names = list();
     if (texts_)
         texts_->keepOnly(names);
+    // Strict UTF-8 gives each text one spelling, so a file of another size
+    // cannot hold `text`: its size, from the file system, spares reading it
+    // (the first save after start-up would otherwise read every file).
+    const qint64 size = text.toUtf8().size();
     for (const QString& name : names) {
         if (name == keep)
+            continue;
+        if (const std::optional<platform::FileStamp> stamp = files_.stampOf(pathOf(name)); stamp && stamp->size != size)
             continue;
         // A file that cannot be read or decoded is never a copy.
         const std::optional<QString> saved = readRemembered(name);

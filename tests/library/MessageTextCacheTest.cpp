@@ -67,19 +67,20 @@ public:
 
 TEST_F(MessageTextCacheTest, ASecondSaveReadsOnlyWhatChanged)
 {
+    // All of one size, so no file is passed over for its size alone.
     for (int i = 0; i < 50; ++i)
         writeAged(QStringLiteral("20200101-%1.txt").arg(i, 6, 10, QLatin1Char('0')),
-                  QStringLiteral("Message %1").arg(i).toUtf8(), 10);
-    store().save(u"First"_qs, "20240101-120000");
+                  QStringLiteral("Message %1").arg(i, 2, 10, QLatin1Char('0')).toUtf8(), 10);
+    store().save(u"First save"_qs, "20240101-120000");
     EXPECT_EQ(files->reads, 50);
     EXPECT_EQ(texts.size(), 50);
 
     files->reads = 0;
-    store().save(u"Message 7"_qs, "20240101-120001");
+    store().save(u"Message 07"_qs, "20240101-120001");
     // The file the first save wrote, and the copy, read again before it is removed.
     EXPECT_EQ(files->reads, 2);
     EXPECT_FALSE(QFile::exists(doc("20200101-000007.txt")));
-    EXPECT_EQ(fileBytes(doc("20240101-120001.txt")), QByteArray("Message 7"));
+    EXPECT_EQ(fileBytes(doc("20240101-120001.txt")), QByteArray("Message 07"));
     // The removed file forgotten, the first save's file remembered.
     EXPECT_EQ(texts.size(), 50);
 }
@@ -118,7 +119,7 @@ TEST_F(MessageTextCacheTest, FilesChangedBehindTheStoresBack)
         texts = MessageTextCache();
         writeAged(name, c.before, 10);
         writeAged(QStringLiteral("20200101-000001.txt"), "Other", 10);
-        store().save(u"Something else"_qs, "20240101-120000"); // remembers both files
+        store().save(u"Sorry"_qs, "20240101-120000"); // of their size: remembers both files
         ASSERT_EQ(texts.size(), 2);
         c.change(*this);
         store().save(u"Hello"_qs, "20240101-120001");
@@ -161,4 +162,38 @@ TEST(MessageTextCacheClock, FilesJustWrittenAreReadOnEverySave)
     writeFile(p.documents() + u"/20200101-000000.txt"_qs, "Hello"); // same size, within the same moment
     store.save(u"Hello"_qs, "20240101-120001");
     EXPECT_FALSE(QFile::exists(p.documents() + u"/20200101-000000.txt"_qs));
+}
+
+// A file of another size than the text's UTF-8 cannot hold it (strict UTF-8
+// spells each text one way) and is not read; files of its size are, and only
+// a real copy goes, whatever the bytes of the others.
+TEST_F(MessageTextCacheTest, OnlyFilesOfTheTextsSizeAreRead)
+{
+    struct File {
+        const char* name;
+        QByteArray bytes;
+        bool read, removed; // by the save of "Hello \u2764"
+    };
+    const File files_[] = {
+        {"20200101-000000.txt", "Hello \xE2\x9D\xA4", true, true}, // the copy
+        {"20200101-000001.txt", "Hallo \xE2\x9D\xA4", true, false}, // same size, another text
+        {"20200101-000002.txt", "Hello \xFF\xFF\xFF", true, false}, // same size, not UTF-8
+        {"20200101-000003.txt", "\xEF\xBB\xBFHello \xE2\x9D\xA4", false, false}, // a leading U+FEFF: another text
+        {"20200101-000004.txt", "Hello", false, false},
+        {"20200101-000005.txt", "Hello \xE2\x9D\xA4 and more", false, false},
+        {"20200101-000006.txt", "", false, false},
+    };
+    for (const File& f : files_)
+        writeAged(QString::fromLatin1(f.name), f.bytes, 10);
+    files->reads = 0;
+    store().save(QStringLiteral(u"Hello \u2764"), "20240101-120000");
+    // Each file of the text's size once, and the copy again before it goes.
+    int expected = 1;
+    for (const File& f : files_) {
+        SCOPED_TRACE(f.name);
+        expected += f.read;
+        EXPECT_EQ(QFile::exists(doc(QString::fromLatin1(f.name))), !f.removed);
+    }
+    EXPECT_EQ(files->reads, expected);
+    EXPECT_EQ(fileBytes(doc("20240101-120000.txt")), QByteArray("Hello \xE2\x9D\xA4"));
 }

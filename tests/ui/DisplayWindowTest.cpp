@@ -184,3 +184,123 @@ TEST(DisplayWindow, LabelsDrawInTheirFontFrameAndGlowForShortAndLongTexts)
         }
     }
 }
+
+namespace {
+
+// The largest difference of any colour channel between two pictures, and
+// how many pixels differ at all.
+std::pair<int, int> difference(const QImage& a, const QImage& b)
+{
+    int most = 0, pixels = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            most = std::max(most, d);
+            pixels += d > 0;
+        }
+    }
+    return {most, pixels};
+}
+
+} // namespace
+
+// On the sign's black backdrop a glow alone in its band is drawn in tiles
+// without alpha (the renderer copies them instead of clearing and blending),
+// and the window shows the same pixels as with tiles that keep their alpha.
+// Where two glows meet, or while the sign fades, the tiles keep their alpha.
+TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
+{
+    const QString longText = QStringLiteral("Lumino scrolls on ").repeated(20).left(300);
+    struct Case {
+        const char* name;
+        QSize window;
+        QString text1, text2;
+        bool opaque; // the lines' glows do not meet
+        int grid;    // none, round, square
+    };
+    const Case cases[] = {
+        {"one line, wide, round grid", {896, 414}, QStringLiteral("Hello"), QString(), true, 1},
+        {"long line, not wide, no grid", {1024, 768}, longText, QString(), true, 0},
+        {"emoji line, square grid", {1024, 768}, QString::fromUtf8("Hi 😀🎉 there"), QString(), true, 2},
+        {"two lines far apart", {1024, 768}, QStringLiteral("Hello"), QStringLiteral("World"), true, 1},
+        {"two lines whose glows meet", {896, 414}, QStringLiteral("Hello"), QStringLiteral("World"), false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayWindow w;
+        ASSERT_TRUE(w.loaded);
+        QQuickWindow* window = w.window.window();
+        window->resize(c.window);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        w.screen.platform.fullScreen.fullBounds = QSizeF(c.window);
+        w.vc->matrix->setSelectedSegmentIndex(c.grid);
+        QList<platform::Label*> previews{w.vc->subScrollingLabel};
+        w.vc->subScrollingLabel->setText(c.text1);
+        w.vc->subScrollingLabel2->setText(c.text2);
+        if (!c.text2.isEmpty())
+            previews.append(w.vc->subScrollingLabel2);
+        for (platform::Label* p : previews)
+            p->sizeToFit();
+        QQuickItem* button = w.item(QStringLiteral("displayButton"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        // Past the start pause, until line 1 is well on screen.
+        w.ticks(70);
+        for (int i = 0; i < 2000 && w.vc->scrollingLabel->x() > c.window.width() / 3; ++i)
+            w.ticks(1);
+        QQuickItem* sign = w.item(QStringLiteral("touchButton"));
+        ASSERT_NE(sign, nullptr);
+        ASSERT_TRUE(sign->isVisible()) << "in display mode";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sign->opacity() == 1.0; }, 5000));
+        w.ticks(1); // a tick at full opacity
+
+        QList<platform::GlowText*> glows;
+        for (const char* name : {"scrollingLabelGlow", "scrollingLabel2Glow"}) {
+            auto* g = qobject_cast<platform::GlowText*>(w.item(QString::fromLatin1(name)));
+            ASSERT_NE(g, nullptr);
+            if (!g->text().isEmpty())
+                glows.append(g);
+        }
+        ASSERT_EQ(glows.size(), c.text2.isEmpty() ? 1 : 2);
+        const auto drawn = [&](bool opaque) {
+            for (platform::GlowText* g : glows) {
+                // Each tile redrawn the new way before the picture is taken.
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return g->tilesKept() > 0 && g->drawsOpaque() == opaque && g->tilesCurrent(); }, 10000))
+                    << g->objectName().toStdString() << " draws opaque: " << g->drawsOpaque();
+            }
+            QCoreApplication::processEvents();
+            return window->grabWindow();
+        };
+        const QImage shown = drawn(c.opaque);
+        for (platform::GlowText* g : glows)
+            EXPECT_EQ(g->backdrop(), QColor(Qt::black));
+
+        // The same scene with tiles that keep their alpha everywhere.
+        for (platform::GlowText* g : glows)
+            g->setBackdrop(Qt::transparent);
+        const QImage blended = drawn(false);
+        ASSERT_EQ(shown.size(), blended.size());
+        const auto [most, pixels] = difference(shown, blended);
+        EXPECT_LE(most, 1) << pixels << " pixels differ";
+        // And the glow really is on the screen in both.
+        EXPECT_GT(look(blended, blended.rect(), w.vc->scrollingLabel->textColor()).text, 100);
+
+        if (c.opaque) {
+            // While the sign fades, what shows through is not the black alone.
+            for (platform::GlowText* g : glows)
+                g->setBackdrop(Qt::black);
+            drawn(true);
+            sign->setOpacity(0.5);
+            for (platform::GlowText* g : glows)
+                EXPECT_FALSE(g->drawsOpaque());
+            sign->setOpacity(1);
+            for (platform::GlowText* g : glows)
+                EXPECT_TRUE(g->drawsOpaque());
+        }
+    }
+}

@@ -15,5 +15,7 @@ GlowText {
     glowColor: model.layer.shadowColor
     glowRadius: model.layer.shadowOpacity > 0 ? model.layer.shadowRadius : 0
     glowOpacity: model.layer.shadowOpacity
+    // The sign's black backdrop, behind every display label.
+    backdrop: "black"
     modelX: model.x
 }

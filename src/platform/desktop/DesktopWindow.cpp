@@ -22,7 +22,13 @@ DesktopWindow::DesktopWindow(Device& device, Content content, Log& log, QObject*
 {
 }
 
-DesktopWindow::~DesktopWindow() = default;
+DesktopWindow::~DesktopWindow()
+{
+    // The engine destroys the window after this body; by then it is a plain
+    // QWindow and must not reach our filter any more.
+    if (window_)
+        window_->removeEventFilter(this);
+}
 
 bool DesktopWindow::load()
 {

@@ -6,6 +6,10 @@
 //   platform::chooseSceneGraphBackend(log);
 //   platform::useVerdanaLikeFace();
 
+#include <QString>
+
+#include <functional>
+
 namespace platform {
 
 class Log;
@@ -14,6 +18,16 @@ class Log;
 // software backend costs several times less CPU: switch to it. A backend
 // chosen through QT_QUICK_BACKEND is left alone.
 void chooseSceneGraphBackend(Log& log);
+
+// The choice: without a GPU render node OpenGL can only draw in software,
+// and `openGLRenderer` (OpenGL's renderer name, empty without OpenGL) is not
+// asked: asking loads the software rasterizer (LLVM, some 50 MB resident)
+// and takes tens of milliseconds of the start for nothing.
+bool drawsInSoftware(bool hasRenderNode, const std::function<QString()>& openGLRenderer);
+
+// Qt Quick's software backend, with Qt's raster drawing kept to one helper
+// thread instead of one per core.
+void useSoftwareRenderer();
 
 // The display labels ask for "Verdana"; where no face of that name is
 // installed, it is drawn with DejaVu Sans, a face of the same proportions.

@@ -1,6 +1,7 @@
 #include "GlowText.h"
 
 #include "FrameClock.h"
+#include "StripedImageNode.h"
 #include "platform/MeasuredText.h"
 #include "platform/TextMeasure.h"
 #include "platform/desktop/MotionLog.h"
@@ -9,10 +10,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QSGImageNode>
 #include <QSGTransformNode>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,6 +24,12 @@ namespace platform {
 namespace {
 
 constexpr int kTileWidth = 1024;
+
+// x / 255 rounded, as the renderer's blending rounds.
+int div255(int x)
+{
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
 
 void boxBlurRows(uchar* data, int w, int h, int stride, int r, std::vector<uchar>& line)
 {
@@ -75,6 +82,8 @@ struct GlowPlan {
     double opacity = 0;
     qreal dpr = 1;
     int pad = 0;
+    bool opaque = false; // drawn onto `backdrop`, without alpha
+    QColor backdrop;
 
     // Worker side.
     mutable std::once_flag laidOut;
@@ -164,7 +173,7 @@ struct GlowPlan {
         }
 
         QImage out(int(std::ceil(coreW * dpr)), fullH, QImage::Format_ARGB32_Premultiplied);
-        out.fill(Qt::transparent);
+        out.fill(opaque ? backdrop : QColor(Qt::transparent));
         const int offset = int(std::lround(pad * dpr));
         if (radius > 0 && opacity > 0) {
             // A Gaussian whose sigma is the shadow radius, as three box blurs:
@@ -185,19 +194,49 @@ struct GlowPlan {
             }
             const int gr = glowColor.red(), gg = glowColor.green(), gb = glowColor.blue();
             const double ga = glowColor.alphaF() * opacity;
+            // Onto the backdrop: the premultiplied glow over it, as the renderer would blend it.
+            const int br = opaque ? backdrop.red() : 0, bg = opaque ? backdrop.green() : 0,
+                      bb = opaque ? backdrop.blue() : 0;
             for (int y = 0; y < fullH; ++y) {
                 QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
                 const uchar* a = alpha.data() + size_t(y) * fullW + offset;
                 for (int x = 0; x < out.width(); ++x) {
                     const int al = int(a[x] * ga + 0.5);
-                    dst[x] = qRgba(gr * al / 255, gg * al / 255, gb * al / 255, al);
+                    const int r = gr * al / 255, g = gg * al / 255, b = gb * al / 255;
+                    dst[x] = opaque ? qRgb(r + div255(br * (255 - al)), g + div255(bg * (255 - al)),
+                                           b + div255(bb * (255 - al)))
+                                    : qRgba(r, g, b, al);
                 }
             }
         }
         QPainter p(&out);
         p.drawImage(QPoint(-offset, 0), text);
         p.end();
+        if (opaque) // every pixel is opaque now: say so, and the renderer copies the tile
+            out.reinterpretAsFormat(QImage::Format_RGB32);
+        out = inkRows(out);
         out.setDevicePixelRatio(dpr);
+        return out;
+    }
+
+    // The rows of `tile` that differ from what lies behind it, with their
+    // first row as the image's offset: the rows above and below the ink
+    // and its glow (a line without descenders leaves many) are then neither
+    // kept nor redrawn each frame.
+    QImage inkRows(const QImage& tile) const
+    {
+        const QRgb blank = opaque ? backdrop.rgb() | 0xff000000u : 0u;
+        const auto inked = [&](int y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+            return std::any_of(row, row + tile.width(), [&](QRgb p) { return (p | (opaque ? 0xff000000u : 0u)) != blank; });
+        };
+        int top = 0, bottom = tile.height() - 1;
+        while (top < bottom && !inked(top))
+            ++top;
+        while (bottom > top && !inked(bottom))
+            --bottom;
+        QImage out = top == 0 && bottom == tile.height() - 1 ? tile : tile.copy(0, top, tile.width(), bottom - top + 1);
+        out.setOffset(QPoint(0, top));
         return out;
     }
 };
@@ -282,14 +321,88 @@ void GlowText::setGlowOpacity(double o)
     replan();
 }
 
-void GlowText::replan()
+void GlowText::setBackdrop(const QColor& c)
+{
+    if (c == backdrop_)
+        return;
+    backdrop_ = c;
+    emit styleChanged();
+    replan();
+}
+
+bool GlowText::drawsOpaque() const
+{
+    return plan_ && plan_->opaque;
+}
+
+bool GlowText::canDrawOpaque() const
+{
+    if (backdrop_.alpha() != 255 || !window() || !isVisible())
+        return false;
+    for (const QQuickItem* item = this; item; item = item->parentItem()) {
+        if (item->opacity() < 1)
+            return false; // fading: what shows through is not the backdrop alone
+    }
+    // The band this glow draws in, with the glow's reach above and below.
+    const auto band = [](const GlowText* g) {
+        const double pad = std::ceil(g->glowRadius_ * 3);
+        const QRectF r = g->mapRectToScene(QRectF(0, 0, g->width(), g->height()));
+        return std::pair(r.top() - pad, r.bottom() + pad);
+    };
+    const auto [top, bottom] = band(this);
+    for (const QPointer<GlowText>& other : others_) {
+        if (!other || other == this || !other->isVisible() || other->text_.isEmpty())
+            continue;
+        const auto [otherTop, otherBottom] = band(other);
+        if (otherTop < bottom && top < otherBottom)
+            return false; // the two glows meet: each must let the other show through
+    }
+    return true;
+}
+
+void GlowText::updateDrawMode()
+{
+    if (plan_ && plan_->opaque != canDrawOpaque())
+        replan(true);
+}
+
+void GlowText::watchAncestors()
+{
+    for (const QMetaObject::Connection& c : std::as_const(ancestorWatch_))
+        disconnect(c);
+    ancestorWatch_.clear();
+    if (!window())
+        return;
+    for (QQuickItem* item = parentItem(); item; item = item->parentItem())
+        ancestorWatch_.append(connect(item, &QQuickItem::opacityChanged, this, &GlowText::updateDrawMode));
+}
+
+void GlowText::replan(bool keepShown)
 {
     ++generation_;
     worker_.clear();
-    tiles_.clear();
     pending_.clear();
-    texturesDirty_ = true;
+    beyondEnd_.clear();
+    if (keepShown) {
+        stale_ = tiles_.keys();
+    } else {
+        tiles_.clear();
+        stale_.clear();
+        texturesDirty_ = true;
+    }
+    // The same text drawn another way: what was laid out for the shown tiles still counts.
+    const int laidOut = keepShown && plan_ ? plan_->longestLayout.load() : 0;
     plan_.reset();
+    others_.clear();
+    if (window()) { // the glows there now; the display's labels are all made with the window
+        QList<QQuickItem*> todo{window()->contentItem()};
+        while (!todo.isEmpty()) {
+            QQuickItem* item = todo.takeLast();
+            if (auto* g = qobject_cast<GlowText*>(item); g && g != this)
+                others_.append(g);
+            todo += item->childItems();
+        }
+    }
     if (!text_.isEmpty()) {
         auto plan = std::make_shared<GlowPlan>();
         plan->text = text_;
@@ -301,6 +414,9 @@ void GlowText::replan()
         plan->opacity = glowOpacity_;
         plan->dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
         plan->pad = int(std::ceil(glowRadius_ * 3)); // the glow fades out within 3 sigma
+        plan->opaque = canDrawOpaque();
+        plan->backdrop = backdrop_;
+        plan->longestLayout = laidOut;
         plan_ = plan;
     }
     emit tilesChanged();
@@ -339,6 +455,10 @@ void GlowText::requestTiles()
 {
     if (!plan_ || !window() || !isVisible())
         return;
+    if (plan_->opaque != canDrawOpaque()) {
+        replan(true); // and asks for the tiles of the new plan
+        return;
+    }
     const double sceneX = mapToScene(QPointF(0, 0)).x();
     const double visibleLeft = -sceneX + plan_->pad;
     const double visibleRight = visibleLeft + window()->width();
@@ -348,6 +468,7 @@ void GlowText::requestTiles()
     bool changed = false;
     for (auto it = tiles_.begin(); it != tiles_.end();) {
         if (it.key() < first || it.key() > last) {
+            stale_.removeOne(it.key());
             it = tiles_.erase(it);
             changed = true;
         } else {
@@ -355,7 +476,7 @@ void GlowText::requestTiles()
         }
     }
     for (int i = std::max(0, first); i <= last; ++i) {
-        if (tiles_.contains(i) || pending_.contains(i))
+        if ((tiles_.contains(i) && !stale_.contains(i)) || pending_.contains(i) || beyondEnd_.contains(i))
             continue;
         pending_.append(i);
         std::shared_ptr<const GlowPlan> plan = plan_;
@@ -363,8 +484,12 @@ void GlowText::requestTiles()
         QPointer<GlowText> self(this);
         worker_.start([plan, generation, i, self] {
             QImage image = plan->renderTile(i);
-            if (image.isNull() && i > 0)
-                return; // past the end of the text
+            if (image.isNull() && i > 0) { // past the end of the text
+                QMetaObject::invokeMethod(
+                    self.data(), [self, generation, i] { if (self) self->tileBeyondEnd(generation, i); },
+                    Qt::QueuedConnection);
+                return;
+            }
             QMetaObject::invokeMethod(
                 self.data(), [self, generation, i, image] { if (self) self->tileReady(generation, i, image); },
                 Qt::QueuedConnection);
@@ -376,11 +501,19 @@ void GlowText::requestTiles()
     }
 }
 
+void GlowText::tileBeyondEnd(quint64 generation, int index)
+{
+    pending_.removeOne(index);
+    if (generation == generation_)
+        beyondEnd_.insert(index);
+}
+
 void GlowText::tileReady(quint64 generation, int index, QImage image)
 {
     pending_.removeOne(index);
     if (generation != generation_)
         return;
+    stale_.removeOne(index);
     tiles_.insert(index, std::move(image));
     ++rendered_;
     if (motionlog::enabled()) {
@@ -396,18 +529,22 @@ void GlowText::tileReady(quint64 generation, int index, QImage image)
 void GlowText::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange)
+    if (change == ItemSceneChange) {
         clock_ = FrameClock::of(value.window);
+        watchAncestors();
+    }
+    if (change == ItemOpacityHasChanged)
+        updateDrawMode();
     if (change == ItemSceneChange || change == ItemVisibleHasChanged || change == ItemDevicePixelRatioHasChanged)
         replan();
 }
 
 namespace {
 // The root of the drawing: a translation for the smoothed position, then
-// one image node per tile, keyed by the tile's index.
+// one node per tile, keyed by the tile's index.
 class TilesNode : public QSGTransformNode {
 public:
-    QHash<int, QSGImageNode*> tiles;
+    QHash<int, StripedImageNode*> tiles;
 };
 } // namespace
 
@@ -434,30 +571,27 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
                 ++it;
             }
         }
+        const qreal originY = mapToScene(QPointF(0, 0)).y();
         for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
             if (it.value().isNull())
                 continue; // already on the screen
             const QImage& img = it.value();
-            QSGImageNode* node = root->tiles.value(it.key());
+            StripedImageNode*& node = root->tiles[it.key()];
             const bool added = !node;
-            if (added) {
-                node = window()->createImageNode();
-                node->setOwnsTexture(true);
-            }
-            // The software renderer needs the texture before the node is in the tree.
-            node->setTexture(window()->createTextureFromImage(img));
+            if (added)
+                node = new StripedImageNode;
             const QSizeF size = img.deviceIndependentSize();
-            node->setRect(QRectF(it.key() * kTileWidth - plan_->pad, -plan_->pad, size.width(), size.height()));
-            node->setFiltering(QSGTexture::Linear);
-            if (added) {
+            const double top = img.offset().y() / img.devicePixelRatio(); // the blank rows above it were cut
+            node->setImage(window(), img,
+                           QRectF(it.key() * kTileWidth - plan_->pad, top - plan_->pad, size.width(), size.height()),
+                           originY);
+            if (added)
                 root->appendChildNode(node);
-                root->tiles.insert(it.key(), node);
-            }
             it.value() = QImage(); // the texture holds it now
         }
     } else if (!plan_) {
         texturesDirty_ = false;
-        for (QSGImageNode* n : std::as_const(root->tiles)) {
+        for (StripedImageNode* n : std::as_const(root->tiles)) {
             root->removeChildNode(n);
             delete n;
         }

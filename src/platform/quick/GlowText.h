@@ -17,6 +17,12 @@
 //
 // Emoji runs get the "Noto Color Emoji" family explicitly, since the label
 // font may have single-colour outlines of some emoji.
+//
+// Drawn over a known opaque `backdrop` (the sign's black), where the item is
+// at full opacity and no other glow's band meets its own, the tiles are
+// drawn onto the backdrop and have no alpha: the renderer then copies them
+// instead of clearing and blending the band every frame, with the same
+// pixels. Otherwise (fading, or two glows overlapping) they keep their alpha.
 
 #include "FrameClock.h"
 #include "MotionSmoother.h"
@@ -30,6 +36,7 @@
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSet>
 #include <QThreadPool>
 
 #include <memory>
@@ -48,6 +55,10 @@ class GlowText : public QQuickItem {
     Q_PROPERTY(QColor glowColor READ glowColor WRITE setGlowColor NOTIFY styleChanged)
     Q_PROPERTY(double glowRadius READ glowRadius WRITE setGlowRadius NOTIFY styleChanged)
     Q_PROPERTY(double glowOpacity READ glowOpacity WRITE setGlowOpacity NOTIFY styleChanged)
+    // What lies behind the item; transparent when unknown.
+    Q_PROPERTY(QColor backdrop READ backdrop WRITE setBackdrop NOTIFY styleChanged)
+    // Whether the tiles are drawn onto the backdrop now (for tests).
+    Q_PROPERTY(bool drawsOpaque READ drawsOpaque NOTIFY tilesChanged)
     // The model's x of this item in the window; set at each tick.
     Q_PROPERTY(double modelX READ modelX WRITE setModelX NOTIFY modelXChanged)
     // Tiles drawn so far and tiles kept now (for tests and the benchmark).
@@ -72,6 +83,9 @@ public:
     void setGlowRadius(double r);
     double glowOpacity() const { return glowOpacity_; }
     void setGlowOpacity(double o);
+    QColor backdrop() const { return backdrop_; }
+    void setBackdrop(const QColor& c);
+    bool drawsOpaque() const;
     double modelX() const { return modelX_; }
     void setModelX(double x);
 
@@ -81,6 +95,9 @@ public:
     // stretch at a time).
     int longestLayout() const;
     int tilesKept() const { return int(tiles_.size()); }
+    // Whether every tile on screen is drawn by the current plan: none is
+    // waiting for the worker or shown from an earlier plan.
+    bool tilesCurrent() const { return pending_.isEmpty() && stale_.isEmpty(); }
     double textWidth() const;
 
 signals:
@@ -94,9 +111,17 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
-    void replan();
+    // A new plan for the current text and style. `keepShown`: the tiles on
+    // screen stay until their redrawn ones arrive (only the way of drawing
+    // changed, not the picture).
+    void replan(bool keepShown = false);
+    // Whether the tiles may be drawn onto the backdrop now.
+    bool canDrawOpaque() const;
+    void updateDrawMode();
+    void watchAncestors();
     void requestTiles();
     void tileReady(quint64 generation, int index, QImage image);
+    void tileBeyondEnd(quint64 generation, int index);
     // How far from its model x the text is drawn in this frame.
     double smoothedOffset();
 
@@ -107,11 +132,16 @@ private:
     QColor glowColor_ = Qt::white;
     double glowRadius_ = 0;
     double glowOpacity_ = 0;
+    QColor backdrop_ = Qt::transparent;
 
     std::shared_ptr<const GlowPlan> plan_;
     quint64 generation_ = 0;
     QHash<int, QImage> tiles_;        // tile index -> image, waiting for or in a texture
     QList<int> pending_;              // asked of the worker
+    QList<int> stale_;                // shown, drawn by an earlier plan, being redrawn
+    QSet<int> beyondEnd_;             // past the end of the text: nothing to draw
+    QList<QPointer<GlowText>> others_; // the window's other glows, whose bands may meet this one's
+    QList<QMetaObject::Connection> ancestorWatch_;
     int rendered_ = 0;
     bool texturesDirty_ = false;
     QThreadPool worker_;

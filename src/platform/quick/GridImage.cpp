@@ -1,8 +1,9 @@
 #include "GridImage.h"
 
+#include "StripedImageNode.h"
+
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGImageNode>
 
 namespace platform {
 
@@ -49,21 +50,20 @@ void GridImage::rebuild()
 
 QSGNode* GridImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-    auto* node = static_cast<QSGImageNode*>(old);
+    auto* node = static_cast<StripedImageNode*>(old);
     if (image_.isNull()) {
         delete node;
         return nullptr;
     }
     if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
+        node = new StripedImageNode;
         dirty_ = true;
     }
     if (dirty_) {
         dirty_ = false;
-        node->setTexture(window()->createTextureFromImage(image_));
+        node->setImage(window(), image_, QRectF(QPointF(0, 0), image_.size()), mapToScene(QPointF(0, 0)).y(),
+                       QSGTexture::Nearest);
     }
-    node->setRect(QRectF(QPointF(0, 0), image_.size()));
     return node;
 }
 

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Whole-process cost of display mode, each run on a virtual display of its own.
+
+    display-process.py [--build DIR] [--size WxH] [--runs N] [--warmup S]
+                       [--window S] [--busy] [--only short|long|two]
+
+Runs: a short line, a 300-character line (line 2 empty, so only line 1
+scrolls), and two lines (the 300-character line over a short one), all
+looping under the round grid. Each run waits out start-up and WARMUP
+seconds, then measures WINDOW seconds: CPU per cent of one core, CPU
+milliseconds per frame presented in that window, resident memory at its
+end, and from the motion log ticks per second per line, frames per second
+and the variation of displacement and frame intervals (motion-stats.py).
+--busy runs one spinning process per core beside it.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import displayrun  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LONG = ("Lumino scrolls on " * 20)[:300]
+CASES = {"short": ("Hello Lumino", ""), "long": (LONG, ""), "two": (LONG, "Hello Lumino")}
+
+
+def lumino_argv(build, data, line1, line2):
+    return [os.path.join(build, "src", "lumino"), "--data-dir", data, "--display", line1, "--display2", line2,
+            "--loop", "on", "--grid", "1", "--speed", "3", "--hue", "0", "--hue2", "200"]
+
+
+def run_once(args, name):
+    line1, line2 = CASES[name]
+    with displayrun.temp_dir() as data, displayrun.VirtualDisplay(*args.size) as xvfb:
+        log = os.path.join(data, "motion.log")
+        proc = displayrun.Process(lumino_argv(args.build, data, line1, line2), xvfb, {"LUMINO_MOTION_LOG": log})
+        time.sleep(args.warmup)
+        if not proc.alive():
+            return f"{name}: lumino stopped during start-up"
+        proc.begin()
+        time.sleep(args.window)
+        window = proc.end()
+        proc.stop()
+        stats = subprocess.run(
+            [sys.executable, os.path.join(HERE, "motion-stats.py"), log, str(window.cpu), str(window.start_ns),
+             str(window.end_ns)], capture_output=True, text=True).stdout.strip()
+        return (f"{name} ({len(line1)}+{len(line2)} chars): CPU {window.percent:.1f} %, "
+                f"RSS {window.rss:.0f} MB\n    {stats}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
+    parser.add_argument("--size", default="1920x1080", type=lambda s: tuple(int(v) for v in s.split("x")))
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--warmup", type=float, default=6)
+    parser.add_argument("--window", type=float, default=20)
+    parser.add_argument("--busy", action="store_true")
+    parser.add_argument("--only", choices=sorted(CASES))
+    args = parser.parse_args()
+    names = [args.only] if args.only else list(CASES)
+    print(f"display mode at {args.size[0]}x{args.size[1]}, {args.window:g} s after {args.warmup:g} s"
+          + (", one busy process per core" if args.busy else ""))
+    for r in range(args.runs):
+        for name in names:
+            if args.busy:
+                with displayrun.BusyMachine():
+                    out = run_once(args, name)
+            else:
+                out = run_once(args, name)
+            print(f"run {r + 1} {out}", flush=True)
+
+
+if __name__ == "__main__":
+    main()

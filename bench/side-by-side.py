@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Lumino's display mode against a browser page scrolling the same line.
+
+    side-by-side.py [--build DIR] [--size WxH] [--runs N] [--warmup S] [--window S]
+                    [--chars N] [--busy]
+
+Each run starts, at the same time and each on a virtual display of its own
+of the same size, Lumino in display mode (one line of N characters, round
+grid, looping) and Chromium showing bench/marquee.html with the same text,
+font, size, colour, glow and grid, moving at the same speed with a CSS
+animation. After WARMUP seconds both are measured over the same WINDOW
+seconds (the browser with all its processes). Prints both CPU figures, the
+ratio Lumino / browser, and Lumino's frame figures from its motion log.
+Installs nothing: says what is missing.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import displayrun  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SPEED = 3  # points per 10 ms tick: 300 px a second
+HUE_RED = "#ff0000"  # hue 0 at full saturation and brightness
+
+
+def browser():
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise SystemExit("Chromium is missing: install the Debian package chromium to run this comparison")
+
+
+def page_url(text, width, height):
+    # Display mode's layout of one line: a wide screen gets 400 pt at y -60, others 350 pt at y -50.
+    wide = width / height >= 2.0
+    query = urllib.parse.urlencode({"text": text, "size": 400 if wide else 350, "top": -60 if wide else -50,
+                                    "color": HUE_RED, "glow": 22, "opacity": 0.9, "speed": SPEED * 100})
+    return "file://" + os.path.join(HERE, "marquee.html") + "?" + query
+
+
+def chromium_argv(profile, url, width, height):
+    argv = [browser(), "--no-first-run", "--disable-background-networking", "--disable-component-update",
+            "--disable-sync", "--disable-quic", "--no-default-browser-check", "--disable-infobars",
+            f"--user-data-dir={profile}", f"--window-size={width},{height}", "--window-position=0,0", "--kiosk"]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        argv.append("--no-sandbox")  # Chromium refuses to start as root otherwise
+    return argv + [url]
+
+
+def run_once(args, text):
+    with displayrun.temp_dir() as data, displayrun.temp_dir() as profile, \
+            displayrun.VirtualDisplay(*args.size) as x1, displayrun.VirtualDisplay(*args.size) as x2:
+        log = os.path.join(data, "motion.log")
+        lumino = displayrun.Process(
+            [os.path.join(args.build, "src", "lumino"), "--data-dir", data, "--display", text, "--display2", "",
+             "--loop", "on", "--grid", "1", "--speed", str(SPEED), "--hue", "0"], x1, {"LUMINO_MOTION_LOG": log})
+        page = displayrun.Process(chromium_argv(profile, page_url(text, *args.size), *args.size), x2)
+        try:
+            time.sleep(args.warmup)
+            if not lumino.alive() or not page.alive():
+                return "a program stopped during start-up"
+            lumino.begin()
+            page.begin()
+            time.sleep(args.window)
+            ours, theirs = lumino.end(), page.end()
+        finally:
+            lumino.stop()
+            page.stop()
+        stats = subprocess.run(
+            [sys.executable, os.path.join(HERE, "motion-stats.py"), log, str(ours.cpu), str(ours.start_ns),
+             str(ours.end_ns)], capture_output=True, text=True).stdout.strip()
+        return (f"Lumino {ours.percent:.1f} %, browser {theirs.percent:.1f} % of one core: "
+                f"ratio {ours.cpu / theirs.cpu:.3f}; RSS {ours.rss:.0f} MB against {theirs.rss:.0f} MB\n    {stats}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
+    parser.add_argument("--size", default="1920x1080", type=lambda s: tuple(int(v) for v in s.split("x")))
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--warmup", type=float, default=6)
+    parser.add_argument("--window", type=float, default=20)
+    parser.add_argument("--chars", type=int, default=300)
+    parser.add_argument("--busy", action="store_true")
+    args = parser.parse_args()
+    browser()
+    text = ("Lumino scrolls on " * (args.chars // 18 + 1))[:args.chars]
+    print(f"side by side at {args.size[0]}x{args.size[1]}, {args.chars} characters, "
+          f"{args.window:g} s after {args.warmup:g} s")
+    for r in range(args.runs):
+        if args.busy:
+            with displayrun.BusyMachine():
+                out = run_once(args, text)
+        else:
+            out = run_once(args, text)
+        print(f"run {r + 1}: {out}", flush=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,73 @@
+#include "StripedImageNode.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An item that shows one image through a StripedImageNode.
+class StripedItem : public QQuickItem {
+public:
+    explicit StripedItem(const QImage& image) : image_(image) { setFlag(ItemHasContents); }
+    int strips = -1;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+    {
+        auto* node = old ? static_cast<platform::StripedImageNode*>(old) : new platform::StripedImageNode;
+        node->setImage(window(), image_, QRectF(QPointF(0, 0), image_.size()), mapToScene(QPointF(0, 0)).y(),
+                       QSGTexture::Nearest);
+        strips = node->strips();
+        return node;
+    }
+
+private:
+    QImage image_;
+};
+
+// Every row and column its own colour, so a strip out of place shows.
+QImage gradient(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256 + 4 * (y / 256)) * 16));
+    return image;
+}
+
+} // namespace
+
+// Under the software renderer an image on whole pixels is drawn as strips of
+// 64 rows (each drawn at once instead of being handed to Qt's thread pool),
+// with exactly the pixels of the image; off whole pixels it stays one piece.
+TEST(StripedImageNode, AnImageOnWholePixelsIsDrawnInStripsWithItsOwnPixels)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    struct Case {
+        double y;
+        int height;
+        int strips;
+    };
+    const Case cases[] = {{0, 300, 5}, {17, 64, 1}, {3, 129, 3}, {10.5, 300, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        QQuickWindow window;
+        window.resize(400, 420);
+        const QImage image = gradient(400, c.height);
+        StripedItem item(image);
+        item.setParentItem(window.contentItem());
+        item.setY(c.y);
+        item.setSize(image.size());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QImage shown = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(item.strips, c.strips);
+        if (c.y == std::floor(c.y)) {
+            EXPECT_EQ(shown.copy(0, int(c.y), image.width(), image.height()), image);
+        }
+    }
+}
