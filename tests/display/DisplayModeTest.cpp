@@ -13,9 +13,8 @@ struct Screen {
         h.load();
         vc = h.controller;
         vc->rememberDevice();
-        vc->speed = 2;
-        vc->speed2 = 4;
-        vc->textSpeed->setValue(2);
+        vc->textSpeed->userSetValue(2);
+        vc->textSpeed2->userSetValue(4);
     }
     void preview(platform::Label* label, const QString& text, QColor color)
     {
@@ -212,8 +211,7 @@ TEST(DisplayMode, TapDuringThePauseCancelsTheStart)
 TEST(DisplayMode, DelayedLeaveAfterATapRepeatsTheStepsHarmlessly)
 {
     Screen s(QStringLiteral("iPhone"), QSizeF(300, 100));
-    s.vc->textSpeed->setValue(3);
-    s.vc->speed = 3;
+    s.vc->textSpeed->userSetValue(3);
     s.preview(s.vc->subScrollingLabel2, QStringLiteral("Only two"), kBlue);
     s.vc->subScrollingLabel->setText(QString());
     s.vc->displayButton(nullptr);

@@ -1,3 +1,4 @@
+#include "support/ScrollDirection.h"
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
@@ -16,8 +17,8 @@ protected:
         screen.load();
         vc = screen.controller;
         vc->rememberDevice();
-        vc->speed = 2;
-        vc->speed2 = 3;
+        vc->textSpeed->userSetValue(2);
+        vc->textSpeed2->userSetValue(3);
         vc->vibrate->setOn(true);
     }
 
@@ -49,7 +50,7 @@ TEST_F(DisplayScroller, StartsTwentyPointsOffScreenWithTruncatedWidths)
     place(vc->scrollingLabel, QStringLiteral("Hi"), 101.8); // wi 101, h 50
     vc->resetScrollPosition();
     EXPECT_EQ(vc->scrollingLabel->center(), QPointF(896 + 20 + 50, 65));
-    vc->leftToRightLanguage = true;
+    decideDirection(*vc, true);
     vc->resetScrollPosition();
     EXPECT_EQ(vc->scrollingLabel->center(), QPointF(-20 - 50, 65));
 }
@@ -58,7 +59,7 @@ TEST_F(DisplayScroller, MovesOneStepPerTickAndEndsOnlyPastTheBound)
 {
     for (const bool right : {false, true}) {
         SCOPED_TRACE(right ? "moving right" : "moving left");
-        vc->leftToRightLanguage = right;
+        decideDirection(*vc, right);
         vc->loop->setOn(true);
         place(vc->scrollingLabel, QStringLiteral("Hello"), 100);
         vc->startScrollingAfterDelay();
@@ -132,8 +133,8 @@ TEST_F(DisplayScroller, TwoLinesWithEqualEstimatesRestartBothUntilTapped)
 {
     screen.platform.device->setScreenBounds(QSizeF(300, 100));
     // T1 = 5 / 2 and T2 = 7 / 2, and 3.5 / 1.4 is exactly 2.5.
-    vc->speed = 2;
-    vc->speed2 = 2;
+    vc->textSpeed->userSetValue(2);
+    vc->textSpeed2->userSetValue(2);
     place(vc->scrollingLabel, QStringLiteral("12345"), 40);
     place(vc->scrollingLabel2, QStringLiteral("1234567"), 40);
     EXPECT_EQ(double(7.0f / 2.0f) / 1.4, double(5.0f / 2.0f)) << "the texts give equal estimates";

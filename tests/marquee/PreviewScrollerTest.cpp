@@ -1,3 +1,4 @@
+#include "support/ScrollDirection.h"
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
@@ -13,8 +14,8 @@ protected:
     {
         screen.load();
         vc = screen.controller;
-        vc->speed = 3;
-        vc->speed2 = 2;
+        vc->textSpeed->userSetValue(3);
+        vc->textSpeed2->userSetValue(2);
     }
     // Timers fire a few nanoseconds either side of each 10 ms mark, so the
     // test looks half a tick after them.
@@ -46,7 +47,7 @@ TEST_F(PreviewScroller, StartsAtTheEdgeOfTheStripWithItsTopAtZero)
     place(vc->subScrollingLabel, 101.5); // wi 101, h 50
     vc->resetSubscrollPosition();
     EXPECT_EQ(vc->subScrollingLabel->center(), QPointF(240, 20));
-    vc->leftToRightLanguage = true;
+    decideDirection(*vc, true);
     vc->resetSubscrollPosition();
     EXPECT_EQ(vc->subScrollingLabel->center(), QPointF(-50, 20));
 }
@@ -58,7 +59,7 @@ TEST_F(PreviewScroller, StepIsScaledByTheScreenHeight)
     for (const double H : {375.0, 414.0, 768.0}) {
         SCOPED_TRACE(H);
         screen.platform.device->setScreenBounds(QSizeF(1000, H));
-        vc->leftToRightLanguage = false;
+        decideDirection(*vc, false);
         place(vc->subScrollingLabel, 100);
         vc->resetSubscrollPosition();
         vc->startSubscrolling();
@@ -74,7 +75,7 @@ TEST_F(PreviewScroller, LoopsWithoutPauseInBothDirections)
 {
     for (const bool right : {false, true}) {
         SCOPED_TRACE(right ? "moving right" : "moving left");
-        vc->leftToRightLanguage = right;
+        decideDirection(*vc, right);
         place(vc->subScrollingLabel, 60); // h 30
         vc->resetSubscrollPosition();
         vc->startSubscrolling();
@@ -97,10 +98,10 @@ TEST_F(PreviewScroller, ChangeOfDirectionCorrectsItselfInOneTick)
     place(vc->subScrollingLabel, 80); // h 40
     vc->resetSubscrollPosition();
     EXPECT_EQ(vc->subScrollingLabel->center().x(), 230);
-    vc->leftToRightLanguage = true;
+    decideDirection(*vc, true);
     vc->timesmall(nullptr);
     EXPECT_EQ(vc->subScrollingLabel->center().x(), -40);
-    vc->leftToRightLanguage = false;
+    decideDirection(*vc, false);
     vc->timesmall(nullptr);
     EXPECT_EQ(vc->subScrollingLabel->center().x(), 230);
 }

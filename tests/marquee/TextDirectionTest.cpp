@@ -1,3 +1,4 @@
+#include "support/ScrollDirection.h"
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
@@ -41,7 +42,9 @@ TEST(TextDirection, MovesRightOnlyWhenMoreThanHalfTheUnitsAreLetters)
     auto* vc = screen.controller;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        vc->leftToRightLanguage = !c.right;
+        // The other direction first, so the case shows setDirection changing it.
+        decideDirection(*vc, !c.right);
+        ASSERT_EQ(vc->leftToRightLanguage, !c.right);
         vc->TBDisplayed->setText(QString::fromUtf8(c.text));
         vc->setDirection();
         EXPECT_EQ(vc->leftToRightLanguage, c.right);

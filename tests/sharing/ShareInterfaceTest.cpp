@@ -110,8 +110,8 @@ protected:
         controller->subScrollingLabel->setText(QStringLiteral("Hello there"));
         controller->subScrollingLabel->sizeToFit();
         controller->sliderColorText->setValue(200);
-        controller->TBDisplayed->setText(QStringLiteral("Hello there"));
-        controller->l1 = true;
+        // The line button puts the line's text in the field.
+        controller->l1Button->tap();
 
         window = std::make_unique<lumino::MainWindow>(*services, screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn);
         ASSERT_TRUE(window->load()) << tp.log.lines.join(u'\n').toStdString();

@@ -262,10 +262,9 @@ TEST_F(SharingTest, EmptyPreviewNeverSendsAnEarlierPicture)
 }
 
 // Neither line selected: nothing is rendered, and nothing earlier is sent.
-TEST_F(SharingTest, NoSelectedLineSendsNothing)
+TEST_F(SharingWithoutLine, NoSelectedLineSendsNothing)
 {
-    vc().l1 = false;
-    vc().l2 = false;
+    ASSERT_FALSE(vc().l1 || vc().l2);
     vc().mailButtonPressed(&vc());
     tp().clock().advanceBy(0.02);
     EXPECT_EQ(top(), &vc());

@@ -36,12 +36,19 @@ QList<int> standardLuminanceStart()
 
 void SharingTest::SetUp()
 {
+    prepareLines();
+    if (HasFatalFailure())
+        return;
+    selectLine(1);
+}
+
+void SharingTest::prepareLines()
+{
     const QStringList problems = screen.load();
     ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     tp().files->createDirectory(tp().documents());
     setLine(1, QStringLiteral("Hello"), 0);
     setLine(2, QStringLiteral("World"), 120);
-    selectLine(1);
 }
 
 std::optional<QByteArray> SharingTest::snapshot() const
@@ -62,8 +69,8 @@ void SharingTest::setLine(int line, const QString& text, float slider)
 
 void SharingTest::selectLine(int line)
 {
-    vc().l1 = line == 1;
-    vc().l2 = line == 2;
-    const QString text = (line == 1 ? vc().subScrollingLabel : vc().subScrollingLabel2)->text();
-    vc().TBDisplayed->setText(text);
+    // The line button also puts the line's text in the field.
+    (line == 1 ? vc().l1Button : vc().l2Button)->tap();
+    ASSERT_EQ(vc().l1, line == 1);
+    ASSERT_EQ(vc().l2, line == 2);
 }

@@ -27,8 +27,18 @@ protected:
     std::optional<QByteArray> snapshot() const;
     // Puts a confirmed text on a line: the preview label holds it, sized to fit.
     void setLine(int line, const QString& text, float slider);
+    // A tap on the line's button.
     void selectLine(int line);
     platform::ViewControllerBase* top() { return tp().screens.top(); }
 
+    // The description loaded and both lines filled, no line chosen yet.
+    void prepareLines();
+
     MainScreenHarness screen;
+};
+
+// The same screen before either line button was tapped: no line is selected.
+class SharingWithoutLine : public SharingTest {
+protected:
+    void SetUp() override { prepareLines(); }
 };

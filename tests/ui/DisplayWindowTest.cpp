@@ -24,9 +24,8 @@ struct DisplayWindow {
     {
         screen.load();
         vc = screen.controller;
-        vc->textSpeed->setValue(4);
-        vc->speed = 4;
-        vc->speed2 = 4;
+        vc->textSpeed->userSetValue(4);
+        vc->textSpeed2->userSetValue(4);
         loaded = window.load();
     }
     QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }

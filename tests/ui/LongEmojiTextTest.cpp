@@ -175,8 +175,7 @@ TEST(LongEmojiText, TheDisplayDrawsThousandsOfEmojiATileAtATime)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     w.screen.platform.fullScreen.fullBounds = QSizeF(896, 414);
-    w.vc->textSpeed->setValue(6);
-    w.vc->speed = 6;
+    w.vc->textSpeed->userSetValue(6);
     const QString text = QString::fromUtf8("😀").repeated(2000);
     w.vc->subScrollingLabel->setText(text);
     w.vc->subScrollingLabel->sizeToFit();
