@@ -3,6 +3,7 @@
 // row's file and the row.
 
 #include "support/QuickItems.h"
+#include "support/WindowInput.h"
 #include "LibraryTestSupport.h"
 
 #include "mainscreen/ViewController.h"
@@ -30,27 +31,9 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// Mouse events far apart in event time, so no two clicks make a double click.
-void mouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
-{
-    static quint64 eventTime = 0;
-    eventTime += type == QEvent::MouseButtonPress ? 10000 : 16;
-    QMouseEvent event(type, at, at, window->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    event.setTimestamp(eventTime);
-    QCoreApplication::sendEvent(window, &event);
-}
-
-QPointF centreOf(QQuickItem* item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-}
-
 void click(QQuickWindow* window, QQuickItem* item)
 {
-    window->grabWindow(); // a frame first, so the layouts have placed the item
-    const QPointF at = centreOf(item);
-    mouse(window, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    mouse(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    clickItem(window, item);
     settle();
 }
 
@@ -59,13 +42,13 @@ void swipeLeft(QQuickWindow* window, QQuickItem* row)
 {
     window->grabWindow();
     const QPointF start = row->mapToScene(QPointF(row->width() - 20, row->height() / 2));
-    mouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton);
     QPointF at = start;
     for (int step = 0; step < 15; ++step) {
         at.rx() -= 10;
-        mouse(window, QEvent::MouseMove, at, Qt::LeftButton);
+        sendMouse(window, QEvent::MouseMove, at, Qt::LeftButton);
     }
-    mouse(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    sendMouse(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
     settle();
 }
 

@@ -2,6 +2,7 @@
 // pressing Enter saves the text and shows it as the table's top row.
 
 #include "support/QuickItems.h"
+#include "support/WindowInput.h"
 #include "LibraryTestSupport.h"
 
 #include "mainscreen/ViewController.h"
@@ -95,22 +96,6 @@ TEST(TypingInterface, EnterInTheFieldSavesTheTextAsTheTopRow)
 
 namespace {
 
-void clickAt(QQuickWindow* window, QQuickItem* item, QPointF local)
-{
-    static quint64 eventTime = 0;
-    eventTime += 10000;
-    const QPointF at = item->mapToScene(local);
-    QMouseEvent press(QEvent::MouseButtonPress, at, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    press.setTimestamp(eventTime);
-    QCoreApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, at, window->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    release.setTimestamp(eventTime + 50);
-    QCoreApplication::sendEvent(window, &release);
-    QCoreApplication::processEvents();
-}
-
 // The rows, inside `area` of `picture`, that hold any pixel far from the
 // ground colour at the area's left edge.
 std::pair<int, int> inkRows(const QImage& picture, QRect area)
@@ -151,7 +136,8 @@ TEST(TypingInterface, EmojiInTheFieldAreInColourAndTheLineIsCentred)
 
     QQuickItem* field = namedView(window, "TBDisplayed");
     ASSERT_NE(field, nullptr);
-    clickAt(window, field, QPointF(field->width() / 2, field->height() / 2));
+    clickItem(window, field);
+    QCoreApplication::processEvents();
     ASSERT_TRUE(screen.controller->TBDisplayed->isEditing());
     screen.platform.clock().advanceBy(0.5); // the editing layout fades in
     QCoreApplication::processEvents();
@@ -163,6 +149,7 @@ TEST(TypingInterface, EmojiInTheFieldAreInColourAndTheLineIsCentred)
         ASSERT_NE(row, nullptr);
         const double width = row->width() / 9;
         clickAt(window, row, QPointF(width * (segment + 0.5), row->height() / 2));
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(screen.controller->TBDisplayed->text(), QStringLiteral(u"Go \U0001F603\u2764\u26BD\u26BE"));
 

@@ -4,6 +4,7 @@
 // closes it, and the line shows the text.
 
 #include "support/QuickItems.h"
+#include "support/WindowInput.h"
 #include "LibraryTestSupport.h"
 
 #include "mainscreen/ViewController.h"
@@ -42,18 +43,7 @@ void press(QQuickWindow* window, int key, const QString& text = QString())
 
 void click(QQuickWindow* window, QQuickItem* item)
 {
-    window->grabWindow(); // lays the items out
-    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    // Event times far from the key presses', so nothing reads as a double click.
-    const quint64 time = 100000;
-    QMouseEvent down(QEvent::MouseButtonPress, at, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    down.setTimestamp(time);
-    QCoreApplication::sendEvent(window, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, at, at, window->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    up.setTimestamp(time + 50);
-    QCoreApplication::sendEvent(window, &up);
+    clickItem(window, item);
     settle();
 }
 

@@ -2,6 +2,7 @@
 // composer sheet -> Cancel.
 
 #include "support/QuickItems.h"
+#include "support/WindowInput.h"
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
@@ -42,20 +43,7 @@ QQuickItem* findVisible(QQuickWindow* window, const QString& name)
 
 void click(QQuickWindow* window, QQuickItem* item)
 {
-    // Clicks far apart in event time, so no two make a double click.
-    static quint64 eventTime = 0;
-    eventTime += 10000;
-    // A frame is drawn first, so the layouts have placed the item.
-    window->grabWindow();
-    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QMouseEvent press(QEvent::MouseButtonPress, at, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    press.setTimestamp(eventTime);
-    QCoreApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, at, window->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    release.setTimestamp(eventTime + 50);
-    QCoreApplication::sendEvent(window, &release);
+    clickItem(window, item);
     settle();
 }
 

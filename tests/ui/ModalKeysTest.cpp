@@ -4,6 +4,7 @@
 // cancel button; no key reaches the main screen behind them.
 
 #include "support/QuickItems.h"
+#include "support/WindowInput.h"
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
@@ -78,18 +79,7 @@ protected:
     }
     void click(QQuickItem* item)
     {
-        static quint64 eventTime = 0;
-        eventTime += 10000;
-        w->grabWindow();
-        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QMouseEvent press(QEvent::MouseButtonPress, at, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        press.setTimestamp(eventTime);
-        QCoreApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        release.setTimestamp(eventTime + 50);
-        QCoreApplication::sendEvent(w, &release);
+        clickItem(w, item);
         settle();
     }
     QQuickItem* visible(const char* name) { return findItem(w->contentItem(), named(name), Visibility::VisibleOnly); }
