@@ -15,7 +15,6 @@ and the variation of displacement and frame intervals (motion-stats.py).
 """
 import argparse
 import os
-import subprocess
 import sys
 import time
 
@@ -44,21 +43,14 @@ def run_once(args, name):
         time.sleep(args.window)
         window = proc.end()
         proc.stop()
-        stats = subprocess.run(
-            [sys.executable, os.path.join(HERE, "motion-stats.py"), log, str(window.cpu), str(window.start_ns),
-             str(window.end_ns)], capture_output=True, text=True).stdout.strip()
+        stats = displayrun.motion_stats(log, window)
         return (f"{name} ({len(line1)}+{len(line2)} chars): CPU {window.percent:.1f} %, "
                 f"RSS {window.rss:.0f} MB\n    {stats}")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
-    parser.add_argument("--size", default="1920x1080", type=lambda s: tuple(int(v) for v in s.split("x")))
-    parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--warmup", type=float, default=6)
-    parser.add_argument("--window", type=float, default=20)
-    parser.add_argument("--busy", action="store_true")
+    displayrun.add_run_arguments(parser, os.path.join(HERE, "..", "build"))
     parser.add_argument("--only", choices=sorted(CASES))
     args = parser.parse_args()
     names = [args.only] if args.only else list(CASES)

@@ -17,6 +17,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -158,3 +159,21 @@ class BusyMachine:
 
 def temp_dir():
     return tempfile.TemporaryDirectory(prefix="lumino-bench-")
+
+
+def motion_stats(log, window):
+    """The motion figures of a motion log, within the measured window."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    return subprocess.run(
+        [sys.executable, os.path.join(here, "motion-stats.py"), log, str(window.cpu), str(window.start_ns),
+         str(window.end_ns)], capture_output=True, text=True).stdout.strip()
+
+
+def add_run_arguments(parser, build_default):
+    """The options every whole-process display run takes."""
+    parser.add_argument("--build", default=build_default)
+    parser.add_argument("--size", default="1920x1080", type=lambda s: tuple(int(v) for v in s.split("x")))
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--warmup", type=float, default=6)
+    parser.add_argument("--window", type=float, default=20)
+    parser.add_argument("--busy", action="store_true")

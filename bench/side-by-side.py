@@ -16,7 +16,6 @@ Installs nothing: says what is missing.
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import time
 import urllib.parse
@@ -73,22 +72,15 @@ def run_once(args, text):
         finally:
             lumino.stop()
             page.stop()
-        stats = subprocess.run(
-            [sys.executable, os.path.join(HERE, "motion-stats.py"), log, str(ours.cpu), str(ours.start_ns),
-             str(ours.end_ns)], capture_output=True, text=True).stdout.strip()
+        stats = displayrun.motion_stats(log, ours)
         return (f"Lumino {ours.percent:.1f} %, browser {theirs.percent:.1f} % of one core: "
                 f"ratio {ours.cpu / theirs.cpu:.3f}; RSS {ours.rss:.0f} MB against {theirs.rss:.0f} MB\n    {stats}")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
-    parser.add_argument("--size", default="1920x1080", type=lambda s: tuple(int(v) for v in s.split("x")))
-    parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--warmup", type=float, default=6)
-    parser.add_argument("--window", type=float, default=20)
+    displayrun.add_run_arguments(parser, os.path.join(HERE, "..", "build"))
     parser.add_argument("--chars", type=int, default=300)
-    parser.add_argument("--busy", action="store_true")
     args = parser.parse_args()
     browser()
     text = ("Lumino scrolls on " * (args.chars // 18 + 1))[:args.chars]
