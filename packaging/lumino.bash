@@ -20,10 +20,10 @@ _lumino()
         -platform)
             COMPREPLY=($(compgen -W 'xcb wayland offscreen' -- "$cur"))
             return ;;
-        --display|--display2|--speed|--speed2|--hue|--hue2|-style|-qwindowgeometry|-qwindowtitle|-display)
+        --display|--display2|--speed|--speed2|--hue|--hue2|--mqtt|--mqtt-topic|--mqtt-group|-style|-qwindowgeometry|-qwindowtitle|-display)
             return ;;
     esac
     COMPREPLY=($(compgen -W '--data-dir --device-model --version --help --display --display2
-        --loop --grid --speed --speed2 --hue --hue2' -- "$cur"))
+        --loop --grid --speed --speed2 --hue --hue2 --mqtt --mqtt-topic --mqtt-group' -- "$cur"))
 }
 complete -F _lumino lumino

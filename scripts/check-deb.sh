@@ -47,7 +47,7 @@ for p in $depends; do
 done
 for p in libqt6core6 libqt6quick6 qml6-module-qtquick-controls qml6-module-qtquick-dialogs \
     qml6-module-qt-labs-folderlistmodel fonts-dejavu-core fonts-noto-color-emoji xdg-utils \
-    hicolor-icon-theme gstreamer1.0-alsa; do
+    hicolor-icon-theme gstreamer1.0-alsa libmosquitto1; do
     printf '%s\n' "$depends" | grep -qx "$p" && ok "Depends names $p" || fail "Depends lacks $p"
 done
 

@@ -160,6 +160,12 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             double n = 0;
             if (takeNumber(QStringLiteral("--hue2"), value, &n, &cl.error))
                 cl.message.hue2 = MessageRequest::clampHue(n);
+        } else if (takeValue(arguments, i, QStringLiteral("--mqtt"), &value, &cl.error)) {
+            cl.broker.broker = value;
+        } else if (takeValue(arguments, i, QStringLiteral("--mqtt-topic"), &value, &cl.error)) {
+            cl.broker.topic = value;
+        } else if (takeValue(arguments, i, QStringLiteral("--mqtt-group"), &value, &cl.error)) {
+            cl.broker.groups << value;
         } else if (cl.error.isEmpty() && !takeQtOption(arguments, i, &cl.qtArguments, &cl.error)) {
             cl.error = QStringLiteral("unknown option %1 (see --help)").arg(arg);
         }
@@ -215,6 +221,16 @@ QString CommandLine::usage()
         "  --speed N, --speed2 N   line 1's, line 2's speed, 1.5 to 6\n"
         "  --hue N, --hue2 N       line 1's, line 2's colour, a hue from 0 to 359\n"
         "Numbers outside a range are brought into it, as the controls do.\n"
+        "\n"
+        "Message broker (MQTT; off unless configured here or in mqtt.json in the\n"
+        "data folder, which also takes \"username\", \"passwordFile\" and \"caFile\"):\n"
+        "  --mqtt URL              join the broker at mqtt://HOST:PORT or\n"
+        "                          mqtts://HOST:PORT (TLS)\n"
+        "  --mqtt-topic PREFIX     the sign's topics: PREFIX/set takes requests,\n"
+        "                          PREFIX/state, /availability and /result answer\n"
+        "                          (default: lumino/HOSTNAME)\n"
+        "  --mqtt-group NAME       also take requests on lumino/group/NAME/set;\n"
+        "                          may be given more than once\n"
         "\n"        "Qt's standard options are accepted too, each with one dash, among them\n"
         "-platform NAME, -reverse, -style NAME, -qwindowgeometry WxH+X+Y,\n"
         "-qwindowtitle TITLE and, on X11, -display :N (the X display; the\n"

@@ -6,6 +6,7 @@
 //   if (!cl.error.isEmpty()) { print(cl.error); return 2; }
 
 #include "remote/MessageRequest.h"
+#include "remote/mqtt/BrokerSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,8 @@ struct CommandLine {
     // standard input (see textFromInput); only one line can ask for it.
     bool textFromStandardInput = false;
     bool text2FromStandardInput = false;
+    // --mqtt URL, --mqtt-topic PREFIX, --mqtt-group NAME (repeatable).
+    mqtt::BrokerOptions broker;
     // Qt's standard options (-platform NAME, -reverse, -style NAME, ...) as
     // given, values included, for QGuiApplication; `--display` is ours, never
     // X11's -display.

@@ -2,6 +2,7 @@
 // the main screen, wires them together and runs the event loop.
 
 #include "app/AppDelegate.h"
+#include "app/BrokerConnection.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/SecondStart.h"
@@ -225,6 +226,8 @@ int main(int argc, char* argv[])
     lumino::ViewControllerGestures gestures(*screen.controller());
     lumino::RemoteRequestServer remote(channel, gestures, log);
     remote.setAfterApply([&window] { platform::bringToFront(window.window()); });
+    // Requests from a message broker, when one is configured.
+    lumino::BrokerConnection broker(dataDir, options.broker, gestures, *screen.controller(), runLoop, log);
     if (!message.isEmpty())
         QMetaObject::invokeMethod(
             &app,
@@ -238,5 +241,6 @@ int main(int argc, char* argv[])
 
     const int status = app.exec();
     channel.setHandler(nullptr);
+    broker.stop();
     return status;
 }

@@ -8,6 +8,16 @@ QString MessageApplier::apply(const MessageRequest& m, SignGestures& g)
 {
     if (m.isEmpty())
         return QString();
+    MessageRequest style = m;
+    style.show.reset();
+    if (style.isEmpty()) {
+        // Only whether the sign shows: enter or leave, nothing restarts.
+        if (*m.show && !g.isShowingDisplay())
+            g.enterDisplay();
+        else if (!*m.show && g.isShowingDisplay())
+            g.leaveDisplay();
+        return QString();
+    }
     if (g.isShowingDisplay())
         g.leaveDisplay();
     if (m.loop)
@@ -32,7 +42,8 @@ QString MessageApplier::apply(const MessageRequest& m, SignGestures& g)
         confirm(Line::One, *m.text);
     if (m.text2)
         confirm(Line::Two, *m.text2);
-    g.enterDisplay();
+    if (m.show.value_or(true))
+        g.enterDisplay();
     return unsaved.join(QStringLiteral("; "));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Puts a requested message on the sign as a user would: leave the sign if it
 // shows, set the switches and sliders that the request names, confirm each
-// given text on its line, and show the sign again.
+// given text on its line, and show the sign again (unless the message asks
+// to stay on the main screen).
 //
 //   ViewControllerGestures gestures(controller);
 //   MessageApplier::apply(message, gestures);

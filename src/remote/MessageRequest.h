@@ -37,8 +37,12 @@ struct MessageRequest {
     std::optional<float> speed2;
     std::optional<float> hue;      // the colour slider's value
     std::optional<float> hue2;
+    // Whether the sign shows once the rest is applied: true (and absent, when
+    // anything else is given) shows it, false stays on or goes back to the
+    // main screen. Given alone, it only enters or leaves display mode.
+    std::optional<bool> show;
 
-    // True when no part of a message is given.
+    // True when no part of a message is given, `show` included.
     bool isEmpty() const;
     bool operator==(const MessageRequest&) const = default;
 

@@ -1,10 +1,13 @@
 #include "RemoteRequest.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumino {
 
@@ -43,11 +46,27 @@ bool takeNumber(const QJsonObject& o, const QString& key, float (*clamp)(double)
     return true;
 }
 
+// One JSON value in compact form, as QJsonDocument writes it inside an array.
+QByteArray jsonValue(const QJsonValue& v)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+double thousandths(float v)
+{
+    return std::round(double(v) * 1000.0) / 1000.0;
+}
+
 } // namespace
 
-QByteArray RemoteRequest::encode(const MessageRequest& m)
+QByteArray RemoteRequest::encode(const MessageRequest& m, const QString& id)
 {
     QJsonObject o{{kVersionKey, kVersion}};
+    if (!id.isEmpty())
+        o.insert(QStringLiteral("id"), id);
+    if (m.show)
+        o.insert(QStringLiteral("show"), *m.show);
     if (m.text)
         o.insert(QStringLiteral("display"), *m.text);
     if (m.text2)
@@ -67,8 +86,41 @@ QByteArray RemoteRequest::encode(const MessageRequest& m)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, QString* error)
+QByteArray RemoteRequest::encodeState(const MessageRequest& m)
 {
+    QByteArray out = "{\"version\":" + QByteArray::number(kVersion);
+    const auto add = [&out](const char* key, const QJsonValue& v) {
+        out += ",\"";
+        out += key;
+        out += "\":";
+        out += jsonValue(v);
+    };
+    add("display", m.text.value_or(QString()));
+    add("display2", m.text2.value_or(QString()));
+    add("hue", thousandths(m.hue.value_or(MessageRequest::kMinimumHue)));
+    add("hue2", thousandths(m.hue2.value_or(MessageRequest::kMinimumHue)));
+    add("speed", thousandths(m.speed.value_or(MessageRequest::kMinimumSpeed)));
+    add("speed2", thousandths(m.speed2.value_or(MessageRequest::kMinimumSpeed)));
+    add("grid", m.grid.value_or(MessageRequest::kMinimumGrid));
+    add("loop", m.loop.value_or(false));
+    add("show", m.show.value_or(false));
+    out += '}';
+    return out;
+}
+
+std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, QString* error, QString* id)
+{
+    if (id)
+        id->clear();
+    // The parser would let some malformed sequences through as replacement
+    // characters; a request is refused instead of shown altered.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(request);
+    Q_UNUSED(decoded);
+    if (utf8.hasError()) {
+        *error = QStringLiteral("not valid UTF-8");
+        return std::nullopt;
+    }
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(request, &parse);
     if (parse.error != QJsonParseError::NoError) {
@@ -80,6 +132,16 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
         return std::nullopt;
     }
     const QJsonObject o = doc.object();
+    const QJsonValue idValue = o.value(QStringLiteral("id"));
+    if (!idValue.isUndefined()) {
+        if (!idValue.isString() || idValue.toString().isEmpty()
+            || idValue.toString().size() > kMaximumIdLength) {
+            *error = QStringLiteral("\"id\" is not a string of 1 to %1 characters").arg(kMaximumIdLength);
+            return std::nullopt;
+        }
+        if (id)
+            *id = idValue.toString();
+    }
     const QJsonValue version = o.value(kVersionKey);
     if (!version.isDouble() || version.toDouble() != kVersion) {
         *error = QStringLiteral("not a version %1 request").arg(kVersion);
@@ -87,7 +149,8 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
     }
     static const QStringList known = {kVersionKey,          QStringLiteral("display"), QStringLiteral("display2"),
                                       QStringLiteral("loop"), QStringLiteral("grid"),    QStringLiteral("speed"),
-                                      QStringLiteral("speed2"), QStringLiteral("hue"),   QStringLiteral("hue2")};
+                                      QStringLiteral("speed2"), QStringLiteral("hue"),   QStringLiteral("hue2"),
+                                      QStringLiteral("show"), QStringLiteral("id")};
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!known.contains(it.key())) {
             *error = QStringLiteral("unknown key \"%1\"").arg(it.key());
@@ -103,13 +166,15 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
         || !takeNumber(o, QStringLiteral("hue"), &MessageRequest::clampHue, &m.hue, error)
         || !takeNumber(o, QStringLiteral("hue2"), &MessageRequest::clampHue, &m.hue2, error))
         return std::nullopt;
-    if (o.contains(QStringLiteral("loop"))) {
-        const QJsonValue v = o.value(QStringLiteral("loop"));
+    for (const auto& [key, flag] : {std::pair{QStringLiteral("loop"), &m.loop}, std::pair{QStringLiteral("show"), &m.show}}) {
+        if (!o.contains(key))
+            continue;
+        const QJsonValue v = o.value(key);
         if (!v.isBool()) {
-            *error = QStringLiteral("\"loop\" is not true or false");
+            *error = QStringLiteral("\"%1\" is not true or false").arg(key);
             return std::nullopt;
         }
-        m.loop = v.toBool();
+        *flag = v.toBool();
     }
     if (o.contains(QStringLiteral("grid"))) {
         const QJsonValue v = o.value(QStringLiteral("grid"));
@@ -124,20 +189,24 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
     return m;
 }
 
-QByteArray RemoteRequest::encodeAnswer(const QString& error)
+QByteArray RemoteRequest::encodeAnswer(const QString& error, const QString& id)
 {
     QJsonObject o{{kVersionKey, kVersion}, {QStringLiteral("ok"), error.isEmpty()}};
     if (!error.isEmpty())
         o.insert(QStringLiteral("error"), error);
+    if (!id.isEmpty())
+        o.insert(QStringLiteral("id"), id);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-QByteArray RemoteRequest::encodeShownNotSaved(const QString& error)
+QByteArray RemoteRequest::encodeShownNotSaved(const QString& error, const QString& id)
 {
-    const QJsonObject o{{kVersionKey, kVersion},
-                        {QStringLiteral("ok"), false},
-                        {QStringLiteral("shown"), true},
-                        {QStringLiteral("error"), error}};
+    QJsonObject o{{kVersionKey, kVersion},
+                  {QStringLiteral("ok"), false},
+                  {QStringLiteral("shown"), true},
+                  {QStringLiteral("error"), error}};
+    if (!id.isEmpty())
+        o.insert(QStringLiteral("id"), id);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 

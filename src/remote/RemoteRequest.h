@@ -12,8 +12,17 @@
 // A request carries "version" 1 and any of "display", "display2" (strings of
 // at most MessageRequest::kMaximumTextLength code units), "loop" (true or
 // false), "grid" (a whole number), "speed", "speed2", "hue", "hue2" (finite
-// numbers); numbers are brought into their control's range. Anything else
-// (bad JSON, another version, an unknown key, a wrong type) is refused.
+// numbers), "show" (true or false: whether the sign shows afterwards) and
+// "id" (a string of at most kMaximumIdLength code units that the answer
+// repeats, so a caller on a message broker can match answers to requests);
+// numbers are brought into their control's range. Anything else (bad JSON,
+// bytes that are not UTF-8, another version, an unknown key, a wrong type)
+// is refused.
+//
+// A sign's state is a request that describes it whole, its keys always in
+// this order:
+//   {"version":1,"display":"Open","display2":"","hue":120,"hue2":0,"speed":3.5,
+//    "speed2":3,"grid":0,"loop":false,"show":true}
 
 #include "MessageRequest.h"
 
@@ -27,16 +36,24 @@ namespace lumino {
 class RemoteRequest {
 public:
     static constexpr int kVersion = 1;
+    static constexpr int kMaximumIdLength = 128;
 
-    static QByteArray encode(const MessageRequest& message);
-    // The message, or nothing with `error` saying why it was refused.
-    static std::optional<MessageRequest> decode(const QByteArray& request, QString* error);
+    static QByteArray encode(const MessageRequest& message, const QString& id = QString());
+    // The message, or nothing with `error` saying why it was refused. `id`,
+    // when given, gets the request's id whenever one could be read, from a
+    // refused request too; empty otherwise.
+    static std::optional<MessageRequest> decode(const QByteArray& request, QString* error, QString* id = nullptr);
+
+    // The state of a sign from a message with every part given (a part not
+    // given is written as the control's lowest value). Numbers are rounded
+    // to thousandths, so a dragged slider does not print float noise.
+    static QByteArray encodeState(const MessageRequest& state);
 
     enum class Outcome { Applied, ShownNotSaved, Refused };
 
-    // Applied without `error`, refused with it.
-    static QByteArray encodeAnswer(const QString& error = QString());
-    static QByteArray encodeShownNotSaved(const QString& error);
+    // Applied without `error`, refused with it; with the request's `id`, if any.
+    static QByteArray encodeAnswer(const QString& error = QString(), const QString& id = QString());
+    static QByteArray encodeShownNotSaved(const QString& error, const QString& id = QString());
     // True when the answer says the request was applied and saved; otherwise
     // `error` holds the running sign's reason (or says the answer was
     // unreadable) and `outcome`, when given, whether the sign shows it.

@@ -220,9 +220,21 @@ MessageRequest decoded(const QString& payload)
 }
 
 // The state a sign publishes.
-const QByteArray kState = QString::fromUtf8(
-    R"({"version":1,"display":"Back in 5 minutes","display2":"Café \"☺\" 😃","hue":120,"hue2":235.4,)"
-    R"("speed":3.5999999046325684,"speed2":2,"grid":1,"loop":true,"show":false})").toUtf8();
+QByteArray signState()
+{
+    MessageRequest m;
+    m.text = "Back in 5 minutes";
+    m.text2 = QString::fromUtf8("Café \"☺\" 😃");
+    m.hue = 120;
+    m.hue2 = 235.4f;
+    m.speed = 3.56f;
+    m.speed2 = 2;
+    m.grid = 1;
+    m.loop = true;
+    m.show = false;
+    return RemoteRequest::encodeState(m);
+}
+const QByteArray kState = signState();
 
 HomeAssistantTemplate::Variables stateVariables(const QByteArray& state)
 {
@@ -368,13 +380,14 @@ TEST(HomeAssistantDiscoveryTest, CommandsAreRequestsTheSignTakes)
 
     // The switches send fixed payloads: the loop switch the loop, display mode "show".
     for (const bool on : {true, false}) {
-        const QJsonObject loop = entity("loop").json;
-        const QString loopPayload = loop.value(on ? "payload_on" : "payload_off").toString();
-        requestObject(loopPayload, "loop");
-        EXPECT_EQ(decoded(loopPayload).loop, on);
-        const QJsonObject show = entity("show").json;
-        const QJsonObject request = requestObject(show.value(on ? "payload_on" : "payload_off").toString(), "show");
-        EXPECT_EQ(request.value("show"), QJsonValue(on));
+        const QString loop = entity("loop").json.value(on ? "payload_on" : "payload_off").toString();
+        requestObject(loop, "loop");
+        EXPECT_EQ(decoded(loop).loop, on);
+        EXPECT_FALSE(decoded(loop).show.has_value());
+        const QString show = entity("show").json.value(on ? "payload_on" : "payload_off").toString();
+        requestObject(show, "show");
+        EXPECT_EQ(decoded(show).show, on);
+        EXPECT_FALSE(decoded(show).loop.has_value());
     }
 }
 

@@ -275,3 +275,88 @@ TEST(RemoteRequestServerTest, ASaveThatFailsIsAnsweredAsShownButNotSaved)
     files.failWrites = false;
     EXPECT_TRUE(RemoteRequest::decodeAnswer(channel.handler(R"({"version":1,"display":"Saved now"})"), &error));
 }
+
+TEST(RemoteRequestTest, AnIdAndShowTravelWithTheRequest)
+{
+    MessageRequest m;
+    m.text = "Open";
+    m.show = false;
+    const QByteArray wire = RemoteRequest::encode(m, "req-7");
+    QString error, id;
+    const std::optional<MessageRequest> back = RemoteRequest::decode(wire, &error, &id);
+    ASSERT_TRUE(back.has_value()) << error.toStdString();
+    EXPECT_TRUE(*back == m);
+    EXPECT_EQ(id, "req-7");
+
+    // The id of a refused request is read all the same, so its answer can
+    // name it.
+    EXPECT_FALSE(RemoteRequest::decode(R"({"version":1,"id":"x","colour":1})", &error, &id).has_value());
+    EXPECT_EQ(id, "x");
+    EXPECT_EQ(error, "unknown key \"colour\"");
+    for (const QByteArray bad : {QByteArray(R"({"version":1,"id":""})"), QByteArray(R"({"version":1,"id":["a"]})"),
+                                 QByteArray(R"({"version":1,"id":")") + QByteArray(129, 'a') + "\"}"}) {
+        EXPECT_FALSE(RemoteRequest::decode(bad, &error, &id).has_value());
+        EXPECT_EQ(error, "\"id\" is not a string of 1 to 128 characters");
+        EXPECT_EQ(id, QString());
+    }
+    EXPECT_TRUE(RemoteRequest::decode(QByteArray(R"({"version":1,"id":")") + QByteArray(128, 'a') + "\"}", &error, &id));
+    EXPECT_FALSE(RemoteRequest::decode(R"({"version":1,"show":"yes"})", &error).has_value());
+    EXPECT_EQ(error, "\"show\" is not true or false");
+    EXPECT_FALSE(RemoteRequest::decode("{\"version\":1,\"display\":\"\xc3\x28\"}", &error).has_value());
+    EXPECT_EQ(error, "not valid UTF-8");
+
+    // Answers repeat the id.
+    EXPECT_EQ(RemoteRequest::encodeAnswer(QString(), "a"), R"({"id":"a","ok":true,"version":1})");
+    EXPECT_EQ(RemoteRequest::encodeShownNotSaved("disk full", "b"),
+              R"({"error":"disk full","id":"b","ok":false,"shown":true,"version":1})");
+}
+
+TEST(RemoteRequestTest, TheStateIsARequestThatDescribesTheWholeSign)
+{
+    MessageRequest s = fullMessage();
+    s.speed = 1.7f; // not exact in a float
+    s.show = true;
+    const QByteArray state = RemoteRequest::encodeState(s);
+    EXPECT_EQ(state, QByteArray(R"({"version":1,"display":"Back in 5 minutes","display2":")")
+                         + QByteArray("Caf\xc3\xa9 \xe2\x98\xba")
+                         + R"(","hue":120,"hue2":0,"speed":1.7,"speed2":6,"grid":2,"loop":true,"show":true})");
+    QString error;
+    const std::optional<MessageRequest> back = RemoteRequest::decode(state, &error);
+    ASSERT_TRUE(back.has_value()) << error.toStdString();
+    EXPECT_EQ(back->text, s.text);
+    EXPECT_EQ(back->grid, 2);
+    EXPECT_EQ(back->show, true);
+    // Quotes and control characters in a text stay JSON.
+    s.text = "say \"hi\"\n";
+    EXPECT_TRUE(RemoteRequest::encodeState(s).contains(R"("display":"say \"hi\"\n")"));
+}
+
+TEST(MessageApplierTest, ShowSaysWhetherTheSignShowsAfterwards)
+{
+    struct Case {
+        const char* name;
+        bool showing;
+        std::optional<bool> show;
+        bool withText;
+        QStringList steps;
+    };
+    const QList<Case> cases = {
+        {"show alone enters", false, true, false, {"enterDisplay"}},
+        {"show alone, already showing, restarts nothing", true, true, false, {}},
+        {"show false alone leaves", true, false, false, {"leaveDisplay"}},
+        {"show false alone on the main screen", false, false, false, {}},
+        {"a text with show false stays on the main screen", true, false, true, {"leaveDisplay", "text Open"}},
+        {"a text with show true shows it", false, true, true, {"text Open", "enterDisplay"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingGestures g;
+        g.showing = c.showing;
+        MessageRequest m;
+        m.show = c.show;
+        if (c.withText)
+            m.text = "Open";
+        MessageApplier::apply(m, g);
+        EXPECT_EQ(g.steps, c.steps);
+    }
+}

@@ -1,6 +1,6 @@
 #pragma once
-// One message to publish on the broker: where, what, and whether the broker
-// keeps it for clients that subscribe later.
+// One message for the broker: where, what, and whether the broker keeps it
+// for later subscribers.
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +10,7 @@ namespace lumino::mqtt {
 struct BrokerMessage {
     QString topic;
     QByteArray payload;
-    bool retain = true;
+    bool retain;
 };
 
 } // namespace lumino::mqtt

@@ -1,0 +1,116 @@
+#include "BrokerConnection.h"
+
+#include "platform/Log.h"
+#include "platform/desktop/MosquittoLink.h"
+#include "remote/ViewControllerSignState.h"
+#include "remote/mqtt/BrokerClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+
+#include <sys/stat.h>
+
+namespace lumino {
+
+namespace {
+
+QString absolute(const QString& dataDir, const QString& path)
+{
+    return path.isEmpty() ? path : QDir(dataDir).absoluteFilePath(path);
+}
+
+} // namespace
+
+std::optional<QString> BrokerConnection::readPasswordFile(const QString& path, QString* error)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        *error = QStringLiteral("the password file %1 cannot be read: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        return std::nullopt;
+    }
+    if (st.st_mode & 077) {
+        *error = QStringLiteral("the password file %1 can be read by others (mode %2); make it private with "
+                                "chmod 600 %1")
+                     .arg(path)
+                     .arg(QString::number(st.st_mode & 0777, 8));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("the password file %1 cannot be read: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    QByteArray line = file.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+std::optional<BrokerConnection::Loaded> BrokerConnection::load(const QString& dataDir, const mqtt::BrokerOptions& options,
+                                                               const QString& hostName, QString* error)
+{
+    std::optional<QByteArray> json;
+    QFile file(QDir(dataDir).filePath(QStringLiteral("mqtt.json")));
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1 cannot be read: %2").arg(file.fileName(), file.errorString());
+            return std::nullopt;
+        }
+        json = file.readAll();
+    }
+    std::optional<mqtt::BrokerSettings> settings = mqtt::BrokerSettings::parse(json, options, hostName, error);
+    if (!settings)
+        return std::nullopt;
+    Loaded loaded{*settings, QString()};
+    loaded.settings.passwordFile = absolute(dataDir, settings->passwordFile);
+    loaded.settings.caFile = absolute(dataDir, settings->caFile);
+    if (!loaded.settings.caFile.isEmpty()) {
+        QFile ca(loaded.settings.caFile);
+        if (!ca.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("the CA file %1 cannot be read: %2").arg(ca.fileName(), ca.errorString());
+            return std::nullopt;
+        }
+    }
+    if (!loaded.settings.passwordFile.isEmpty()) {
+        const std::optional<QString> password = readPasswordFile(loaded.settings.passwordFile, error);
+        if (!password)
+            return std::nullopt;
+        loaded.password = *password;
+    }
+    return loaded;
+}
+
+BrokerConnection::BrokerConnection(const QString& dataDir, const mqtt::BrokerOptions& options, SignGestures& gestures,
+                                   ViewController& controller, platform::RunLoop& runLoop, platform::Log& log)
+{
+    QString error;
+    const std::optional<Loaded> loaded = load(dataDir, options, QHostInfo::localHostName(), &error);
+    if (!loaded) {
+        if (!error.isEmpty())
+            log.write(platform::lcRemote(), QStringLiteral("mqtt: not connecting: %1").arg(error));
+        return;
+    }
+    state_ = std::make_unique<ViewControllerSignState>(controller);
+    link_ = std::make_unique<platform::MosquittoLink>();
+    client_ = std::make_unique<mqtt::BrokerClient>(*link_, gestures, *state_, runLoop, log, loaded->settings);
+    if (!client_->start(loaded->password, &error)) {
+        log.write(platform::lcRemote(), QStringLiteral("mqtt: not connecting: %1").arg(error));
+        client_.reset();
+    }
+}
+
+BrokerConnection::~BrokerConnection()
+{
+    stop();
+}
+
+void BrokerConnection::stop()
+{
+    if (client_)
+        client_->stop();
+    client_.reset();
+}
+
+} // namespace lumino

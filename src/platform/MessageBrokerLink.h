@@ -1,0 +1,71 @@
+#pragma once
+// A link to an MQTT message broker: it connects, keeps the connection up and
+// carries messages both ways. Every callback runs on the main thread.
+//
+//   link.setCallbacks({.connected = [&] { link.subscribe(topic, 1); },
+//                      .connectFailed = [&](const QString& why) { log(why); },
+//                      .message = [&](const QString& t, const QByteArray& p, bool) { apply(t, p); }});
+//   link.start(endpoint);
+//   link.publish(topic, payload, 1, Retain::Yes);
+//
+// After start() the link tries to connect; while it is not connected it
+// tries again after 1 s, then after twice as long each time up to 30 s.
+// Messages published while it is not connected are dropped: the caller
+// publishes the current state again on `connected`.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+enum class Retain { No, Yes };
+
+struct BrokerEndpoint {
+    QString host;
+    int port = 1883;
+    bool tls = false;
+    // The certificate authorities that a TLS broker's certificate must chain
+    // to; empty: the system's.
+    QString caFile;
+    QString username;
+    QString password;
+    // With a clean session off, the broker keeps the subscriptions and queues
+    // QoS 1 messages for this client id while the link is down.
+    QString clientId;
+    bool cleanSession = false;
+    // What the broker publishes for us when the link is lost without a
+    // goodbye.
+    QString willTopic;
+    QByteArray willPayload;
+    Retain willRetain = Retain::Yes;
+    int keepAliveSeconds = 30;
+};
+
+class MessageBrokerLink {
+public:
+    struct Callbacks {
+        // The broker accepted the connection (the first time, and after every
+        // reconnection).
+        std::function<void()> connected;
+        // A try to connect failed, or a connection was lost; says why. Called
+        // for each failed try.
+        std::function<void(const QString& reason)> connectFailed;
+        std::function<void(const QString& topic, const QByteArray& payload, bool retained)> message;
+    };
+
+    virtual ~MessageBrokerLink() = default;
+    virtual void setCallbacks(Callbacks callbacks) = 0;
+    // Begins connecting; false with `error` when the endpoint cannot be used
+    // at all (then nothing is tried).
+    virtual bool start(const BrokerEndpoint& endpoint, QString* error) = 0;
+    virtual bool isConnected() const = 0;
+    virtual void subscribe(const QString& topicFilter, int qos) = 0;
+    virtual void publish(const QString& topic, const QByteArray& payload, int qos, Retain retain) = 0;
+    // Sends what is queued and says goodbye, so the broker does not publish
+    // the will; waits a bounded time for that.
+    virtual void stop() = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,252 @@
+#include "MosquittoLink.h"
+
+#include <mosquitto.h>
+
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// libmosquitto wants one init per process before any client, and one
+// cleanup after the last.
+int gClients = 0;
+
+QString describe(int rc)
+{
+    if (rc == MOSQ_ERR_ERRNO)
+        return QString::fromLocal8Bit(strerror(errno));
+    return QString::fromUtf8(mosquitto_strerror(rc));
+}
+
+} // namespace
+
+MosquittoLink::MosquittoLink()
+{
+    if (gClients++ == 0)
+        mosquitto_lib_init();
+    misc_.setInterval(1000);
+    connect(&misc_, &QTimer::timeout, this, [this] {
+        if (mosq_)
+            handle(mosquitto_loop_misc(mosq_));
+    });
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, &MosquittoLink::tryConnect);
+}
+
+MosquittoLink::~MosquittoLink()
+{
+    reader_.reset();
+    writer_.reset();
+    if (mosq_)
+        mosquitto_destroy(mosq_);
+    if (--gClients == 0)
+        mosquitto_lib_cleanup();
+}
+
+int MosquittoLink::retryDelayMs(int failures)
+{
+    return std::min(30000, 1000 << std::clamp(failures - 1, 0, 5));
+}
+
+bool MosquittoLink::start(const BrokerEndpoint& endpoint, QString* error)
+{
+    endpoint_ = endpoint;
+    mosq_ = mosquitto_new(endpoint.clientId.toUtf8().constData(), endpoint.cleanSession, this);
+    if (!mosq_) {
+        *error = QStringLiteral("cannot make a broker client: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    mosquitto_connect_callback_set(mosq_, &MosquittoLink::onConnect);
+    mosquitto_disconnect_callback_set(mosq_, &MosquittoLink::onDisconnect);
+    mosquitto_message_callback_set(mosq_, &MosquittoLink::onMessage);
+    mosquitto_log_callback_set(mosq_, &MosquittoLink::onLog);
+    int rc = MOSQ_ERR_SUCCESS;
+    if (!endpoint.username.isEmpty())
+        rc = mosquitto_username_pw_set(mosq_, endpoint.username.toUtf8().constData(),
+                                       endpoint.password.isEmpty() ? nullptr : endpoint.password.toUtf8().constData());
+    if (rc == MOSQ_ERR_SUCCESS && endpoint.tls) {
+        const QByteArray ca = endpoint.caFile.toLocal8Bit();
+        rc = mosquitto_tls_set(mosq_, ca.isEmpty() ? nullptr : ca.constData(),
+                               ca.isEmpty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr, nullptr);
+    }
+    if (rc == MOSQ_ERR_SUCCESS && !endpoint.willTopic.isEmpty())
+        rc = mosquitto_will_set(mosq_, endpoint.willTopic.toUtf8().constData(), int(endpoint.willPayload.size()),
+                                endpoint.willPayload.constData(), 1, endpoint.willRetain == Retain::Yes);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        *error = describe(rc);
+        return false;
+    }
+    misc_.start();
+    tryConnect();
+    return true;
+}
+
+void MosquittoLink::tryConnect()
+{
+    if (!mosq_ || stopping_)
+        return;
+    lastError_.clear();
+    // A blocking connect: on a broker of the local network it takes a round
+    // trip; the TLS handshake and the rest go on through the notifiers.
+    const int rc = mosquitto_connect(mosq_, endpoint_.host.toUtf8().constData(), endpoint_.port,
+                                     endpoint_.keepAliveSeconds);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        lost(lastError_.isEmpty() ? describe(rc) : lastError_);
+        return;
+    }
+    watchSocket();
+    updateWriteInterest();
+}
+
+void MosquittoLink::watchSocket()
+{
+    unwatchSocket();
+    const int fd = mosquitto_socket(mosq_);
+    if (fd < 0)
+        return;
+    reader_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(reader_.get(), &QSocketNotifier::activated, this, [this] {
+        handle(mosquitto_loop_read(mosq_, 1));
+        updateWriteInterest();
+    });
+    writer_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+    connect(writer_.get(), &QSocketNotifier::activated, this, [this] {
+        handle(mosquitto_loop_write(mosq_, 1));
+        updateWriteInterest();
+    });
+}
+
+// The notifiers may be the ones whose signal runs now: they go at the next
+// turn of the loop, not under their own feet.
+void MosquittoLink::unwatchSocket()
+{
+    for (std::unique_ptr<QSocketNotifier>* n : {&reader_, &writer_}) {
+        if (!*n)
+            continue;
+        (*n)->setEnabled(false);
+        (*n)->disconnect(this);
+        n->release()->deleteLater();
+    }
+}
+
+void MosquittoLink::updateWriteInterest()
+{
+    if (writer_ && mosq_)
+        writer_->setEnabled(mosquitto_want_write(mosq_));
+}
+
+// An error of a loop call means the connection is gone (the library closed
+// the socket); the disconnect callback may already have said so.
+void MosquittoLink::handle(int rc)
+{
+    if (rc == MOSQ_ERR_SUCCESS || stopping_)
+        return;
+    if (rc == MOSQ_ERR_NO_CONN && !reader_)
+        return;
+    lost(lastError_.isEmpty() ? describe(rc) : lastError_);
+}
+
+void MosquittoLink::lost(const QString& reason)
+{
+    const bool wasWatching = reader_ != nullptr;
+    unwatchSocket();
+    connected_ = false;
+    if (stopping_)
+        return;
+    if (retry_.isActive() && !wasWatching)
+        return;
+    ++failures_;
+    retry_.start(retryDelayMs(failures_));
+    if (callbacks_.connectFailed)
+        callbacks_.connectFailed(reason);
+}
+
+void MosquittoLink::onConnect(mosquitto*, void* self, int rc)
+{
+    auto* link = static_cast<MosquittoLink*>(self);
+    if (rc != 0) {
+        // The broker refused: a bad name or password, or not allowed.
+        link->lastError_ = QStringLiteral("the broker refused the connection: %1")
+                               .arg(QString::fromUtf8(mosquitto_connack_string(rc)));
+        return; // The library disconnects; the loop call's error reports it.
+    }
+    link->connected_ = true;
+    link->failures_ = 0;
+    if (link->callbacks_.connected)
+        link->callbacks_.connected();
+}
+
+void MosquittoLink::onDisconnect(mosquitto*, void* self, int rc)
+{
+    auto* link = static_cast<MosquittoLink*>(self);
+    if (link->stopping_)
+        return;
+    QString reason = link->lastError_;
+    if (reason.isEmpty())
+        reason = rc == MOSQ_ERR_CONN_LOST || rc == 7 ? QStringLiteral("the connection to the broker was lost")
+                                                     : describe(rc);
+    link->lost(reason);
+}
+
+void MosquittoLink::onMessage(mosquitto*, void* self, const mosquitto_message* message)
+{
+    auto* link = static_cast<MosquittoLink*>(self);
+    if (link->callbacks_.message)
+        link->callbacks_.message(QString::fromUtf8(message->topic),
+                                 QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
+                                 message->retain);
+}
+
+// The library's own errors say best what went wrong with TLS (a certificate
+// that does not verify): the last one is kept as the reason.
+void MosquittoLink::onLog(mosquitto*, void* self, int level, const char* text)
+{
+    if (level & MOSQ_LOG_ERR)
+        static_cast<MosquittoLink*>(self)->lastError_ = QString::fromUtf8(text);
+}
+
+void MosquittoLink::subscribe(const QString& topicFilter, int qos)
+{
+    if (!mosq_ || !connected_)
+        return;
+    mosquitto_subscribe(mosq_, nullptr, topicFilter.toUtf8().constData(), qos);
+    updateWriteInterest();
+}
+
+void MosquittoLink::publish(const QString& topic, const QByteArray& payload, int qos, Retain retain)
+{
+    if (!mosq_ || !connected_)
+        return;
+    mosquitto_publish(mosq_, nullptr, topic.toUtf8().constData(), int(payload.size()), payload.constData(), qos,
+                      retain == Retain::Yes);
+    updateWriteInterest();
+}
+
+void MosquittoLink::stop()
+{
+    if (!mosq_)
+        return;
+    retry_.stop();
+    misc_.stop();
+    if (connected_) {
+        // Send what is queued, then the goodbye; a second at most.
+        const QDeadlineTimer deadline(1000);
+        while (mosquitto_want_write(mosq_) && !deadline.hasExpired())
+            if (mosquitto_loop_write(mosq_, 1) != MOSQ_ERR_SUCCESS)
+                break;
+        stopping_ = true;
+        mosquitto_disconnect(mosq_);
+        while (mosquitto_want_write(mosq_) && !deadline.hasExpired())
+            if (mosquitto_loop_write(mosq_, 1) != MOSQ_ERR_SUCCESS)
+                break;
+    }
+    stopping_ = true;
+    connected_ = false;
+    reader_.reset();
+    writer_.reset();
+}
+
+} // namespace platform

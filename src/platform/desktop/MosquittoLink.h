@@ -1,0 +1,66 @@
+#pragma once
+// The message broker link on libmosquitto, run by Qt's event loop: a socket
+// notifier reads, another writes while the library has something to send,
+// and a one-second timer keeps the connection alive. No thread of the
+// library's own, so every callback runs on the main thread.
+//
+//   platform::MosquittoLink link;
+//   link.setCallbacks(callbacks);
+//   if (!link.start(endpoint, &error)) report(error);
+
+#include "platform/MessageBrokerLink.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <memory>
+
+struct mosquitto;
+struct mosquitto_message;
+
+namespace platform {
+
+class MosquittoLink final : public QObject, public MessageBrokerLink {
+    Q_OBJECT
+public:
+    MosquittoLink();
+    ~MosquittoLink() override;
+
+    void setCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
+    bool start(const BrokerEndpoint& endpoint, QString* error) override;
+    bool isConnected() const override { return connected_; }
+    void subscribe(const QString& topicFilter, int qos) override;
+    void publish(const QString& topic, const QByteArray& payload, int qos, Retain retain) override;
+    void stop() override;
+
+    // The delay before the next try after `failures` failed ones in a row.
+    static int retryDelayMs(int failures);
+
+private:
+    static void onConnect(mosquitto*, void* self, int rc);
+    static void onDisconnect(mosquitto*, void* self, int rc);
+    static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
+    static void onLog(mosquitto*, void* self, int level, const char* text);
+
+    void tryConnect();
+    void watchSocket();
+    void unwatchSocket();
+    void updateWriteInterest();
+    void lost(const QString& reason);
+    void handle(int rc);
+
+    mosquitto* mosq_ = nullptr;
+    Callbacks callbacks_;
+    BrokerEndpoint endpoint_;
+    bool connected_ = false;
+    bool stopping_ = false;
+    int failures_ = 0;
+    QString lastError_;
+    std::unique_ptr<QSocketNotifier> reader_;
+    std::unique_ptr<QSocketNotifier> writer_;
+    QTimer misc_;
+    QTimer retry_;
+};
+
+} // namespace platform

@@ -1,0 +1,175 @@
+#include "BrokerClient.h"
+
+#include "remote/MessageApplier.h"
+#include "remote/RemoteRequest.h"
+
+#include "platform/InstanceChannel.h"
+#include "platform/Log.h"
+#include "platform/Timer.h"
+
+namespace lumino::mqtt {
+
+namespace {
+
+const QByteArray kOnline = "online";
+const QByteArray kOffline = "offline";
+
+} // namespace
+
+BrokerClient::BrokerClient(platform::MessageBrokerLink& link, SignGestures& gestures, SignState& state,
+                           platform::RunLoop& runLoop, platform::Log& log, BrokerSettings settings)
+    : link_(link), gestures_(gestures), state_(state), runLoop_(runLoop), log_(log), settings_(std::move(settings))
+{
+}
+
+BrokerClient::~BrokerClient()
+{
+    state_.setChangeHandler(nullptr);
+    platform::invalidateAndClear(stateTimer_);
+}
+
+platform::BrokerEndpoint BrokerClient::endpoint(const QString& password) const
+{
+    platform::BrokerEndpoint e;
+    e.host = settings_.host;
+    e.port = settings_.port;
+    e.tls = settings_.tls;
+    e.caFile = settings_.caFile;
+    e.username = settings_.username;
+    e.password = password;
+    e.clientId = BrokerSettings::clientId(settings_.prefix);
+    e.cleanSession = false;
+    e.willTopic = settings_.availabilityTopic();
+    e.willPayload = kOffline;
+    e.willRetain = platform::Retain::Yes;
+    return e;
+}
+
+bool BrokerClient::start(const QString& password, QString* error)
+{
+    link_.setCallbacks({[this] { connected(); }, [this](const QString& why) { connectFailed(why); },
+                        [this](const QString& t, const QByteArray& p, bool r) { message(t, p, r); }});
+    state_.setChangeHandler([this] { stateChanged(); });
+    log_.write(platform::lcRemote(), QStringLiteral("mqtt: connecting to %1:%2%3 as %4")
+                                         .arg(settings_.host)
+                                         .arg(settings_.port)
+                                         .arg(settings_.tls ? QStringLiteral(" (TLS)") : QString(), settings_.prefix));
+    return link_.start(endpoint(password), error);
+}
+
+void BrokerClient::stop()
+{
+    state_.setChangeHandler(nullptr);
+    platform::invalidateAndClear(stateTimer_);
+    if (link_.isConnected())
+        link_.publish(settings_.availabilityTopic(), kOffline, 1, platform::Retain::Yes);
+    link_.stop();
+}
+
+void BrokerClient::connected()
+{
+    log_.write(platform::lcRemote(), QStringLiteral("mqtt: %1 %2:%3; listening on %4")
+                                         .arg(everConnected_ ? QStringLiteral("connected again to")
+                                                             : QStringLiteral("connected to"),
+                                              settings_.host)
+                                         .arg(settings_.port)
+                                         .arg(settings_.setTopic()));
+    everConnected_ = true;
+    outageReported_ = false;
+    link_.subscribe(settings_.setTopic(), 1);
+    for (const QString& g : settings_.groups)
+        link_.subscribe(BrokerSettings::groupSetTopic(g), 1);
+    for (const BrokerMessage& m : discovery_)
+        link_.publish(m.topic, m.payload, 1, m.retain ? platform::Retain::Yes : platform::Retain::No);
+    link_.publish(settings_.availabilityTopic(), kOnline, 1, platform::Retain::Yes);
+    lastState_.clear();
+    publishState();
+}
+
+// One entry per outage, not one per try: the link goes on trying.
+void BrokerClient::connectFailed(const QString& reason)
+{
+    if (outageReported_)
+        return;
+    outageReported_ = true;
+    log_.write(platform::lcRemote(),
+               QStringLiteral("mqtt: %1 %2:%3: %4; trying again in the background")
+                   .arg(everConnected_ ? QStringLiteral("lost the broker at") : QStringLiteral("cannot connect to"),
+                        settings_.host)
+                   .arg(settings_.port)
+                   .arg(reason));
+}
+
+void BrokerClient::message(const QString& topic, const QByteArray& payload, bool retained)
+{
+    // A retained request is an old one the broker hands every new
+    // subscriber; applying it again at each reconnection would undo newer
+    // changes.
+    if (retained) {
+        log_.write(platform::lcRemote(),
+                   QStringLiteral("mqtt: ignored a retained request on %1 (publish requests without retain)").arg(topic));
+        return;
+    }
+    if (payload.size() > platform::InstanceChannel::kMaximumRequestSize) {
+        log_.write(platform::lcRemote(), QStringLiteral("mqtt: refused a request on %1: longer than %2 bytes")
+                                             .arg(topic)
+                                             .arg(platform::InstanceChannel::kMaximumRequestSize));
+        return;
+    }
+    QString error, id;
+    const std::optional<MessageRequest> request = RemoteRequest::decode(payload, &error, &id);
+    if (!request) {
+        log_.write(platform::lcRemote(), QStringLiteral("mqtt: refused a request on %1: %2").arg(topic, error));
+        answer(id, RemoteRequest::encodeAnswer(error, id));
+        return;
+    }
+    if (!id.isEmpty()) {
+        if (const std::optional<QByteArray> earlier = recent_.answerTo(id)) {
+            log_.write(platform::lcRemote(),
+                       QStringLiteral("mqtt: request \"%1\" on %2 came again; it was applied once").arg(id, topic));
+            answer(id, *earlier);
+            return;
+        }
+    }
+    const QString unsaved = MessageApplier::apply(*request, gestures_);
+    if (unsaved.isEmpty())
+        log_.write(platform::lcRemote(), QStringLiteral("mqtt: applied a request on %1").arg(topic));
+    else
+        log_.write(platform::lcRemote(), QStringLiteral("mqtt: applied a request on %1, but %2").arg(topic, unsaved));
+    const QByteArray reply =
+        unsaved.isEmpty() ? RemoteRequest::encodeAnswer(QString(), id) : RemoteRequest::encodeShownNotSaved(unsaved, id);
+    if (!id.isEmpty()) {
+        recent_.remember(id, reply);
+        answer(id, reply);
+    }
+}
+
+void BrokerClient::answer(const QString& id, const QByteArray& reply)
+{
+    if (!id.isEmpty())
+        link_.publish(settings_.resultTopic(), reply, 1, platform::Retain::No);
+}
+
+// Many controls change for one request or gesture: one state message for
+// them all, a moment later.
+void BrokerClient::stateChanged()
+{
+    if (stateTimer_ && stateTimer_->isValid())
+        return;
+    stateTimer_ = platform::Timer::scheduledTimer(runLoop_, kStateDelaySeconds, platform::Repeats::No,
+                                                  [this](platform::Timer&) { publishState(); });
+}
+
+void BrokerClient::publishState()
+{
+    platform::invalidateAndClear(stateTimer_);
+    if (!link_.isConnected())
+        return;
+    const QByteArray state = RemoteRequest::encodeState(state_.currentState());
+    if (state == lastState_)
+        return;
+    lastState_ = state;
+    link_.publish(settings_.stateTopic(), state, 1, platform::Retain::Yes);
+}
+
+} // namespace lumino::mqtt

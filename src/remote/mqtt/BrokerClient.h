@@ -1,0 +1,78 @@
+#pragma once
+// A sign on a message broker. It listens on PREFIX/set and on
+// lumino/group/NAME/set for each of its groups, applies each request as a
+// second start's request is applied (MessageApplier, with the same limits
+// and refusals) and answers a request with an "id" on PREFIX/result. It keeps
+// PREFIX/state (retained) saying what the sign shows, whoever changed it,
+// and PREFIX/availability "online" while connected ("offline", retained, as
+// the broker's last will and on a clean quit).
+//
+//   BrokerClient client(link, gestures, state, runLoop, log, settings);
+//   client.setDiscovery(HomeAssistantDiscovery::configs(...));
+//   client.start(password, &error);
+//   ...
+//   client.stop();
+
+#include "remote/SignGestures.h"
+#include "remote/SignState.h"
+#include "remote/mqtt/BrokerMessage.h"
+#include "remote/mqtt/BrokerSettings.h"
+#include "remote/mqtt/RecentRequests.h"
+
+#include "platform/MessageBrokerLink.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace platform {
+class Log;
+class RunLoop;
+class Timer;
+}
+
+namespace lumino::mqtt {
+
+class BrokerClient {
+public:
+    // How long changes gather before one state message goes out.
+    static constexpr double kStateDelaySeconds = 0.05;
+
+    BrokerClient(platform::MessageBrokerLink& link, SignGestures& gestures, SignState& state,
+                 platform::RunLoop& runLoop, platform::Log& log, BrokerSettings settings);
+    ~BrokerClient();
+
+    // Messages published after every connection, before the state: the
+    // discovery configs (or their removals).
+    void setDiscovery(QList<BrokerMessage> messages) { discovery_ = std::move(messages); }
+    // The endpoint the link gets, will included; `password` may be empty.
+    platform::BrokerEndpoint endpoint(const QString& password) const;
+    bool start(const QString& password, QString* error);
+    // Says "offline" and closes the link.
+    void stop();
+
+    // What the link delivers; public for tests with a stand-in link.
+    void connected();
+    void connectFailed(const QString& reason);
+    void message(const QString& topic, const QByteArray& payload, bool retained);
+
+private:
+    void stateChanged();
+    void publishState();
+    void answer(const QString& id, const QByteArray& answer);
+
+    platform::MessageBrokerLink& link_;
+    SignGestures& gestures_;
+    SignState& state_;
+    platform::RunLoop& runLoop_;
+    platform::Log& log_;
+    BrokerSettings settings_;
+    QList<BrokerMessage> discovery_;
+    RecentRequests recent_;
+    std::shared_ptr<platform::Timer> stateTimer_;
+    QByteArray lastState_;
+    bool everConnected_ = false;
+    bool outageReported_ = false;
+};
+
+} // namespace lumino::mqtt

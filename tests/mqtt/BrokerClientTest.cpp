@@ -1,0 +1,297 @@
+// A sign on a broker, with a stand-in link: what it subscribes to, how it
+// applies and answers requests, when it publishes its state, and what it
+// says when the broker is away.
+
+#include "FakeBrokerLink.h"
+#include "remote/RecordingGestures.h"
+#include "support/TestPlatform.h"
+
+#include "mainscreen/ViewController.h"
+#include "platform/InstanceChannel.h"
+#include "remote/RemoteRequest.h"
+#include "remote/ViewControllerGestures.h"
+#include "remote/ViewControllerSignState.h"
+#include "remote/mqtt/BrokerClient.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using lumino::MessageRequest;
+using lumino::RemoteRequest;
+using lumino::mqtt::BrokerClient;
+using lumino::mqtt::BrokerSettings;
+
+namespace {
+
+// The sign's state as a stand-in: a request describing it, changed by hand.
+class FakeSignState final : public lumino::SignState {
+public:
+    FakeSignState()
+    {
+        state.text = QStringLiteral("Open");
+        state.text2 = QString();
+        state.hue = 120;
+        state.hue2 = 0;
+        state.speed = 3.5f;
+        state.speed2 = 3;
+        state.grid = 0;
+        state.loop = false;
+        state.show = false;
+    }
+    MessageRequest currentState() const override { return state; }
+    void setChangeHandler(std::function<void()> h) override { handler = std::move(h); }
+    void change()
+    {
+        if (handler)
+            handler();
+    }
+    MessageRequest state;
+    std::function<void()> handler;
+};
+
+BrokerSettings settings()
+{
+    BrokerSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = 1883;
+    s.prefix = QStringLiteral("lumino/hall");
+    s.groups = {QStringLiteral("lobby")};
+    return s;
+}
+
+struct ClientFixture {
+    TestPlatform platform;
+    FakeBrokerLink link;
+    RecordingGestures gestures;
+    FakeSignState state;
+    BrokerClient client{link, gestures, state, *platform.runLoop, platform.log, settings()};
+
+    ClientFixture()
+    {
+        QString error;
+        EXPECT_TRUE(client.start(QStringLiteral("pw"), &error));
+    }
+    QJsonObject lastResult() const
+    {
+        const QList<QByteArray> results = link.on("lumino/hall/result");
+        return results.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(results.last()).object();
+    }
+};
+
+} // namespace
+
+TEST(BrokerClientTest, OnConnectItSubscribesSaysOnlineAndPublishesItsState)
+{
+    ClientFixture f;
+    EXPECT_EQ(f.link.endpoint.willTopic, "lumino/hall/availability");
+    EXPECT_EQ(f.link.endpoint.willPayload, "offline");
+    EXPECT_EQ(f.link.endpoint.willRetain, platform::Retain::Yes);
+    EXPECT_FALSE(f.link.endpoint.cleanSession) << "requests sent while the sign is away must wait for it";
+    EXPECT_EQ(f.link.endpoint.clientId, BrokerSettings::clientId("lumino/hall"));
+    EXPECT_EQ(f.link.endpoint.password, "pw");
+
+    f.client.setDiscovery({{"homeassistant/x/config", "{}", true}});
+    f.link.connect();
+    EXPECT_EQ(f.link.subscribed, QStringList({"lumino/hall/set qos1", "lumino/group/lobby/set qos1"}));
+    ASSERT_EQ(f.link.published.size(), 3);
+    EXPECT_EQ(f.link.published[0].topic, "homeassistant/x/config");
+    EXPECT_EQ(f.link.published[1].topic, "lumino/hall/availability");
+    EXPECT_EQ(f.link.published[1].payload, "online");
+    EXPECT_EQ(f.link.published[1].retain, platform::Retain::Yes);
+    EXPECT_EQ(f.link.published[2].topic, "lumino/hall/state");
+    EXPECT_EQ(f.link.published[2].payload,
+              R"({"version":1,"display":"Open","display2":"","hue":120,"hue2":0,"speed":3.5,"speed2":3,"grid":0,"loop":false,"show":false})");
+    EXPECT_EQ(f.link.published[2].retain, platform::Retain::Yes);
+
+    // After a reconnection the state goes out again, even unchanged: the
+    // broker may have lost what it kept.
+    f.link.fail("the connection to the broker was lost");
+    f.link.connect();
+    EXPECT_EQ(f.link.on("lumino/hall/state").size(), 2);
+
+    f.client.stop();
+    EXPECT_TRUE(f.link.stopped);
+}
+
+TEST(BrokerClientTest, AQuitSaysOfflineBeforeItCloses)
+{
+    ClientFixture f;
+    f.link.connect();
+    f.client.stop();
+    ASSERT_FALSE(f.link.published.isEmpty());
+    EXPECT_EQ(f.link.published.last().topic, "lumino/hall/availability");
+    EXPECT_EQ(f.link.published.last().payload, "offline");
+    EXPECT_EQ(f.link.published.last().retain, platform::Retain::Yes);
+    EXPECT_TRUE(f.link.stopped);
+}
+
+TEST(BrokerClientTest, ChangesAreCoalescedAndAnUnchangedStateIsNotPublishedAgain)
+{
+    ClientFixture f;
+    f.link.connect();
+    ASSERT_EQ(f.link.on("lumino/hall/state").size(), 1);
+
+    f.state.state.hue = 200;
+    f.state.change();
+    f.state.state.speed = 5;
+    f.state.change();
+    f.state.change();
+    EXPECT_EQ(f.link.on("lumino/hall/state").size(), 1) << "not before the short delay";
+    f.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    ASSERT_EQ(f.link.on("lumino/hall/state").size(), 2);
+    EXPECT_TRUE(f.link.on("lumino/hall/state").last().contains(R"("hue":200,"hue2":0,"speed":5,)"));
+
+    // A change that leaves the state as it was sends nothing.
+    f.state.change();
+    f.platform.clock().advanceBy(1);
+    EXPECT_EQ(f.link.on("lumino/hall/state").size(), 2);
+    EXPECT_EQ(f.platform.runLoop->pendingTimerCount(), 0);
+}
+
+TEST(BrokerClientTest, ARequestWithAnIdIsAppliedOnceAndAnsweredEachTime)
+{
+    ClientFixture f;
+    f.link.connect();
+    const QByteArray request = R"({"version":1,"id":"r-1","display":"Back soon","show":false})";
+    f.link.deliver("lumino/group/lobby/set", request);
+    EXPECT_EQ(f.gestures.steps, QStringList({"text Back soon"}));
+    EXPECT_EQ(f.lastResult(), QJsonObject({{"version", 1}, {"id", "r-1"}, {"ok", true}}));
+
+    // Delivered again (at least once): answered, not applied again.
+    f.link.deliver("lumino/group/lobby/set", request);
+    f.link.deliver("lumino/hall/set", request);
+    EXPECT_EQ(f.gestures.steps, QStringList({"text Back soon"}));
+    EXPECT_EQ(f.link.on("lumino/hall/result").size(), 3);
+    EXPECT_TRUE(f.platform.log.contains("mqtt: request \"r-1\" on lumino/group/lobby/set came again; it was applied once"));
+
+    // A request without an id is applied and gets no answer.
+    f.link.deliver("lumino/hall/set", R"({"version":1,"grid":2})");
+    EXPECT_EQ(f.gestures.steps.last(), "enterDisplay");
+    EXPECT_EQ(f.link.on("lumino/hall/result").size(), 3);
+}
+
+TEST(BrokerClientTest, ShownButNotSavedIsAnsweredAsSuch)
+{
+    ClientFixture f;
+    f.link.connect();
+    f.gestures.saveFailure = QStringLiteral("No space left on device");
+    f.link.deliver("lumino/hall/set", R"({"version":1,"id":"a","display":"Hi"})");
+    const QJsonObject result = f.lastResult();
+    EXPECT_EQ(result.value("ok"), false);
+    EXPECT_EQ(result.value("shown"), true);
+    EXPECT_EQ(result.value("id"), "a");
+    EXPECT_EQ(result.value("error"), "line 1's text was not saved: No space left on device");
+}
+
+TEST(BrokerClientTest, BadPayloadsAreRefusedLoggedAndNeverAppliedInPart)
+{
+    struct Case {
+        QByteArray payload;
+        QString logged;
+        // The id the answer carries; empty: no answer.
+        QString id;
+    };
+    const QByteArray overLimit = QByteArray(R"({"version":1,"id":"big","display":")")
+        + QByteArray(platform::InstanceChannel::kMaximumRequestSize, 'x') + "\"}";
+    const QList<Case> cases = {
+        {"hello", "mqtt: refused a request on lumino/hall/set: not JSON (illegal value)", ""},
+        {"{\"version\":1,\"id\":\"u\",\"display\":\"\xff\"}", "mqtt: refused a request on lumino/hall/set: not valid UTF-8",
+         ""},
+        {overLimit, "mqtt: refused a request on lumino/hall/set: longer than 65536 bytes", ""},
+        {R"({"version":1,"id":"k","display":"Open","colour":"red"})",
+         "mqtt: refused a request on lumino/hall/set: unknown key \"colour\"", "k"},
+        {R"({"version":1,"id":"t","loop":true,"speed":"fast"})",
+         "mqtt: refused a request on lumino/hall/set: \"speed\" is not a number", "t"},
+        {R"({"version":1,"id":7,"display":"Open"})",
+         "mqtt: refused a request on lumino/hall/set: \"id\" is not a string of 1 to 128 characters", ""},
+        {QByteArray(R"({"version":1,"display":"x","id":")") + QByteArray(129, 'i') + "\"}",
+         "mqtt: refused a request on lumino/hall/set: \"id\" is not a string of 1 to 128 characters", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload.left(60).toStdString());
+        ClientFixture f;
+        f.link.connect();
+        const int before = int(f.link.published.size());
+        f.link.deliver("lumino/hall/set", c.payload);
+        EXPECT_TRUE(f.gestures.steps.isEmpty());
+        EXPECT_TRUE(f.platform.log.contains(c.logged)) << f.platform.log.lines.join('\n').toStdString();
+        EXPECT_EQ(f.platform.log.categories.last(), "lumino.remote");
+        if (c.id.isEmpty()) {
+            EXPECT_EQ(f.link.published.size(), before);
+        } else {
+            EXPECT_EQ(f.lastResult().value("id"), c.id);
+            EXPECT_EQ(f.lastResult().value("ok"), false);
+        }
+    }
+}
+
+TEST(BrokerClientTest, ARetainedRequestIsNotAppliedAgainAtEachConnection)
+{
+    ClientFixture f;
+    f.link.connect();
+    f.link.deliver("lumino/hall/set", R"({"version":1,"display":"Old"})", true);
+    EXPECT_TRUE(f.gestures.steps.isEmpty());
+    EXPECT_TRUE(f.platform.log.contains("mqtt: ignored a retained request on lumino/hall/set"));
+}
+
+TEST(BrokerClientTest, AnOutageIsLoggedOnceNotAtEachTry)
+{
+    ClientFixture f;
+    f.link.fail("Connection refused");
+    f.link.fail("Connection refused");
+    f.link.fail("Connection refused");
+    EXPECT_EQ(f.platform.log.lines.filter("cannot connect to 127.0.0.1:1883: Connection refused").size(), 1)
+        << f.platform.log.lines.join('\n').toStdString();
+    f.link.connect();
+    f.link.fail("the connection to the broker was lost");
+    f.link.fail("Connection refused");
+    EXPECT_EQ(f.platform.log.lines.filter("lost the broker at 127.0.0.1:1883").size(), 1);
+    f.link.connect();
+    EXPECT_TRUE(f.platform.log.contains("mqtt: connected again to 127.0.0.1:1883"));
+    EXPECT_FALSE(f.platform.log.lines.join('\n').contains("pw")) << "no password in the log";
+}
+
+// The real main screen: a change a person makes, and one a request makes,
+// both reach the state topic.
+TEST(BrokerClientTest, TheStateFollowsTheRealMainScreen)
+{
+    MainScreenHarness screen;
+    screen.start();
+    lumino::ViewController& vc = *screen.controller;
+    lumino::ViewControllerGestures gestures(vc);
+    lumino::ViewControllerSignState state(vc);
+    FakeBrokerLink link;
+    BrokerClient client(link, gestures, state, *screen.platform.runLoop, screen.platform.log, settings());
+    QString error;
+    ASSERT_TRUE(client.start(QString(), &error));
+    link.connect();
+    const auto lastState = [&] { return QJsonDocument::fromJson(link.on("lumino/hall/state").last()).object(); };
+    EXPECT_EQ(lastState().value("display"), vc.subScrollingLabel->text());
+    EXPECT_EQ(lastState().value("show"), false);
+
+    // The loop switch, as a person flips it.
+    const bool loopWas = vc.loop->isOn();
+    vc.loop->setOn(!loopWas);
+    vc.loopSwitch(vc.loop);
+    screen.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    EXPECT_EQ(lastState().value("loop"), !loopWas);
+
+    // A request: one state message with everything it changed.
+    const int before = int(link.on("lumino/hall/state").size());
+    link.deliver("lumino/hall/set", R"({"version":1,"display":"Door open","hue":42,"grid":2})");
+    screen.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    EXPECT_EQ(link.on("lumino/hall/state").size(), before + 1);
+    EXPECT_EQ(lastState().value("display"), "Door open");
+    EXPECT_EQ(lastState().value("hue"), 42);
+    EXPECT_EQ(lastState().value("grid"), 2);
+    EXPECT_EQ(lastState().value("show"), true);
+
+    // Only leaving display mode.
+    link.deliver("lumino/hall/set", R"({"version":1,"show":false})");
+    screen.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    EXPECT_EQ(lastState().value("show"), false);
+    EXPECT_EQ(lastState().value("display"), "Door open");
+    client.stop();
+}
