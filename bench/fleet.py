@@ -69,7 +69,9 @@ class Broker:
         self.port = free_port()
         conf = os.path.join(folder, "mosquitto.conf")
         with open(conf, "w") as f:
-            f.write(f"listener {self.port} {HOST}\nallow_anonymous true\npersistence false\n"
+            # Without set_tcp_nodelay the broker holds a small message back until the
+            # last one is acknowledged, which a receiver delays by some 40 ms.
+            f.write(f"listener {self.port} {HOST}\nallow_anonymous true\npersistence false\nset_tcp_nodelay true\n"
                     f"log_dest file {os.path.join(folder, 'mosquitto.log')}\n")
         self.proc = subprocess.Popen(["mosquitto", "-c", conf], stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
@@ -140,6 +142,8 @@ class Watcher:
             raise SystemExit("the bench's client could not subscribe")
 
     def _connected(self, client, userdata, flags, rc):
+        # The bench's own client must not hold its small messages back either.
+        client.socket().setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         client.subscribe([("lumino/+/state", 1), ("lumino/+/result", 1), ("lumino/+/availability", 1),
                           (PING, 1)])
 
