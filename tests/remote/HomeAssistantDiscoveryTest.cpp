@@ -35,7 +35,7 @@ namespace {
 // every MQTT entity takes; the device block). A key outside these is
 // refused by Home Assistant's config validation, and so is a wrong type.
 // Limits it documents: a text's max is at most 255 (the longest state it
-// keeps) and its min at least 0; qos is 0, 1 or 2; a text's mode is "text" or
+// keeps), its min at least 0 and below max; qos is 0, 1 or 2; a text's mode is "text" or
 // "password", a number's "auto", "box" or "slider"; a number's step is at
 // least 0.001.
 enum class Type { String, Int, Number, Bool, Object, StringList };
@@ -133,7 +133,7 @@ QStringList schemaErrors(const QString& component, const QJsonObject& config)
         errors << "qos out of range";
     if (component == "text") {
         const int min = config.value("min").toInt(0), max = config.value("max").toInt(255);
-        if (min < 0 || max > 255 || min > max)
+        if (min < 0 || max > 255 || min >= max)
             errors << "text length limits out of range";
         if (config.contains("mode") && !QStringList{"text", "password"}.contains(config.value("mode").toString()))
             errors << "bad text mode";
@@ -265,6 +265,7 @@ TEST(HomeAssistantDiscoveryTest, TheSchemaRefusesWhatHomeAssistantRefuses)
     };
     const QList<Case> cases = {
         {"display", "max", 4000, "text length limits out of range"},
+        {"display2", "min", 255, "text length limits out of range"},
         {"display", "command_topic", QJsonValue::Undefined, "missing command_topic"},
         {"display", "colour", "red", "unknown key colour"},
         {"grid", "options", QJsonArray{1, 2}, "wrong type of options"},

@@ -364,8 +364,10 @@ private:
         };
         const long long from = bound(start, 0), to = bound(stop, n);
         QString out;
-        for (long long i = from; i < to; ++i)
-            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&points[qsizetype(i)]), 1);
+        for (long long i = from; i < to; ++i) {
+            const char32_t point = points[qsizetype(i)];
+            out += QString::fromUcs4(&point, 1);
+        }
         return Value::string(out);
     }
 
