@@ -297,3 +297,52 @@ TEST_F(BrokerProcessTest, TlsWorksWithTheBrokersCaAndFailsClearlyWithAnother)
     EXPECT_TRUE(client.waitForPayload("lumino/good/state", stateShows("Over TLS"))) << good->log().toStdString();
     EXPECT_EQ(bad->process().state(), QProcess::Running);
 }
+
+TEST_F(BrokerProcessTest, HomeAssistantFindsTheSignAndLosesItWhenDiscoveryIsTurnedOff)
+{
+    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    const QString data = path("sign") + "/data";
+    QDir().mkpath(data);
+    const auto configure = [&](bool discovery) {
+        QFile conf(data + "/mqtt.json");
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QJsonDocument(QJsonObject{{"broker", QStringLiteral("mqtt://127.0.0.1:%1").arg(broker.port())},
+                                             {"topic", "lumino/hall"},
+                                             {"discovery", discovery}})
+                       .toJson());
+    };
+    const QString configTopic = "homeassistant/text/lumino_hall/display/config";
+
+    configure(true);
+    {
+        Sign sign(path("sign"), {});
+        ASSERT_TRUE(sign.start());
+        Client client(broker.port());
+        ASSERT_TRUE(waitUntilListening(client, "lumino/hall"));
+        ASSERT_TRUE(client.subscribe("homeassistant/#"));
+        const auto config = client.waitForPayload(configTopic, [](const QByteArray& p) { return !p.isEmpty(); });
+        ASSERT_TRUE(config) << sign.log().toStdString();
+        EXPECT_TRUE(config->retained);
+        EXPECT_EQ(json(config->payload).value("command_topic"), "lumino/hall/set");
+        sign.quit();
+    }
+
+    configure(false);
+    // Listening before the sign starts: its live state (not the retained
+    // one of the first run) says it has published what comes before it.
+    Client client(broker.port());
+    ASSERT_TRUE(client.subscribe("lumino/hall/state"));
+    Sign sign(path("sign"), {});
+    ASSERT_TRUE(sign.start());
+    ASSERT_TRUE(client.waitFor([](const Client::Message& m) { return m.topic == "lumino/hall/state" && !m.retained; }))
+        << sign.log().toStdString();
+    // The removal is empty and retained, so the broker forgets the config:
+    // a newcomer gets nothing for that topic.
+    Client newcomer(broker.port());
+    ASSERT_TRUE(newcomer.subscribe(configTopic));
+    ASSERT_TRUE(newcomer.subscribe("lumino/hall/state"));
+    ASSERT_TRUE(newcomer.waitForPayload("lumino/hall/state", [](const QByteArray&) { return true; }));
+    for (const Client::Message& m : newcomer.messages)
+        EXPECT_NE(m.topic, configTopic) << m.payload.toStdString();
+}
