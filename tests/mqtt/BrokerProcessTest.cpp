@@ -329,16 +329,14 @@ TEST_F(BrokerProcessTest, HomeAssistantFindsTheSignAndLosesItWhenDiscoveryIsTurn
     }
 
     configure(false);
-    // Listening before the sign starts: its live state (not the retained
-    // one of the first run) says it has published what comes before it.
     Client client(broker.port());
-    ASSERT_TRUE(client.subscribe("lumino/hall/state"));
+    ASSERT_TRUE(client.subscribe(configTopic));
     Sign sign(path("sign"), {});
     ASSERT_TRUE(sign.start());
-    ASSERT_TRUE(client.waitFor([](const Client::Message& m) { return m.topic == "lumino/hall/state" && !m.retained; }))
+    // The removal: empty, so Home Assistant drops the entity and the broker
+    // the retained config.
+    ASSERT_TRUE(client.waitFor([&](const Client::Message& m) { return m.topic == configTopic && m.payload.isEmpty(); }))
         << sign.log().toStdString();
-    // The removal is empty and retained, so the broker forgets the config:
-    // a newcomer gets nothing for that topic.
     Client newcomer(broker.port());
     ASSERT_TRUE(newcomer.subscribe(configTopic));
     ASSERT_TRUE(newcomer.subscribe("lumino/hall/state"));
