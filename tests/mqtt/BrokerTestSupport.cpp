@@ -164,7 +164,9 @@ std::optional<Client::Message> Client::waitForPayload(const QString& topic,
 
 Sign::Sign(const QString& folder, const QStringList& arguments) : folder_(folder), arguments_(arguments)
 {
+    // A runtime folder as the session's: private to its owner.
     QDir().mkpath(folder_ + QStringLiteral("/runtime"));
+    QFile::setPermissions(folder_ + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 Sign::~Sign()
