@@ -214,7 +214,7 @@ void MosquittoLink::onDisconnect(mosquitto*, void* self, int rc)
         return;
     QString reason = link->lastError_;
     if (reason.isEmpty())
-        reason = rc == MOSQ_ERR_CONN_LOST || rc == 7 ? QStringLiteral("the connection to the broker was lost")
+        reason = rc == MOSQ_ERR_CONN_LOST ? QStringLiteral("the connection to the broker was lost")
                                                      : describe(rc);
     link->lost(reason);
 }
