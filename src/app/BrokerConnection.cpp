@@ -4,6 +4,7 @@
 #include "platform/desktop/MosquittoLink.h"
 #include "remote/ViewControllerSignState.h"
 #include "remote/mqtt/BrokerClient.h"
+#include "remote/mqtt/HomeAssistantDiscovery.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,19 @@ QString absolute(const QString& dataDir, const QString& path)
 }
 
 } // namespace
+
+// Home Assistant finds the sign by its configs; with discovery turned off,
+// the sign takes back the configs an earlier run left on the broker.
+QList<mqtt::BrokerMessage> BrokerConnection::discoveryMessages(const mqtt::BrokerSettings& settings)
+{
+    // The whole prefix names the sign: two signs never share it.
+    const QString nodeId = settings.prefix;
+    if (!settings.discovery)
+        return mqtt::HomeAssistantDiscovery::removals(nodeId);
+    const QString name = settings.prefix.section(u'/', -1);
+    return mqtt::HomeAssistantDiscovery::configs(settings.prefix, nodeId, QStringLiteral("Lumino %1").arg(name),
+                                                 QStringLiteral(LUMINO_SHORT_VERSION));
+}
 
 std::optional<QString> BrokerConnection::readPasswordFile(const QString& path, QString* error)
 {
@@ -95,6 +109,7 @@ BrokerConnection::BrokerConnection(const QString& dataDir, const mqtt::BrokerOpt
     state_ = std::make_unique<ViewControllerSignState>(controller);
     link_ = std::make_unique<platform::MosquittoLink>();
     client_ = std::make_unique<mqtt::BrokerClient>(*link_, gestures, *state_, runLoop, log, loaded->settings);
+    client_->setDiscovery(discoveryMessages(loaded->settings));
     if (!client_->start(loaded->password, &error)) {
         log.write(platform::lcRemote(), QStringLiteral("mqtt: not connecting: %1").arg(error));
         client_.reset();

@@ -8,7 +8,10 @@
 //   ...
 //   broker.stop();   // after the event loop: "offline", then goodbye
 
+#include "remote/mqtt/BrokerMessage.h"
 #include "remote/mqtt/BrokerSettings.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -51,6 +54,9 @@ public:
     // The password in `path` (its first line): refused when the file is
     // readable by its group or others, since anyone there could read it too.
     static std::optional<QString> readPasswordFile(const QString& path, QString* error);
+    // What the sign publishes for Home Assistant at each connection: its
+    // discovery configs, or their removal when discovery is off.
+    static QList<mqtt::BrokerMessage> discoveryMessages(const mqtt::BrokerSettings& settings);
 
 private:
     std::unique_ptr<ViewControllerSignState> state_;

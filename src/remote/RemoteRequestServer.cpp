@@ -17,11 +17,11 @@ RemoteRequestServer::RemoteRequestServer(platform::InstanceChannel& channel, Sig
 
 QByteArray RemoteRequestServer::answer(const QByteArray& request)
 {
-    QString error;
-    const std::optional<MessageRequest> message = RemoteRequest::decode(request, &error);
+    QString error, id;
+    const std::optional<MessageRequest> message = RemoteRequest::decode(request, &error, &id);
     if (!message) {
         log_.write(platform::lcRemote(), QStringLiteral("remote: refused a request: %1").arg(error));
-        return RemoteRequest::encodeAnswer(error);
+        return RemoteRequest::encodeAnswer(error, id);
     }
     const QString unsaved = MessageApplier::apply(*message, gestures_);
     if (unsaved.isEmpty())
@@ -30,7 +30,8 @@ QByteArray RemoteRequestServer::answer(const QByteArray& request)
         log_.write(platform::lcRemote(), QStringLiteral("remote: applied a request, but %1").arg(unsaved));
     if (afterApply_)
         afterApply_();
-    return unsaved.isEmpty() ? RemoteRequest::encodeAnswer() : RemoteRequest::encodeShownNotSaved(unsaved);
+    return unsaved.isEmpty() ? RemoteRequest::encodeAnswer(QString(), id)
+                             : RemoteRequest::encodeShownNotSaved(unsaved, id);
 }
 
 } // namespace lumino

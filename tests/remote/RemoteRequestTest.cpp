@@ -360,3 +360,18 @@ TEST(MessageApplierTest, ShowSaysWhetherTheSignShowsAfterwards)
         EXPECT_EQ(g.steps, c.steps);
     }
 }
+
+// The instance channel takes the keys a broker's request may carry: the
+// answer repeats the id, and "show" alone enters display mode.
+TEST(RemoteRequestServerTest, TheChannelTakesAnIdAndShow)
+{
+    FakeChannel channel;
+    RecordingGestures g;
+    RecordingLog log;
+    lumino::RemoteRequestServer server(channel, g, log);
+    EXPECT_EQ(channel.handler(R"({"version":1,"id":"c1","show":true})"), R"({"id":"c1","ok":true,"version":1})");
+    EXPECT_EQ(g.steps, QStringList({"enterDisplay"}));
+    EXPECT_EQ(channel.handler(R"({"version":1,"id":"c2","colour":1})"),
+              R"({"error":"unknown key \"colour\"","id":"c2","ok":false,"version":1})");
+    EXPECT_EQ(g.steps, QStringList({"enterDisplay"}));
+}

@@ -34,10 +34,17 @@ MosquittoLink::MosquittoLink()
     });
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &MosquittoLink::tryConnect);
+    probeLimit_.setSingleShot(true);
+    connect(&probeLimit_, &QTimer::timeout, this, [this] {
+        if (probe_)
+            probe_.release()->deleteLater();
+        lost(QStringLiteral("no answer from the broker within %1 s").arg(kTryLimitMs / 1000));
+    });
 }
 
 MosquittoLink::~MosquittoLink()
 {
+    probe_.reset();
     reader_.reset();
     writer_.reset();
     if (mosq_)
@@ -86,11 +93,32 @@ bool MosquittoLink::start(const BrokerEndpoint& endpoint, QString* error)
 
 void MosquittoLink::tryConnect()
 {
+    if (!mosq_ || stopping_ || probe_)
+        return;
+    probe_ = std::make_unique<QTcpSocket>();
+    connect(probe_.get(), &QTcpSocket::connected, this, [this] {
+        probeLimit_.stop();
+        probe_->abort();
+        probe_.release()->deleteLater();
+        connectNow();
+    });
+    connect(probe_.get(), &QTcpSocket::errorOccurred, this, [this] {
+        probeLimit_.stop();
+        const QString why = probe_->errorString();
+        probe_.release()->deleteLater();
+        lost(why);
+    });
+    probeLimit_.start(kTryLimitMs);
+    probe_->connectToHost(endpoint_.host, quint16(endpoint_.port));
+}
+
+void MosquittoLink::connectNow()
+{
     if (!mosq_ || stopping_)
         return;
     lastError_.clear();
-    // A blocking connect: on a broker of the local network it takes a round
-    // trip; the TLS handshake and the rest go on through the notifiers.
+    // The broker answered a moment ago, so this blocking connect is short;
+    // the TLS handshake and the rest go on through the notifiers.
     const int rc = mosquitto_connect(mosq_, endpoint_.host.toUtf8().constData(), endpoint_.port,
                                      endpoint_.keepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
@@ -186,7 +214,7 @@ void MosquittoLink::onDisconnect(mosquitto*, void* self, int rc)
         return;
     QString reason = link->lastError_;
     if (reason.isEmpty())
-        reason = rc == MOSQ_ERR_CONN_LOST || rc == 7 ? QStringLiteral("the connection to the broker was lost")
+        reason = rc == MOSQ_ERR_CONN_LOST ? QStringLiteral("the connection to the broker was lost")
                                                      : describe(rc);
     link->lost(reason);
 }
@@ -229,6 +257,8 @@ void MosquittoLink::stop()
 {
     if (!mosq_)
         return;
+    probeLimit_.stop();
+    probe_.reset();
     retry_.stop();
     misc_.stop();
     if (connected_) {

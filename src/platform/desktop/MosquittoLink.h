@@ -4,6 +4,11 @@
 // and a one-second timer keeps the connection alive. No thread of the
 // library's own, so every callback runs on the main thread.
 //
+// The library's connect blocks (name lookup and TCP connect): a broker that
+// is down or far away would freeze the sign for as long as the system tries.
+// So each try first reaches the broker with Qt's non-blocking socket, and
+// only then lets the library connect, which is then a matter of a moment.
+//
 //   platform::MosquittoLink link;
 //   link.setCallbacks(callbacks);
 //   if (!link.start(endpoint, &error)) report(error);
@@ -12,6 +17,7 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
@@ -36,6 +42,8 @@ public:
 
     // The delay before the next try after `failures` failed ones in a row.
     static int retryDelayMs(int failures);
+    // How long one try may wait for the broker to answer.
+    static constexpr int kTryLimitMs = 10000;
 
 private:
     static void onConnect(mosquitto*, void* self, int rc);
@@ -44,6 +52,7 @@ private:
     static void onLog(mosquitto*, void* self, int level, const char* text);
 
     void tryConnect();
+    void connectNow();
     void watchSocket();
     void unwatchSocket();
     void updateWriteInterest();
@@ -61,6 +70,9 @@ private:
     std::unique_ptr<QSocketNotifier> writer_;
     QTimer misc_;
     QTimer retry_;
+    // The reachability probe of the try under way, and its time limit.
+    std::unique_ptr<QTcpSocket> probe_;
+    QTimer probeLimit_;
 };
 
 } // namespace platform

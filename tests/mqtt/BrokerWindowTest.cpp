@@ -1,0 +1,84 @@
+// Changes a person makes in the real window reach the state topic: the
+// loop switch, and the display button that shows the sign.
+
+#include "FakeBrokerLink.h"
+#include "support/QuickItems.h"
+#include "support/TestPlatform.h"
+#include "support/WindowInput.h"
+
+#include "app/MainWindow.h"
+#include "mainscreen/ViewController.h"
+#include "platform/desktop/DesktopAlertPresenter.h"
+#include "remote/ViewControllerGestures.h"
+#include "remote/ViewControllerSignState.h"
+#include "remote/mqtt/BrokerClient.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(LuminoPlugin)
+
+using lumino::mqtt::BrokerClient;
+
+namespace {
+
+struct Window {
+    Window() : window(*screen.platform.services, screen.screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn)
+    {
+        // As MainWindow::open does: the main screen starts, then the window loads.
+        screen.start();
+        loaded = window.load();
+    }
+    QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }
+    MainScreenHarness screen;
+    platform::DesktopAlertPresenter alerts;
+    lumino::MainWindow window;
+    bool loaded = false;
+};
+
+} // namespace
+
+TEST(BrokerWindowTest, WhatAPersonChangesAtTheWindowReachesTheStateTopic)
+{
+    Window w;
+    ASSERT_TRUE(w.loaded);
+    lumino::ViewController& vc = *w.screen.controller;
+    lumino::ViewControllerGestures gestures(vc);
+    lumino::ViewControllerSignState state(vc);
+    FakeBrokerLink link;
+    lumino::mqtt::BrokerSettings settings;
+    settings.host = "127.0.0.1";
+    settings.prefix = "lumino/hall";
+    BrokerClient client(link, gestures, state, *w.screen.platform.runLoop, w.screen.platform.log, settings);
+    QString error;
+    ASSERT_TRUE(client.start(QString(), &error));
+    link.connect();
+    const auto lastState = [&] { return QJsonDocument::fromJson(link.on("lumino/hall/state").last()).object(); };
+    ASSERT_EQ(link.on("lumino/hall/state").size(), 1);
+    ASSERT_FALSE(lastState().value("display").toString().isEmpty()) << link.on("lumino/hall/state").last().toStdString();
+    const bool loopWas = lastState().value("loop").toBool();
+    EXPECT_EQ(loopWas, vc.loop->isOn());
+
+    QQuickWindow* window = w.window.window();
+    window->show();
+    QQuickItem* loop = w.item(QStringLiteral("loop"));
+    ASSERT_NE(loop, nullptr);
+    clickItem(window, loop);
+    ASSERT_EQ(vc.loop->isOn(), !loopWas) << "the click reached the switch";
+    w.screen.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    ASSERT_EQ(link.on("lumino/hall/state").size(), 2);
+    EXPECT_EQ(lastState().value("loop"), !loopWas);
+    EXPECT_EQ(lastState().value("show"), false);
+
+    QQuickItem* display = w.item(QStringLiteral("displayButton"));
+    ASSERT_NE(display, nullptr);
+    clickItem(window, display);
+    w.screen.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    EXPECT_EQ(lastState().value("show"), true);
+    client.stop();
+}

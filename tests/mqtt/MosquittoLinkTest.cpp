@@ -1,0 +1,44 @@
+// The libmosquitto link on its own: how long it waits between tries, and
+// what it says when no broker is there.
+
+#include "platform/desktop/MosquittoLink.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(MosquittoLinkTest, TriesAgainAfterOneSecondThenTwiceAsLongUpToThirty)
+{
+    const QList<QPair<int, int>> delays = {{1, 1000}, {2, 2000}, {3, 4000}, {4, 8000},
+                                           {5, 16000}, {6, 30000}, {7, 30000}, {100, 30000}};
+    for (const auto& [failures, ms] : delays)
+        EXPECT_EQ(platform::MosquittoLink::retryDelayMs(failures), ms) << failures;
+}
+
+TEST(MosquittoLinkTest, ABrokerThatIsNotThereIsReportedAndNothingIsPublished)
+{
+    // A port that was free a moment ago: nothing listens on it.
+    int port = 0;
+    {
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        port = server.serverPort();
+    }
+    platform::MosquittoLink link;
+    QStringList failures;
+    int connections = 0;
+    link.setCallbacks({[&] { ++connections; }, [&](const QString& why) { failures << why; }, nullptr});
+    platform::BrokerEndpoint endpoint;
+    endpoint.host = QStringLiteral("127.0.0.1");
+    endpoint.port = port;
+    endpoint.clientId = QStringLiteral("lumino-test");
+    QString error;
+    ASSERT_TRUE(link.start(endpoint, &error)) << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 10000));
+    EXPECT_EQ(failures.first(), "Connection refused");
+    EXPECT_EQ(connections, 0);
+    EXPECT_FALSE(link.isConnected());
+    link.publish(QStringLiteral("t"), "x", 1, platform::Retain::No); // dropped, not queued without end
+    link.stop();
+}
