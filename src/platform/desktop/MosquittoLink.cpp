@@ -70,8 +70,10 @@ bool MosquittoLink::start(const BrokerEndpoint& endpoint, QString* error)
     mosquitto_disconnect_callback_set(mosq_, &MosquittoLink::onDisconnect);
     mosquitto_message_callback_set(mosq_, &MosquittoLink::onMessage);
     mosquitto_log_callback_set(mosq_, &MosquittoLink::onLog);
-    int rc = MOSQ_ERR_SUCCESS;
-    if (!endpoint.username.isEmpty())
+    // Requests and answers are small: without this each one waits for the
+    // broker's delayed acknowledgement (about 40 ms) before it leaves.
+    int rc = mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
+    if (rc == MOSQ_ERR_SUCCESS && !endpoint.username.isEmpty())
         rc = mosquitto_username_pw_set(mosq_, endpoint.username.toUtf8().constData(),
                                        endpoint.password.isEmpty() ? nullptr : endpoint.password.toUtf8().constData());
     if (rc == MOSQ_ERR_SUCCESS && endpoint.tls) {
