@@ -106,7 +106,7 @@ void ViewController::displayButton(QObject*)
         if (!line2)
             takeLine(scrollingLabel, subScrollingLabel);
         if (!line1) {
-            speed = speed2;
+            line(Line::One).setSpeed(line(Line::Two).speed());
             takeLine(scrollingLabel, subScrollingLabel2);
         }
         scrollingLabel->setFont(kDisplayFont, 400);

@@ -42,8 +42,8 @@ void ViewController::touchButton(QObject*)
     scrollingLabel->setHidden(true);
     scrollingLabel2->setHidden(true);
 
-    platform::invalidateAndClear(scrollingt);
-    platform::invalidateAndClear(scrollingt2);
+    line(Line::One).cancelDisplayStart();
+    line(Line::Two).cancelDisplayStart();
 
     stopScrolling();
     resetScrollPosition();
@@ -54,7 +54,7 @@ void ViewController::touchButton(QObject*)
     startSubscrolling();
     startSubscrolling2();
 
-    speed = textSpeed->value();
+    line(Line::One).setSpeed(textSpeed->value());
 }
 
 } // namespace lumino

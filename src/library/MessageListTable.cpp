@@ -5,8 +5,6 @@
 #include "MessageStore.h"
 
 #include "mainscreen/ViewController.h"
-#include "platform/SettingsStore.h"
-#include "settings/SettingsKeys.h"
 
 namespace lumino {
 
@@ -94,24 +92,8 @@ void ViewController::tableViewDidSelectRowAtIndexPath(platform::TableView*, plat
         return;
     TBDisplayed->setText(messageStore().read(doclist.at(index)).value_or(QString()));
     setDirection();
-    if (l1) {
-        stopSubscrolling();
-        subScrollingLabel->setText(TBDisplayed->text());
-        subScrollingLabel->sizeToFit();
-        resetSubscrollPosition();
-        startSubscrolling();
-        platform_.settings.setString(keys::TBDisplayed, subScrollingLabel->text());
-        platform_.settings.synchronize();
-    }
-    if (l2) {
-        stopSubscrolling2();
-        subScrollingLabel2->setText(TBDisplayed->text());
-        subScrollingLabel2->sizeToFit();
-        resetSubscrollPosition2();
-        startSubscrolling2();
-        platform_.settings.setString(keys::TBDisplayed2, subScrollingLabel2->text());
-        platform_.settings.synchronize();
-    }
+    if (SignLine* selected = selectedLine())
+        selected->showText(TBDisplayed->text(), SignLine::FirstStep::WithTheTimer);
     if (tableView)
         tableView->reloadData();
 }

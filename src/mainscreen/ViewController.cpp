@@ -10,15 +10,31 @@ QColor accentBlue()
 }
 
 ViewController::ViewController(platform::Platform& platform, QObject* parent)
-    : platform::ViewControllerBase(platform.screens, parent), platform_(platform)
+    : platform::ViewControllerBase(platform.screens, parent),
+      platform_(platform),
+      lines_{{
+          SignLine(signLineConfig(Line::One), {platform.runLoop, platform.settings, platform.device},
+                   {subScrollingLabel, scrollingLabel, sliderColorText, textSpeed}, leftToRightLanguage,
+                   {[this] { endOfPass(Line::One); }, [this] { storeColors(); }}),
+          SignLine(signLineConfig(Line::Two), {platform.runLoop, platform.settings, platform.device},
+                   {subScrollingLabel2, scrollingLabel2, sliderColorText2, textSpeed2}, leftToRightLanguage,
+                   {[this] { endOfPass(Line::Two); }, [this] { storeColors(); }}),
+      }}
 {
 }
 
 ViewController::~ViewController()
 {
-    for (auto* t : {&subscrollingTimer, &subscrollingTimer2, &scrollingTimer, &scrollingTimer2, &scrollingt,
-                    &scrollingt2, &delayt})
-        platform::invalidateAndClear(*t);
+    platform::invalidateAndClear(delayt);
+}
+
+SignLine* ViewController::selectedLine()
+{
+    if (l1)
+        return &line(Line::One);
+    if (l2)
+        return &line(Line::Two);
+    return nullptr;
 }
 
 } // namespace lumino

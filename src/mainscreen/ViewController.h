@@ -16,6 +16,8 @@
 // The control fields are filled by the interface description (MainScreen.json)
 // before `viewDidLoad` runs; every other field starts as NO, 0 or empty.
 
+#include "marquee/Line.h"
+#include "marquee/SignLine.h"
 #include "platform/AlertView.h"
 #include "platform/Device.h"
 #include "platform/MailComposeViewController.h"
@@ -35,6 +37,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -138,32 +141,36 @@ public:
     // end of start-up declarations
 
 
-    // --- Marquee: display scroller (marquee/DisplayScroller.cpp) ------------
-    void resetScrollPosition();
-    void resetScrollPosition2();
-    void startScrollingAfterDelay();
-    void startScrolling2AfterDelay();
-    void startScrolling();
-    void startScrolling2();
-    void stopScrolling();
-    void stopScrolling2();
-    void time(platform::Timer* timer);
-    void time2(platform::Timer* timer);
-    // The end of a pass of line 1 or 2: alert, then restart or leave.
-    void endOfPass(int line);
-    // end of display scroller declarations
+    // --- The two lines (marquee/SignLine.h) --------------------------------
+    SignLine& line(Line which) { return lines_[which == Line::One ? 0 : 1]; }
+    const SignLine& line(Line which) const { return lines_[which == Line::One ? 0 : 1]; }
 
+    // Display scroller (marquee/DisplayScroller.cpp): each line's steps are
+    // its own; the twins forward to them.
+    void resetScrollPosition() { line(Line::One).placeDisplayAtStart(); }
+    void resetScrollPosition2() { line(Line::Two).placeDisplayAtStart(); }
+    void startScrollingAfterDelay() { line(Line::One).startDisplayAfterDelay(); }
+    void startScrolling2AfterDelay() { line(Line::Two).startDisplayAfterDelay(); }
+    void startScrolling() { line(Line::One).startDisplay(); }
+    void startScrolling2() { line(Line::Two).startDisplay(); }
+    void stopScrolling() { line(Line::One).stopDisplay(); }
+    void stopScrolling2() { line(Line::Two).stopDisplay(); }
+    void time(platform::Timer*) { line(Line::One).displayTick(); }
+    void time2(platform::Timer*) { line(Line::Two).displayTick(); }
+    // The end of a pass of a line: alert, then restart or leave, by the rules
+    // that weigh both lines (marquee/PassEnd.h).
+    void endOfPass(Line which);
 
-    // --- Marquee: preview scroller (marquee/PreviewScroller.cpp) ------------
-    void resetSubscrollPosition();
-    void resetSubscrollPosition2();
-    void startSubscrolling();
-    void startSubscrolling2();
-    void stopSubscrolling();
-    void stopSubscrolling2();
-    void timesmall(platform::Timer* timer);
-    void timesmall2(platform::Timer* timer);
-    // end of preview scroller declarations
+    // Preview scroller (marquee/PreviewScroller.cpp).
+    void resetSubscrollPosition() { line(Line::One).placePreviewAtStart(); }
+    void resetSubscrollPosition2() { line(Line::Two).placePreviewAtStart(); }
+    void startSubscrolling() { line(Line::One).startPreview(); }
+    void startSubscrolling2() { line(Line::Two).startPreview(); }
+    void stopSubscrolling() { line(Line::One).stopPreview(); }
+    void stopSubscrolling2() { line(Line::Two).stopPreview(); }
+    void timesmall(platform::Timer*) { line(Line::One).previewTick(); }
+    void timesmall2(platform::Timer*) { line(Line::Two).previewTick(); }
+    // end of the lines' declarations
 
 
     // --- Marquee: text direction (marquee/TextDirection.cpp) ----------------
@@ -185,14 +192,16 @@ public:
     // Escape: the field goes back to the selected line's confirmed text and
     // the resting layout returns; nothing is saved or restarted.
     void textFieldDidCancelEditing(platform::TextField* field) override;
+    // The line buttons: `which` becomes the line the text field edits.
+    void selectLine(Line which);
     enum class Layout { Resting, Editing };
     // Fades the main screen into the editing or the resting layout (0.4 s).
     void switchToLayout(Layout layout);
     // "iPod touch" and "iPad" beep where an "iPhone" vibrates.
     bool beepsInsteadOfVibrating() const;
-    // The colour of a colour slider's value: hue = value / 359, full
-    // saturation and brightness.
-    static QColor colorForSliderValue(float value);
+    static QColor colorForSliderValue(float value) { return SignLine::colorForSliderValue(value); }
+    // The line `l1` or `l2` selects; none before start-up selects one.
+    SignLine* selectedLine();
     // Shows the grid overlay of segment `segment` of `matrix`: none, round or
     // square (StyleControls.cpp; display mode's pair and the previews' pair).
     static void showGrid(int segment, platform::View* square, platform::View* round);
@@ -271,8 +280,7 @@ public:
     // --- Info screen (info/InfoScreenPresentation.cpp) ----------------------
     void flipsideViewControllerDidFinish(FlipsideViewController* controller) override;
     // Restarts one line's preview after the info screen, when its label has a text.
-    void restartPreviewAfterInfoScreen(platform::Label* label, void (ViewController::*stop)(),
-                                       void (ViewController::*reset)(), void (ViewController::*start)());
+    void restartPreviewAfterInfoScreen(SignLine& line);
     // end of info screen declarations
 
 
@@ -290,14 +298,14 @@ public slots:
     void displayButton(QObject* sender);
     void touchButton(QObject* sender);
     // Editing (editing/)
-    void l1Pressed(QObject* sender);
-    void l2Pressed(QObject* sender);
+    void l1Pressed(QObject* sender) { Q_UNUSED(sender); selectLine(Line::One); }
+    void l2Pressed(QObject* sender) { Q_UNUSED(sender); selectLine(Line::Two); }
     void emoonesegmentChanged(QObject* sender);
     void emotwosegmentChanged(QObject* sender);
-    void setColor(QObject* sender);
-    void setColor2(QObject* sender);
-    void setSpeed(QObject* sender);
-    void setSpeed2(QObject* sender);
+    void setColor(QObject* sender) { Q_UNUSED(sender); line(Line::One).applyColor(); }
+    void setColor2(QObject* sender) { Q_UNUSED(sender); line(Line::Two).applyColor(); }
+    void setSpeed(QObject* sender) { Q_UNUSED(sender); line(Line::One).applySpeed(); }
+    void setSpeed2(QObject* sender) { Q_UNUSED(sender); line(Line::Two).applySpeed(); }
     void matrixIndexChanged(QObject* sender);
     void vibSwitch(QObject* sender);
     void loopSwitch(QObject* sender);
@@ -334,8 +342,6 @@ public:
     platform::Slider* sliderColorText2 = nullptr;
     platform::Slider* textSpeed = nullptr;
     platform::Slider* textSpeed2 = nullptr;
-    float speed = 0;
-    float speed2 = 0;
     platform::SegmentedControl* matrix = nullptr;
     platform::ImageView* mininet = nullptr;
     platform::ImageView* miniroundnet = nullptr;
@@ -374,13 +380,7 @@ public:
     bool rated11 = false;
     QPointer<platform::AlertView> askToPurchase;
 
-    // Timers.
-    std::shared_ptr<platform::Timer> subscrollingTimer;
-    std::shared_ptr<platform::Timer> subscrollingTimer2;
-    std::shared_ptr<platform::Timer> scrollingTimer;
-    std::shared_ptr<platform::Timer> scrollingTimer2;
-    std::shared_ptr<platform::Timer> scrollingt;
-    std::shared_ptr<platform::Timer> scrollingt2;
+    // Timers (each line's own are in its SignLine).
     std::shared_ptr<platform::Timer> delayt;
 
     // Message library.
@@ -393,6 +393,9 @@ public:
 
 private:
     platform::Platform& platform_;
+
+    // Declared after the outlets they see.
+    std::array<SignLine, 2> lines_;
 };
 
 } // namespace lumino

@@ -34,26 +34,20 @@ void ViewControllerGestures::setGrid(int segment)
 
 void ViewControllerGestures::setSpeed(Line line, float speed)
 {
-    platform::Slider* slider = line == Line::One ? vc_.textSpeed : vc_.textSpeed2;
-    if (!slider)
+    SignLine& signLine = vc_.line(line);
+    if (!signLine.speedSlider())
         return;
-    slider->setValue(speed);
-    if (line == Line::One)
-        vc_.setSpeed(slider);
-    else
-        vc_.setSpeed2(slider);
+    signLine.speedSlider()->setValue(speed);
+    signLine.applySpeed();
 }
 
 void ViewControllerGestures::setHue(Line line, float hue)
 {
-    platform::Slider* slider = line == Line::One ? vc_.sliderColorText : vc_.sliderColorText2;
-    if (!slider)
+    SignLine& signLine = vc_.line(line);
+    if (!signLine.colorSlider())
         return;
-    slider->setValue(hue);
-    if (line == Line::One)
-        vc_.setColor(slider);
-    else
-        vc_.setColor2(slider);
+    signLine.colorSlider()->setValue(hue);
+    signLine.applyColor();
 }
 
 QString ViewControllerGestures::confirmText(Line line, const QString& text)

@@ -14,12 +14,6 @@ namespace {
 
 const QString kSnapshotFileName = QStringLiteral("img.data");
 
-struct LineStyle {
-    platform::Label* label;
-    platform::Slider* slider;
-    double fontSize;
-};
-
 } // namespace
 
 QString ViewController::snapshotPath() const
@@ -35,16 +29,16 @@ std::optional<QByteArray> ViewController::snapshotData() const
 ViewController::SnapshotOutcome ViewController::renderSnapshot(SnapshotLine line, SnapshotSaturation saturation,
                                                                double quality)
 {
-    const LineStyle style = line == SnapshotLine::Line1 ? LineStyle{subScrollingLabel, sliderColorText, 80}
-                                                        : LineStyle{subScrollingLabel2, sliderColorText2, 65};
+    const SignLine& style = this->line(line == SnapshotLine::Line1 ? Line::One : Line::Two);
+    const double fontSize = style.config().snapshotFontSize;
     const QString family = QStringLiteral("Verdana");
     // The slider's single-precision value, taken as a double.
-    const double v = double(style.slider->value());
+    const double v = double(style.colorSlider()->value());
     const double s = saturation == SnapshotSaturation::Full ? 1.0 : v;
     const QColor color = platform::colorWithHue(v / 359.0, s, 1, 1);
 
-    const QString text = style.label->text();
-    const QSizeF size = style.label->bounds().size();
+    const QString text = style.previewLabel()->text();
+    const QSizeF size = style.previewLabel()->bounds().size();
     // A line whose preview holds no text (typed but not confirmed) would give
     // a picture with no area; nothing true to the line could be sent.
     if (text.isEmpty() || size.width() <= 0 || size.height() <= 0)
@@ -56,12 +50,12 @@ ViewController::SnapshotOutcome ViewController::renderSnapshot(SnapshotLine line
     const double w = size.width();
     const double h = size.height();
     const double margin = w / 15;
-    const double drawnWidth = platform::ImageContext::textSize(text, family, style.fontSize).width();
+    const double drawnWidth = platform::ImageContext::textSize(text, family, fontSize).width();
     const QSizeF picture(std::max(2 * w, drawnWidth + 2 * margin), 2 * h);
     // A long message is scaled down as a whole until the JPEG encoder takes it.
     platform::ImageContext context(picture, platform::scaleToFitJpeg(picture));
     context.fill(QRectF(QPointF(0, 0), picture), Qt::black);
-    context.drawText(text, family, style.fontSize, color, QPointF(margin, 0));
+    context.drawText(text, family, fontSize, color, QPointF(margin, 0));
     image->setImage(context.image());
 
     const QByteArray jpeg = platform::jpegRepresentation(context.image(), quality);

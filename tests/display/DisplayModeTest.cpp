@@ -103,12 +103,12 @@ TEST(DisplayMode, LaysOutByMessageAndScreen)
             EXPECT_EQ(l2->text(), QStringLiteral("World 2"));
             EXPECT_EQ(l2->textColor(), kBlue);
             EXPECT_EQ(l2->layer()->shadowColor(), kBlue);
-            EXPECT_NE(s.vc->scrollingt2, nullptr);
+            EXPECT_NE(s.vc->line(lumino::Line::Two).displayStartTimer(), nullptr);
         } else {
             EXPECT_TRUE(l2->isHidden());
-            EXPECT_EQ(s.vc->scrollingt2, nullptr) << "line 2 stays idle";
+            EXPECT_EQ(s.vc->line(lumino::Line::Two).displayStartTimer(), nullptr) << "line 2 stays idle";
             EXPECT_EQ(l1->text(), c.line1 ? QStringLiteral("Hello") : QStringLiteral("World 2"));
-            EXPECT_EQ(s.vc->speed, c.line1 ? 2.0f : 4.0f);
+            EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), c.line1 ? 2.0f : 4.0f);
         }
         const QColor colour = c.line1 ? kPink : kBlue;
         EXPECT_EQ(l1->textColor(), colour);
@@ -117,8 +117,8 @@ TEST(DisplayMode, LaysOutByMessageAndScreen)
         EXPECT_EQ(l1->layer()->shadowRadius(), 22);
         EXPECT_EQ(l1->layer()->shadowOpacity(), 0.9);
         EXPECT_FALSE(l1->layer()->masksToBounds());
-        EXPECT_NE(s.vc->scrollingt, nullptr);
-        EXPECT_EQ(s.vc->subscrollingTimer, nullptr);
+        EXPECT_NE(s.vc->line(lumino::Line::One).displayStartTimer(), nullptr);
+        EXPECT_EQ(s.vc->line(lumino::Line::One).previewTimer(), nullptr);
         EXPECT_TRUE(s.vc->subScrollingLabel->isHidden());
         EXPECT_TRUE(s.vc->mininet->isHidden());
         EXPECT_FALSE(s.vc->touchButton_->isHidden());
@@ -183,19 +183,19 @@ TEST(DisplayMode, TapDuringThePauseCancelsTheStart)
     s.vc->displayButton(nullptr);
     s.ticks(50);
     s.vc->touchButton_->tap();
-    EXPECT_EQ(s.vc->scrollingt, nullptr);
-    EXPECT_EQ(s.vc->scrollingt2, nullptr);
+    EXPECT_EQ(s.vc->line(lumino::Line::One).displayStartTimer(), nullptr);
+    EXPECT_EQ(s.vc->line(lumino::Line::Two).displayStartTimer(), nullptr);
     const QPointF c1 = s.vc->scrollingLabel->center();
     const QPointF c2 = s.vc->scrollingLabel2->center();
     s.ticks(300);
     EXPECT_EQ(s.vc->scrollingLabel->center(), c1);
     EXPECT_EQ(s.vc->scrollingLabel2->center(), c2);
-    EXPECT_EQ(s.vc->scrollingTimer, nullptr);
-    EXPECT_EQ(s.vc->scrollingTimer2, nullptr);
+    EXPECT_EQ(s.vc->line(lumino::Line::One).displayTimer(), nullptr);
+    EXPECT_EQ(s.vc->line(lumino::Line::Two).displayTimer(), nullptr);
     // Back on the main screen: previews shown and running, views opaque.
     EXPECT_FALSE(s.vc->subScrollingLabel->isHidden());
-    EXPECT_NE(s.vc->subscrollingTimer, nullptr);
-    EXPECT_NE(s.vc->subscrollingTimer2, nullptr);
+    EXPECT_NE(s.vc->line(lumino::Line::One).previewTimer(), nullptr);
+    EXPECT_NE(s.vc->line(lumino::Line::Two).previewTimer(), nullptr);
     EXPECT_TRUE(s.vc->scrollingLabel->isHidden());
     EXPECT_TRUE(s.vc->scrollingLabel2->isHidden());
     EXPECT_EQ(s.vc->scrollingLabel->text(), QString());
@@ -215,12 +215,12 @@ TEST(DisplayMode, DelayedLeaveAfterATapRepeatsTheStepsHarmlessly)
     s.preview(s.vc->subScrollingLabel2, QStringLiteral("Only two"), kBlue);
     s.vc->subScrollingLabel->setText(QString());
     s.vc->displayButton(nullptr);
-    EXPECT_EQ(s.vc->speed, 4.0f) << "line 2's speed in the line 1 label";
+    EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), 4.0f) << "line 2's speed in the line 1 label";
     s.h.platform.clock().advanceBy(0.005);
     while (!s.vc->delayt)
         s.ticks(1);
     s.vc->touchButton_->tap();
-    EXPECT_EQ(s.vc->speed, 3.0f) << "speed back from its slider";
+    EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), 3.0f) << "speed back from its slider";
     s.ticks(5);
     ASSERT_TRUE(s.vc->delayt->isValid());
     const double start2 = int(s.vc->subScrollingLabel2->width()) / 2 + 190;
@@ -230,7 +230,7 @@ TEST(DisplayMode, DelayedLeaveAfterATapRepeatsTheStepsHarmlessly)
     EXPECT_EQ(s.vc->subScrollingLabel2->center().x(), start2) << "the preview began again";
     EXPECT_TRUE(s.vc->touchButton_->isHidden());
     EXPECT_TRUE(s.vc->scrollingLabel->isHidden());
-    EXPECT_EQ(s.vc->speed, 3.0f);
+    EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), 3.0f);
     EXPECT_EQ(s.h.platform.runLoop->pendingTimerCount(), 2) << "only the two previews";
     EXPECT_EQ(s.h.platform.fullScreen.left, 1);
 }

@@ -230,10 +230,10 @@ TEST_F(EditingTest, ColourSlidersGiveFullHuesAndStoreNothing)
 TEST_F(EditingTest, SpeedSlidersSetTheSpeedAndStoreIt)
 {
     vc->textSpeed->userSetValue(4.25);
-    EXPECT_EQ(vc->speed, 4.25f);
+    EXPECT_EQ(vc->line(lumino::Line::One).speed(), 4.25f);
     vc->l2Pressed(vc->l2Button);
     vc->textSpeed2->userSetValue(10);
-    EXPECT_EQ(vc->speed2, 6.0f);
+    EXPECT_EQ(vc->line(lumino::Line::Two).speed(), 6.0f);
     auto stored = screen.platform.reopenSettings();
     EXPECT_EQ(stored->floatForKey("textSpeed"), 4.25f);
     EXPECT_EQ(stored->floatForKey("textSpeed2"), 6.0f);

@@ -102,7 +102,7 @@ inline void expectTheAppStillSaves(MainScreenHarness& screen, const QString& tex
 {
     lumino::ViewController* vc = screen.controller;
     ASSERT_NE(vc, nullptr);
-    ASSERT_TRUE(vc->subscrollingTimer && vc->subscrollingTimer->isValid());
+    ASSERT_TRUE(vc->line(lumino::Line::One).previewTimer() && vc->line(lumino::Line::One).previewTimer()->isValid());
     const double x = vc->subScrollingLabel->center().x();
     screen.platform.clock().advanceBy(1.0);
     EXPECT_NE(vc->subScrollingLabel->center().x(), x);

@@ -103,7 +103,7 @@ TEST(SettingsFileFaults, ValuesOfTheWrongTypesStartALaterRun)
     EXPECT_FALSE(vc->subScrollingLabel2->hasText());
     EXPECT_EQ(vc->textSpeed->value(), 1.5f);
     EXPECT_EQ(vc->textSpeed2->value(), 6.0f);
-    EXPECT_EQ(vc->speed2, 6.0f);
+    EXPECT_EQ(vc->line(lumino::Line::Two).speed(), 6.0f);
     EXPECT_EQ(vc->sliderColorText->value(), 0.0f);
     EXPECT_EQ(vc->sliderColorText2->value(), 240.0f);
     EXPECT_EQ(vc->matrix->selectedSegmentIndex(), 0);

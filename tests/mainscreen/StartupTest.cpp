@@ -80,8 +80,8 @@ TEST(Startup, FirstRunWritesTheSamplesAndTheFirstRunKeys)
     EXPECT_EQ(vc->TBDisplayed->text(), QStringLiteral(u"Hi \U0001F603"));
     EXPECT_EQ(vc->sliderColorText->value(), 325.0f);
     EXPECT_EQ(vc->sliderColorText2->value(), 235.0f);
-    EXPECT_EQ(vc->speed, 2.0f);
-    EXPECT_EQ(vc->speed2, 3.0f);
+    EXPECT_EQ(vc->line(lumino::Line::One).speed(), 2.0f);
+    EXPECT_EQ(vc->line(lumino::Line::Two).speed(), 3.0f);
     EXPECT_EQ(vc->subScrollingLabel->textColor(), QColor::fromHsvF(325.0f / 359.0f, 1, 1, 1));
     EXPECT_EQ(vc->subScrollingLabel2->textColor(), QColor::fromHsvF(235.0f / 359.0f, 1, 1, 1));
     EXPECT_TRUE(vc->vibrate->isOn());
@@ -130,8 +130,8 @@ TEST(Startup, ALaterRunRestoresWhatTheStoreHolds)
     EXPECT_EQ(vc->sliderColorText2->value(), 300.0f);
     EXPECT_EQ(vc->textSpeed->value(), 6.0f);
     EXPECT_EQ(vc->textSpeed2->value(), 1.5f);
-    EXPECT_EQ(vc->speed, 6.0f);
-    EXPECT_EQ(vc->speed2, 1.5f);
+    EXPECT_EQ(vc->line(lumino::Line::One).speed(), 6.0f);
+    EXPECT_EQ(vc->line(lumino::Line::Two).speed(), 1.5f);
     EXPECT_EQ(vc->matrix->selectedSegmentIndex(), 2);
     EXPECT_FALSE(vc->mininet->isHidden());
     EXPECT_TRUE(vc->miniroundnet->isHidden());

@@ -137,6 +137,6 @@ TEST_F(PreviewScroller, StartStopsTheRunningTimerAndKeepsThePosition)
     EXPECT_EQ(vc->subScrollingLabel->center().x(), x);
     vc->stopSubscrolling();
     vc->stopSubscrolling();
-    EXPECT_EQ(vc->subscrollingTimer, nullptr);
+    EXPECT_EQ(vc->line(lumino::Line::One).previewTimer(), nullptr);
     EXPECT_EQ(screen.platform.runLoop->pendingTimerCount(), 0);
 }

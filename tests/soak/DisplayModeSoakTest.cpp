@@ -92,7 +92,7 @@ TEST(DisplayModeSoak, ADayOfLoopingKeepsTimersPlayersAndMemoryFlat)
     lumino::ViewController* vc = screen.controller;
     RecordingSound& sound = screen.platform.sound;
     vc->displayButton(vc->displayButton_);
-    ASSERT_TRUE(vc->scrollingt || vc->scrollingTimer);
+    ASSERT_TRUE(vc->line(lumino::Line::One).displayStartTimer() || vc->line(lumino::Line::One).displayTimer());
 
     auto sample = [&] {
         // What the stand-ins record for the test grows by design; it is no
@@ -140,7 +140,7 @@ TEST(DisplayModeSoak, ADayOfLoopingKeepsTimersPlayersAndMemoryFlat)
     EXPECT_NE(vc->scrollingLabel->center().x() + vc->scrollingLabel2->center().x(), before);
     vc->touchButton(vc->touchButton_);
     screen.platform.clock().advanceBy(1.0);
-    EXPECT_FALSE(vc->scrollingTimer);
-    EXPECT_FALSE(vc->scrollingTimer2);
-    EXPECT_TRUE(vc->subscrollingTimer && vc->subscrollingTimer->isValid());
+    EXPECT_FALSE(vc->line(lumino::Line::One).displayTimer());
+    EXPECT_FALSE(vc->line(lumino::Line::Two).displayTimer());
+    EXPECT_TRUE(vc->line(lumino::Line::One).previewTimer() && vc->line(lumino::Line::One).previewTimer()->isValid());
 }

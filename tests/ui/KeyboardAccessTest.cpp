@@ -317,7 +317,7 @@ TEST(KeyboardAccess, ArrowsMoveASliderAndTheLineFollows)
     k.key(Qt::Key_Right);
     const float step = (speed->maximumValue() - speed->minimumValue()) / 40;
     EXPECT_NEAR(speed->value(), before + 2 * step, 1e-4);
-    EXPECT_NEAR(k.vc->speed, speed->value(), 1e-4);
+    EXPECT_NEAR(k.vc->line(lumino::Line::One).speed(), speed->value(), 1e-4);
     k.key(Qt::Key_Left);
     EXPECT_NEAR(speed->value(), before + step, 1e-4);
     EXPECT_NEAR(k.screen.platform.reopenSettings()->floatForKey(QStringLiteral("textSpeed")), before + step, 1e-4);
