@@ -23,19 +23,10 @@ void ViewController::storeColors()
     platform_.settings.synchronize();
 }
 
-void ViewController::showGrid(int segment, platform::View* square, platform::View* round)
-{
-    // Any other segment leaves both as they are.
-    if (segment < 0 || segment > 2)
-        return;
-    square->setHidden(segment != 2);
-    round->setHidden(segment != 1);
-}
-
 void ViewController::matrixIndexChanged(QObject*)
 {
     const int segment = matrix->selectedSegmentIndex();
-    showGrid(segment, mininet, miniroundnet);
+    DisplayMode::showGrid(segment, mininet, miniroundnet);
     platform_.settings.setInteger(keys::matrix, segment);
     platform_.settings.synchronize();
 }

@@ -19,14 +19,16 @@ ViewController::ViewController(platform::Platform& platform, QObject* parent)
           SignLine(signLineConfig(Line::Two), {platform.runLoop, platform.settings, platform.device},
                    {subScrollingLabel2, scrollingLabel2, sliderColorText2, textSpeed2}, leftToRightLanguage,
                    {[this] { endOfPass(Line::Two); }, [this] { storeColors(); }}),
-      }}
+      }},
+      displayMode_({platform.runLoop, platform.device, platform.alerts, platform.fullScreen},
+                   {view, vibratelabel, looplabel, l1Button, l2Button, logolabel, logorlabel, groupView, loop, vibrate,
+                    TBDisplayed, displayButton_, gbi, buttonSMS, tableView, infoButton, touchButton_, matrix, mininet,
+                    miniroundnet, net, roundnet},
+                   lines_[0], lines_[1], deviceKind, {[this] { setDirection(); }, [this] { storeColors(); }})
 {
 }
 
-ViewController::~ViewController()
-{
-    platform::invalidateAndClear(delayt);
-}
+ViewController::~ViewController() = default;
 
 SignLine* ViewController::selectedLine()
 {

@@ -16,6 +16,7 @@
 // The control fields are filled by the interface description (MainScreen.json)
 // before `viewDidLoad` runs; every other field starts as NO, 0 or empty.
 
+#include "display/DisplayMode.h"
 #include "marquee/Line.h"
 #include "marquee/SignLine.h"
 #include "platform/AlertView.h"
@@ -178,11 +179,9 @@ public:
     // end of text direction declarations
 
 
-    // --- Display mode (display/) --------------------------------------------
-    // W / H at least 2 and not an iPad: the bigger fonts and higher offsets.
-    bool isWideScreen() const;
-    // The fifteen views that fade out on entry, in their order.
-    QList<platform::View*> displayFadedViews() const;
+    // --- Display mode (display/DisplayMode.h) -------------------------------
+    DisplayMode& displayMode() { return displayMode_; }
+    const DisplayMode& displayMode() const { return displayMode_; }
     // end of display mode declarations
 
 
@@ -202,9 +201,6 @@ public:
     static QColor colorForSliderValue(float value) { return SignLine::colorForSliderValue(value); }
     // The line `l1` or `l2` selects; none before start-up selects one.
     SignLine* selectedLine();
-    // Shows the grid overlay of segment `segment` of `matrix`: none, round or
-    // square (StyleControls.cpp; display mode's pair and the previews' pair).
-    static void showGrid(int segment, platform::View* square, platform::View* round);
     // Stores both colour sliders' values and synchronises: the colours are
     // kept only at these moments (settings/SettingsKeys.h), quitting among them.
     void storeColors();
@@ -295,8 +291,8 @@ public:
     // sending control and ignores it.
 public slots:
     // Display mode (display/)
-    void displayButton(QObject* sender);
-    void touchButton(QObject* sender);
+    void displayButton(QObject* sender) { Q_UNUSED(sender); displayMode_.enter(); }
+    void touchButton(QObject* sender) { Q_UNUSED(sender); displayMode_.leave(); }
     // Editing (editing/)
     void l1Pressed(QObject* sender) { Q_UNUSED(sender); selectLine(Line::One); }
     void l2Pressed(QObject* sender) { Q_UNUSED(sender); selectLine(Line::Two); }
@@ -380,9 +376,6 @@ public:
     bool rated11 = false;
     QPointer<platform::AlertView> askToPurchase;
 
-    // Timers (each line's own are in its SignLine).
-    std::shared_ptr<platform::Timer> delayt;
-
     // Message library.
     platform::TableView* tableView = nullptr;
     QStringList doclist;
@@ -394,8 +387,9 @@ public:
 private:
     platform::Platform& platform_;
 
-    // Declared after the outlets they see.
+    // The parts, declared after the outlets they see.
     std::array<SignLine, 2> lines_;
+    DisplayMode displayMode_;
 };
 
 } // namespace lumino

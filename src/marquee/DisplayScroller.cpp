@@ -21,7 +21,6 @@ namespace {
 
 constexpr double kTickInterval = 0.01;
 constexpr double kStartDelay = 0.7;
-constexpr double kLeaveDelay = 0.1;
 constexpr int kStartMargin = 20;
 
 // Half the label's width, truncated twice as the start and the bounds use it.
@@ -121,10 +120,7 @@ void ViewController::endOfPass(Line which)
     }
 
     if (decision.follow == PassFollow::LeaveDisplayMode) {
-        // Never cancelled: it is one-shot, and a second run of the leave
-        // steps after a tap is harmless.
-        delayt = platform::Timer::scheduledTimer(platform_.runLoop, kLeaveDelay, platform::Repeats::No,
-                                                 [this](platform::Timer&) { touchButton(nullptr); });
+        displayMode_.leaveAfterDelay();
     } else {
         ended.startDisplayAfterDelay();
     }

@@ -51,7 +51,7 @@ TEST(DisplayMode, EmptyMessageShowsTheAlertAndChangesNothing)
     EXPECT_TRUE(s.vc->touchButton_->isHidden());
     EXPECT_EQ(s.h.platform.fullScreen.entered, 0);
     EXPECT_EQ(s.h.platform.runLoop->pendingTimerCount(), 0);
-    for (platform::View* v : s.vc->displayFadedViews())
+    for (platform::View* v : s.vc->displayMode().fadedViews())
         if (v) // the share button is made by start-up, not by the description
             EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
 }
@@ -85,7 +85,7 @@ TEST(DisplayMode, LaysOutByMessageAndScreen)
         if (c.line2)
             s.preview(s.vc->subScrollingLabel2, QStringLiteral("World 2"), kBlue);
         s.vc->displayButton(nullptr);
-        EXPECT_EQ(s.vc->isWideScreen(), c.wide);
+        EXPECT_EQ(s.vc->displayMode().isWideScreen(), c.wide);
         auto* l1 = s.vc->scrollingLabel;
         auto* l2 = s.vc->scrollingLabel2;
         EXPECT_EQ(l1->fontFamily(), QStringLiteral("Verdana"));
@@ -122,7 +122,7 @@ TEST(DisplayMode, LaysOutByMessageAndScreen)
         EXPECT_TRUE(s.vc->subScrollingLabel->isHidden());
         EXPECT_TRUE(s.vc->mininet->isHidden());
         EXPECT_FALSE(s.vc->touchButton_->isHidden());
-        for (platform::View* v : s.vc->displayFadedViews()) {
+        for (platform::View* v : s.vc->displayMode().fadedViews()) {
             if (!v)
                 continue;
             EXPECT_EQ(v->alpha(), 0.0) << v->objectName().toStdString();
@@ -199,7 +199,7 @@ TEST(DisplayMode, TapDuringThePauseCancelsTheStart)
     EXPECT_TRUE(s.vc->scrollingLabel->isHidden());
     EXPECT_TRUE(s.vc->scrollingLabel2->isHidden());
     EXPECT_EQ(s.vc->scrollingLabel->text(), QString());
-    for (platform::View* v : s.vc->displayFadedViews())
+    for (platform::View* v : s.vc->displayMode().fadedViews())
         if (v) // the share button is made by start-up, not by the description
             EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
     EXPECT_EQ(s.h.platform.fullScreen.left, 1);
@@ -217,16 +217,16 @@ TEST(DisplayMode, DelayedLeaveAfterATapRepeatsTheStepsHarmlessly)
     s.vc->displayButton(nullptr);
     EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), 4.0f) << "line 2's speed in the line 1 label";
     s.h.platform.clock().advanceBy(0.005);
-    while (!s.vc->delayt)
+    while (!s.vc->displayMode().leaveTimer())
         s.ticks(1);
     s.vc->touchButton_->tap();
     EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), 3.0f) << "speed back from its slider";
     s.ticks(5);
-    ASSERT_TRUE(s.vc->delayt->isValid());
+    ASSERT_TRUE(s.vc->displayMode().leaveTimer()->isValid());
     const double start2 = int(s.vc->subScrollingLabel2->width()) / 2 + 190;
     EXPECT_LT(s.vc->subScrollingLabel2->center().x(), start2) << "the preview moved";
     s.ticks(5); // delayt fires: the leave steps run again
-    EXPECT_FALSE(s.vc->delayt->isValid());
+    EXPECT_FALSE(s.vc->displayMode().leaveTimer()->isValid());
     EXPECT_EQ(s.vc->subScrollingLabel2->center().x(), start2) << "the preview began again";
     EXPECT_TRUE(s.vc->touchButton_->isHidden());
     EXPECT_TRUE(s.vc->scrollingLabel->isHidden());

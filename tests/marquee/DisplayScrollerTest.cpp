@@ -118,7 +118,7 @@ TEST_F(DisplayScroller, OneLineWithoutLoopLeavesDisplayModeAfterOnePass)
     ticks(70 + steps);
     EXPECT_EQ(vc->line(lumino::Line::One).displayTimer(), nullptr);
     EXPECT_EQ(vc->line(lumino::Line::One).displayStartTimer(), nullptr) << "the leading line is not restarted";
-    ASSERT_NE(vc->delayt, nullptr);
+    ASSERT_NE(vc->displayMode().leaveTimer(), nullptr);
     EXPECT_EQ(screen.platform.sound.alertSounds, QList<int>{4095});
     EXPECT_FALSE(vc->touchButton_->isHidden());
     ticks(9);
@@ -142,7 +142,7 @@ TEST_F(DisplayScroller, TwoLinesWithEqualEstimatesRestartBothUntilTapped)
     vc->startScrolling2AfterDelay();
     ticks(3000);
     EXPECT_TRUE(screen.platform.sound.alertSounds.isEmpty());
-    EXPECT_EQ(vc->delayt, nullptr);
+    EXPECT_EQ(vc->displayMode().leaveTimer(), nullptr);
     EXPECT_TRUE(vc->line(lumino::Line::One).displayTimer() || vc->line(lumino::Line::One).displayStartTimer());
     EXPECT_TRUE(vc->line(lumino::Line::Two).displayTimer() || vc->line(lumino::Line::Two).displayStartTimer());
 }
@@ -178,5 +178,5 @@ TEST_F(DisplayScrollerOnIPad, AMissingBeepChangesNothingElse)
     halfTick();
     ticks((896 + 20) / 2 + 2);
     EXPECT_TRUE(screen.platform.sound.playersMade.isEmpty()) << "vibrate off: no alert at all";
-    EXPECT_NE(vc->delayt, nullptr);
+    EXPECT_NE(vc->displayMode().leaveTimer(), nullptr);
 }
