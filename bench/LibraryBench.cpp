@@ -63,7 +63,7 @@ void Save(benchmark::State& state)
         screen.platform.clock().advanceBy(1.0); // the next save gets its own name
         screen.platform.log.lines.clear();
     }
-    if (vc->doclist.size() != count + 1)
+    if (vc->library().doclist().size() != count + 1)
         state.SkipWithError("the library changed its size");
     state.SetComplexityN(count);
 }
@@ -107,7 +107,7 @@ void Listing(benchmark::State& state)
         vc->updateDataInTable();
         screen.platform.log.lines.clear();
     }
-    if (vc->doclist.size() != count)
+    if (vc->library().doclist().size() != count)
         state.SkipWithError("the listing missed messages");
     state.SetComplexityN(count);
 }

@@ -24,7 +24,9 @@ ViewController::ViewController(platform::Platform& platform, QObject* parent)
                    {view, vibratelabel, looplabel, l1Button, l2Button, logolabel, logorlabel, groupView, loop, vibrate,
                     TBDisplayed, displayButton_, gbi, buttonSMS, tableView, infoButton, touchButton_, matrix, mininet,
                     miniroundnet, net, roundnet},
-                   lines_[0], lines_[1], deviceKind, {[this] { setDirection(); }, [this] { storeColors(); }})
+                   lines_[0], lines_[1], deviceKind, {[this] { setDirection(); }, [this] { storeColors(); }}),
+      library_({platform.files, platform.log, platform.runLoop, platform.alerts}, {tableView, TBDisplayed, view}, firstrun,
+               {[this] { showChosenMessage(); }})
 {
 }
 

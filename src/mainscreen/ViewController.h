@@ -17,6 +17,7 @@
 // before `viewDidLoad` runs; every other field starts as NO, 0 or empty.
 
 #include "display/DisplayMode.h"
+#include "library/MessageLibrary.h"
 #include "marquee/Line.h"
 #include "marquee/SignLine.h"
 #include "platform/AlertView.h"
@@ -207,20 +208,16 @@ public:
     // end of editing declarations
 
 
-    // --- Library (library/) -------------------------------------------------
-    void updateDataInTable();
-    QString currentDateandTime();
-    // Saves as the store does (MessageStore::save); false when nothing could
-    // be written, with `error`, when given, saying why.
-    bool addStringToFileList(const QString& text, QString* error = nullptr);
-    // Saves a text the user confirmed (Done, the add button). When it cannot
-    // be saved, `unsavedReason` says why and the one who confirmed it is told:
-    // the person at the window by an alert, or, with SaveFailureReport::Caller,
-    // the code that confirmed it on someone's behalf, which reads the reason.
-    void saveConfirmedText(const QString& text);
-    enum class SaveFailureReport { Alert, Caller };
-    SaveFailureReport saveFailureReport = SaveFailureReport::Alert;
-    QString unsavedReason;
+    // --- Library (library/MessageLibrary.h) --------------------------------
+    MessageLibrary& library() { return library_; }
+    const MessageLibrary& library() const { return library_; }
+    void updateDataInTable() { library_.updateDataInTable(); }
+    bool addStringToFileList(const QString& text, QString* error = nullptr)
+    {
+        return library_.addStringToFileList(text, error);
+    }
+    void saveConfirmedText(const QString& text) { library_.saveConfirmedText(text); }
+    // The table's data source and delegate (library/MessageListTable.cpp).
     int tableViewNumberOfRowsInSection(platform::TableView* tableView, int section) override;
     platform::TableViewCell* tableViewCellForRowAtIndexPath(platform::TableView* tableView,
                                                             platform::IndexPath indexPath) override;
@@ -231,16 +228,8 @@ public:
     platform::EditingStyle tableViewEditingStyleForRowAtIndexPath(platform::TableView* tableView,
                                                                   platform::IndexPath indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView* tableView, platform::IndexPath indexPath) override;
-    void selectCellSelectedPath(platform::TableViewCell* cell, bool selected, platform::IndexPath path);
-    void setCellBackColorColor(platform::TableViewCell* cell, const QColor& color);
-    // The store over the documents folder (library/MessageStore.h).
-    class MessageStore messageStore();
-    // The log line "the fileList is N" for the current `doclist`.
-    void logFileListCount();
-    // The `doclist` index that table row `row` shows, or -1 when there is none.
-    int docIndexForRow(int row) const;
-    // The saved texts the store remembers between saves (library/MessageStore.h).
-    std::shared_ptr<class MessageTextCache> messageTexts_;
+    // A saved message chosen in the list goes to the selected line.
+    void showChosenMessage();
     // end of library declarations
 
 
@@ -306,7 +295,7 @@ public slots:
     void vibSwitch(QObject* sender);
     void loopSwitch(QObject* sender);
     // Library (library/)
-    void addButtonPressed(QObject* sender);
+    void addButtonPressed(QObject* sender) { Q_UNUSED(sender); library_.addButtonPressed(); }
     // Sharing (sharing/)
     void showActionSheet(QObject* sender) { Q_UNUSED(sender); showActionSheet(); }
     void mailButtonPressed(QObject* sender);
@@ -378,7 +367,6 @@ public:
 
     // Message library.
     platform::TableView* tableView = nullptr;
-    QStringList doclist;
 
     // Sharing.
     platform::ImageView* image = nullptr;
@@ -390,6 +378,7 @@ private:
     // The parts, declared after the outlets they see.
     std::array<SignLine, 2> lines_;
     DisplayMode displayMode_;
+    MessageLibrary library_;
 };
 
 } // namespace lumino

@@ -2,8 +2,6 @@
 
 #include "mainscreen/ViewController.h"
 
-#include <utility>
-
 namespace lumino {
 
 bool ViewControllerGestures::isShowingDisplay() const
@@ -59,11 +57,13 @@ QString ViewControllerGestures::confirmText(Line line, const QString& text)
     else
         vc_.l2Pressed(vc_.l2Button);
     vc_.TBDisplayed->setText(text);
-    vc_.unsavedReason.clear();
-    const auto report = std::exchange(vc_.saveFailureReport, ViewController::SaveFailureReport::Caller);
+    MessageLibrary& library = vc_.library();
+    library.takeUnsavedReason();
+    const auto report = library.saveFailureReport();
+    library.setSaveFailureReport(MessageLibrary::SaveFailureReport::Caller);
     vc_.textFieldShouldReturn(vc_.TBDisplayed);
-    vc_.saveFailureReport = report;
-    return std::exchange(vc_.unsavedReason, QString());
+    library.setSaveFailureReport(report);
+    return library.takeUnsavedReason();
 }
 
 void ViewControllerGestures::enterDisplay()

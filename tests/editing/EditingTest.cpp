@@ -114,7 +114,7 @@ TEST_F(EditingTest, DoneConfirmsTheSelectedLineOnly)
         EXPECT_EQ(c.line2 ? vc->subScrollingLabel->text() : vc->subScrollingLabel2->text(), otherBefore);
         // After a save the list shows the folder as it now is.
         if (!c.typed.isEmpty())
-            EXPECT_EQ(vc->doclist, c.filesAfter);
+            EXPECT_EQ(vc->library().doclist(), c.filesAfter);
         EXPECT_FALSE(vc->displayButton_->isHidden());
         screen.platform.clock().advanceClock(1);
     }

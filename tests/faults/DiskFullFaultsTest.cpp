@@ -49,7 +49,7 @@ TEST_F(DiskFullFaults, DuringASave)
     }
     EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("could not save the message")));
     EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("settings: cannot write")));
-    EXPECT_EQ(vc->doclist, earlierMessages().keys());
+    EXPECT_EQ(vc->library().doclist(), earlierMessages().keys());
     expectEarlierMessagesIntact(data);
     EXPECT_EQ(DataFolder::read(data.settingsPath()), settingsBefore);
     expectNoStrayFiles(earlierMessages().keys());

@@ -107,8 +107,8 @@ inline void expectTheAppStillSaves(MainScreenHarness& screen, const QString& tex
     screen.platform.clock().advanceBy(1.0);
     EXPECT_NE(vc->subScrollingLabel->center().x(), x);
     typeAndConfirm(vc, text);
-    ASSERT_FALSE(vc->doclist.isEmpty());
-    EXPECT_EQ(DataFolder::read(screen.platform.documents() + u'/' + vc->doclist.last()), text.toUtf8());
+    ASSERT_FALSE(vc->library().doclist().isEmpty());
+    EXPECT_EQ(DataFolder::read(screen.platform.documents() + u'/' + vc->library().doclist().last()), text.toUtf8());
     EXPECT_EQ(vc->tableView->cellForRow(0)->detailTextLabel()->text(), text);
     screen.platform.clock().advanceBy(1.0);
 }

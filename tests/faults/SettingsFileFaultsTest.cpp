@@ -52,9 +52,9 @@ TEST(SettingsFileFaults, AnUnreadableFileStartsAFirstRunAndIsKept)
         // A first run: the samples join the earlier messages, which are all still there.
         EXPECT_EQ(vc->TBDisplayed->text(), QStringLiteral(u"Hi \U0001F603"));
         for (const QString& sample : sampleNames())
-            EXPECT_TRUE(vc->doclist.contains(sample)) << sample.toStdString();
+            EXPECT_TRUE(vc->library().doclist().contains(sample)) << sample.toStdString();
         for (const QString& earlier : earlierMessages().keys())
-            EXPECT_TRUE(vc->doclist.contains(earlier)) << earlier.toStdString();
+            EXPECT_TRUE(vc->library().doclist().contains(earlier)) << earlier.toStdString();
         expectEarlierMessagesIntact(data);
 
         // The settings file is a good one again.
@@ -110,7 +110,7 @@ TEST(SettingsFileFaults, ValuesOfTheWrongTypesStartALaterRun)
     EXPECT_FALSE(vc->vibrate->isOn());
     EXPECT_FALSE(vc->loop->isOn());
     EXPECT_FALSE(vc->rateButton->isHidden());
-    EXPECT_EQ(vc->doclist, earlierMessages().keys());
+    EXPECT_EQ(vc->library().doclist(), earlierMessages().keys());
     expectEarlierMessagesIntact(data);
 
     // What start-up wrote back is in the app's own forms.

@@ -230,7 +230,7 @@ TEST_P(EscapeInterface, CancelsTheEditingLayoutAndSavesNothing)
     // Nothing saved, deleted or reordered; the lines stay as confirmed.
     EXPECT_EQ(documentNames(screen.platform), QStringList{"20200101-000000.txt"});
     EXPECT_EQ(fileBytes(screen.platform.documents() + "/20200101-000000.txt"), QByteArray("older"));
-    EXPECT_EQ(screen.controller->doclist, QStringList{"20200101-000000.txt"});
+    EXPECT_EQ(screen.controller->library().doclist(), QStringList{"20200101-000000.txt"});
     EXPECT_EQ(screen.controller->subScrollingLabel->text(), QString("Line one"));
     EXPECT_EQ(screen.controller->subScrollingLabel2->text(), QString("Line two"));
     EXPECT_EQ(screen.platform.reopenSettings()->stringForKey("TBDisplayed"), QString("Line one"));

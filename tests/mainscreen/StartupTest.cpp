@@ -56,7 +56,7 @@ TEST(Startup, FirstRunWritesTheSamplesAndTheFirstRunKeys)
     expectedNames.sort();
     // Exactly the eight samples: no timestamped file for the start-up's own text.
     EXPECT_EQ(names(docs), expectedNames);
-    EXPECT_EQ(vc->doclist, expectedNames);
+    EXPECT_EQ(vc->library().doclist(), expectedNames);
     // Listed before the samples existed, then again on appearing.
     EXPECT_TRUE(screen.platform.log.contains("the fileList is 0"));
     EXPECT_TRUE(screen.platform.log.contains("the fileList is 8"));
@@ -256,7 +256,7 @@ TEST(Startup, DisappearingStoresTheColoursAndAppearingRelists)
     ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
     extra.close();
     vc->viewWillAppear(true);
-    EXPECT_EQ(vc->doclist.last(), QString("20300101-000000.txt"));
+    EXPECT_EQ(vc->library().doclist().last(), QString("20300101-000000.txt"));
 }
 
 TEST(Startup, AMissingDocumentsFolderIsCreatedAndABlockedOneIsSurvived)
@@ -275,7 +275,7 @@ TEST(Startup, AMissingDocumentsFolderIsCreatedAndABlockedOneIsSurvived)
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         screen.start();
-        EXPECT_TRUE(screen.controller->doclist.isEmpty());
+        EXPECT_TRUE(screen.controller->library().doclist().isEmpty());
         EXPECT_EQ(screen.platform.reopenSettings()->stringForKey("AppOpenFirstTime"), QString("1"));
         EXPECT_EQ(screen.controller->TBDisplayed->text(), QStringLiteral(u"Hi \U0001F603"));
     }

@@ -144,7 +144,7 @@ TEST(LongEmojiText, AListRowShowsOnlyTheStartOfAHugeMessage)
     QQuickItem* table = w.item(QStringLiteral("tableView"));
     ASSERT_NE(table, nullptr);
     platform::TextWindow* part = nullptr;
-    ASSERT_EQ(w.vc->doclist.size(), 1);
+    ASSERT_EQ(w.vc->library().doclist().size(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         part = qobject_cast<platform::TextWindow*>(findItem(table, [&](QQuickItem* i) {
             auto* t = qobject_cast<platform::TextWindow*>(i);
