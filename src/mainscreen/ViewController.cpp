@@ -26,7 +26,10 @@ ViewController::ViewController(platform::Platform& platform, QObject* parent)
                     miniroundnet, net, roundnet},
                    lines_[0], lines_[1], deviceKind, {[this] { setDirection(); }, [this] { storeColors(); }}),
       library_({platform.files, platform.log, platform.runLoop, platform.alerts}, {tableView, TBDisplayed, view}, firstrun,
-               {[this] { showChosenMessage(); }})
+               {[this] { showChosenMessage(); }}),
+      share_({platform.runLoop, platform.files, platform.alerts, platform.screens, platform.application, platform.mail,
+              platform.pasteboard, platform.social, *this, *this, *this},
+             {TBDisplayed, image}, lines_[0], lines_[1], l1, l2)
 {
 }
 

@@ -18,6 +18,7 @@
 
 #include "display/DisplayMode.h"
 #include "library/MessageLibrary.h"
+#include "sharing/ShareFlow.h"
 #include "marquee/Line.h"
 #include "marquee/SignLine.h"
 #include "platform/AlertView.h"
@@ -233,32 +234,24 @@ public:
     // end of library declarations
 
 
-    // --- Sharing (sharing/) -------------------------------------------------
-    void showActionSheet();
-    void actionSheetClickedButtonAtIndex(platform::ActionSheet* sheet, int index) override;
-    void emailDocument();
-    void timerDisplayComposer();
-    void facebook();
+    // --- Sharing (sharing/ShareFlow.h) -------------------------------------
+    ShareFlow& share() { return share_; }
+    const ShareFlow& share() const { return share_; }
+    void showActionSheet() { share_.showActionSheet(); }
+    void actionSheetClickedButtonAtIndex(platform::ActionSheet* sheet, int index) override
+    {
+        Q_UNUSED(sheet);
+        share_.actionSheetClickedButtonAtIndex(index);
+    }
+    void facebook() { share_.facebook(); }
     void mailComposeControllerDidFinishWithResult(platform::MailComposeViewController* controller,
                                                   platform::MailComposeResult result,
-                                                  const QString& error) override;
-
-    // The snapshot picture of a line (sharing/MessageSnapshot.cpp).
-    enum class SnapshotLine { Line1, Line2 };
-    // Full for the share menu and mail, the slider value for the Facebook post.
-    enum class SnapshotSaturation { Full, SliderValue };
-    enum class SnapshotOutcome { Stored, EmptyLine, EncodeFailed, WriteFailed, ReadFailed };
-    // Draws `line` into a picture, shows it in `image` and stores its JPEG
-    // encoding at `quality` in the snapshot file.
-    SnapshotOutcome renderSnapshot(SnapshotLine line, SnapshotSaturation saturation, double quality);
-    // Renders every selected line; when nothing true to the selected line
-    // could be stored, tells the user why and answers false, so no share path
-    // ever sends a picture left by an earlier render.
-    bool renderSelectedLines(SnapshotSaturation saturation, double quality);
-    void showSnapshotRefusal(SnapshotOutcome outcome);
-    QString snapshotPath() const;
-    // The snapshot file's bytes, or nothing when it cannot be read.
-    std::optional<QByteArray> snapshotData() const;
+                                                  const QString& error) override
+    {
+        Q_UNUSED(controller);
+        Q_UNUSED(error);
+        share_.mailComposeControllerDidFinishWithResult(result);
+    }
     // end of sharing declarations
 
 
@@ -298,7 +291,7 @@ public slots:
     void addButtonPressed(QObject* sender) { Q_UNUSED(sender); library_.addButtonPressed(); }
     // Sharing (sharing/)
     void showActionSheet(QObject* sender) { Q_UNUSED(sender); showActionSheet(); }
-    void mailButtonPressed(QObject* sender);
+    void mailButtonPressed(QObject* sender) { Q_UNUSED(sender); share_.mailButtonPressed(); }
     // Info screen (info/)
     void infoButtonPressed(QObject* sender);
     // Rate button (rating/)
@@ -370,7 +363,6 @@ public:
 
     // Sharing.
     platform::ImageView* image = nullptr;
-    QImage img;
 
 private:
     platform::Platform& platform_;
@@ -379,6 +371,7 @@ private:
     std::array<SignLine, 2> lines_;
     DisplayMode displayMode_;
     MessageLibrary library_;
+    ShareFlow share_;
 };
 
 } // namespace lumino

@@ -1,10 +1,14 @@
 // The snapshot picture: the selected line's text in its colour on black,
 // stored as a JPEG in the documents folder for the share paths to send.
 
-#include "mainscreen/ViewController.h"
+#include "ShareFlow.h"
 
 #include "platform/FileManager.h"
+#include "platform/AlertView.h"
 #include "platform/ImageContext.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Slider.h"
 
 #include <algorithm>
 
@@ -16,20 +20,19 @@ const QString kSnapshotFileName = QStringLiteral("img.data");
 
 } // namespace
 
-QString ViewController::snapshotPath() const
+QString ShareFlow::snapshotPath() const
 {
-    return platform_.files.documentsDirectory() + u'/' + kSnapshotFileName;
+    return services_.files.documentsDirectory() + u'/' + kSnapshotFileName;
 }
 
-std::optional<QByteArray> ViewController::snapshotData() const
+std::optional<QByteArray> ShareFlow::snapshotData() const
 {
-    return platform_.files.contentsAtPath(snapshotPath());
+    return services_.files.contentsAtPath(snapshotPath());
 }
 
-ViewController::SnapshotOutcome ViewController::renderSnapshot(SnapshotLine line, SnapshotSaturation saturation,
-                                                               double quality)
+ShareFlow::SnapshotOutcome ShareFlow::renderSnapshot(Line which, SnapshotSaturation saturation, double quality)
 {
-    const SignLine& style = this->line(line == SnapshotLine::Line1 ? Line::One : Line::Two);
+    const SignLine& style = line(which);
     const double fontSize = style.config().snapshotFontSize;
     const QString family = QStringLiteral("Verdana");
     // The slider's single-precision value, taken as a double.
@@ -56,25 +59,25 @@ ViewController::SnapshotOutcome ViewController::renderSnapshot(SnapshotLine line
     platform::ImageContext context(picture, platform::scaleToFitJpeg(picture));
     context.fill(QRectF(QPointF(0, 0), picture), Qt::black);
     context.drawText(text, family, fontSize, color, QPointF(margin, 0));
-    image->setImage(context.image());
+    outlets_.image->setImage(context.image());
 
     const QByteArray jpeg = platform::jpegRepresentation(context.image(), quality);
     if (jpeg.isEmpty())
         return SnapshotOutcome::EncodeFailed;
-    if (!platform_.files.fileExists(platform_.files.documentsDirectory()))
-        platform_.files.createDirectory(platform_.files.documentsDirectory());
-    if (!platform_.files.writeAtomically(snapshotPath(), jpeg))
+    if (!services_.files.fileExists(services_.files.documentsDirectory()))
+        services_.files.createDirectory(services_.files.documentsDirectory());
+    if (!services_.files.writeAtomically(snapshotPath(), jpeg))
         return SnapshotOutcome::WriteFailed;
     return SnapshotOutcome::Stored;
 }
 
-bool ViewController::renderSelectedLines(SnapshotSaturation saturation, double quality)
+bool ShareFlow::renderSelectedLines(SnapshotSaturation saturation, double quality)
 {
-    if (!l1 && !l2) {
+    if (!l1_ && !l2_) {
         showSnapshotRefusal(SnapshotOutcome::EmptyLine);
         return false;
     }
-    for (const auto& [selected, line] : {std::pair{l1, SnapshotLine::Line1}, std::pair{l2, SnapshotLine::Line2}}) {
+    for (const auto& [selected, line] : {std::pair{l1_, Line::One}, std::pair{l2_, Line::Two}}) {
         if (!selected)
             continue;
         const SnapshotOutcome outcome = renderSnapshot(line, saturation, quality);
@@ -86,7 +89,7 @@ bool ViewController::renderSelectedLines(SnapshotSaturation saturation, double q
     return true;
 }
 
-void ViewController::showSnapshotRefusal(SnapshotOutcome outcome)
+void ShareFlow::showSnapshotRefusal(SnapshotOutcome outcome)
 {
     QString title = QStringLiteral("Cannot share");
     QString message;
@@ -111,7 +114,7 @@ void ViewController::showSnapshotRefusal(SnapshotOutcome outcome)
                       .arg(snapshotPath());
         break;
     }
-    platform_.alerts.show(new platform::AlertView(title, message, nullptr, QStringLiteral("OK"), {}));
+    services_.alerts.show(new platform::AlertView(title, message, nullptr, QStringLiteral("OK"), {}));
 }
 
 } // namespace lumino

@@ -214,7 +214,7 @@ TEST_F(SharingTest, FacebookWithAnAccountPostsThePicture)
     EXPECT_EQ(sheet->initialText(), QStringLiteral("Created with Lumino on iOS"));
     ASSERT_EQ(sheet->images().size(), 1);
     EXPECT_EQ(sheet->images().first().size(), vc().image->image().size());
-    EXPECT_EQ(vc().img.size(), vc().image->image().size());
+    EXPECT_EQ(vc().share().img().size(), vc().image->image().size());
 
     sheet->complete(platform::SocialComposeViewController::Cancelled);
     EXPECT_TRUE(tp().alerts.shown.isEmpty());
