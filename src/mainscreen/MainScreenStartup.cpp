@@ -102,9 +102,7 @@ void ViewController::viewDidLoad()
 
     restoreStoredValues();
 
-    rated11 = defaults.integerForKey(keys::ratedSaved11) != 0;
-    if (rated11)
-        rateButton->setHidden(true);
+    rateButton_.restore();
 
     platform_.application.setIdleTimerDisabled(true);
 

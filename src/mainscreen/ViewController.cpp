@@ -29,7 +29,8 @@ ViewController::ViewController(platform::Platform& platform, QObject* parent)
                {[this] { showChosenMessage(); }}),
       share_({platform.runLoop, platform.files, platform.alerts, platform.screens, platform.application, platform.mail,
               platform.pasteboard, platform.social, *this, *this, *this},
-             {TBDisplayed, image}, lines_[0], lines_[1], l1, l2)
+             {TBDisplayed, image}, lines_[0], lines_[1], l1, l2),
+      rateButton_({platform.alerts, platform.application, platform.settings, *this}, rateButton)
 {
 }
 

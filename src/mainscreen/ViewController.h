@@ -18,6 +18,7 @@
 
 #include "display/DisplayMode.h"
 #include "library/MessageLibrary.h"
+#include "rating/RateButton.h"
 #include "sharing/ShareFlow.h"
 #include "marquee/Line.h"
 #include "marquee/SignLine.h"
@@ -262,9 +263,14 @@ public:
     // end of info screen declarations
 
 
-    // --- Rate button (rating/RateButton.cpp) --------------------------------
-    void purchase();
-    void alertViewClickedButtonAtIndex(platform::AlertView* alert, int index) override;
+    // --- Rate button (rating/RateButton.h) ---------------------------------
+    RateButton& rateButtonPart() { return rateButton_; }
+    const RateButton& rateButtonPart() const { return rateButton_; }
+    void purchase() { rateButton_.purchase(); }
+    void alertViewClickedButtonAtIndex(platform::AlertView* alert, int index) override
+    {
+        rateButton_.alertViewClickedButtonAtIndex(alert, index);
+    }
     // end of rate button declarations
 
     platform::Button* shareButton() const { return buttonSMS; }
@@ -295,7 +301,7 @@ public slots:
     // Info screen (info/)
     void infoButtonPressed(QObject* sender);
     // Rate button (rating/)
-    void rateButtonPressed(QObject* sender);
+    void rateButtonPressed(QObject* sender) { Q_UNUSED(sender); rateButton_.purchase(); }
 
 signals:
     void shareButtonChanged();
@@ -355,8 +361,6 @@ public:
     platform::Button* infoButton = nullptr;
     platform::Button* buttonSMS = nullptr;
     platform::Button* rateButton = nullptr;
-    bool rated11 = false;
-    QPointer<platform::AlertView> askToPurchase;
 
     // Message library.
     platform::TableView* tableView = nullptr;
@@ -372,6 +376,7 @@ private:
     DisplayMode displayMode_;
     MessageLibrary library_;
     ShareFlow share_;
+    RateButton rateButton_;
 };
 
 } // namespace lumino
