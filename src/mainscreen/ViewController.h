@@ -1,27 +1,40 @@
 #pragma once
-// The main screen: it owns all message state (the two lines, the selected
-// line, the timers, the list of saved messages) and answers every callback
-// of its controls. Its operations are defined in the folder of the subsystem
-// they belong to:
+// The main screen: the one surface the interface description (MainScreen.json)
+// binds outlets and actions to, under the names it has (`time:` -> `time`,
+// `displayButton:` -> `displayButton`, ...). It holds the outlets, which the
+// description fills before `viewDidLoad` runs, and the parts, and each
+// action, delegate callback and line 1/2 twin is a short forward to the part
+// whose state it touches:
 //
-//   mainscreen/  construction, fields, start-up and appearance
-//   marquee/     display scroller, preview scroller, text direction
-//   display/     entering and leaving display mode
-//   editing/     line selection and text entry, emoji palettes, style controls
-//   library/     message file store and list table
-//   sharing/     snapshot picture, share menu and composers
-//   info/        opening and closing the info screen
-//   rating/      the rate button
+//   part                        state it owns                       folder
+//   SignLine x2 (line(Line))    a line's preview and display        marquee/
+//                               labels, colour and speed sliders,
+//                               speed, its three timers (preview,
+//                               display, 0.7 s start), its keys
+//   DisplayMode                 entering and leaving, the one list  display/
+//                               of faded views, `delayt`
+//   MessageLibrary              `doclist`, the remembered texts,    library/
+//                               saving, the table's rows
+//   ShareFlow                   the snapshot picture, the share     sharing/
+//                               menu, sheets and composer answers
+//   RateButton                  `rated11`, the prompt               rating/
 //
-// The control fields are filled by the interface description (MainScreen.json)
-// before `viewDidLoad` runs; every other field starts as NO, 0 or empty.
+// The controller itself keeps what the parts share or what weighs both
+// lines: the selected line (`l1`, `l2`) and the editing layout (editing/),
+// the direction flag `leftToRightLanguage` (marquee/TextDirection.cpp), the
+// end of a display pass (marquee/DisplayScroller.cpp, rules in PassEnd.h),
+// the grid, vibrate and loop controls (editing/StyleControls.cpp), the
+// device, start-up and appearance (mainscreen/) and the info screen (info/).
+// A part sees only the services and outlets it is given; outlets reach it
+// through the controller's slots, since the description fills them after
+// the parts are made.
 
 #include "display/DisplayMode.h"
 #include "library/MessageLibrary.h"
-#include "rating/RateButton.h"
-#include "sharing/ShareFlow.h"
 #include "marquee/Line.h"
 #include "marquee/SignLine.h"
+#include "rating/RateButton.h"
+#include "sharing/ShareFlow.h"
 #include "platform/AlertView.h"
 #include "platform/Device.h"
 #include "platform/MailComposeViewController.h"
@@ -37,13 +50,8 @@
 #include "platform/controls/TableView.h"
 #include "platform/controls/TextField.h"
 
-#include <QImage>
-#include <QPointer>
-#include <QStringList>
-
 #include <array>
 #include <memory>
-#include <optional>
 
 namespace platform {
 class AudioPlayer;
@@ -201,7 +209,6 @@ public:
     void switchToLayout(Layout layout);
     // "iPod touch" and "iPad" beep where an "iPhone" vibrates.
     bool beepsInsteadOfVibrating() const;
-    static QColor colorForSliderValue(float value) { return SignLine::colorForSliderValue(value); }
     // The line `l1` or `l2` selects; none before start-up selects one.
     SignLine* selectedLine();
     // Stores both colour sliders' values and synchronises: the colours are
@@ -307,8 +314,9 @@ signals:
     void shareButtonChanged();
 
 public:
-    // ---- Fields ------------------------------------------------------------
-    // The two lines.
+    // ---- Outlets and the state the parts share ------------------------------
+    // Every pointer below is an outlet the description fills; the parts see
+    // them through these slots. The selected line and the direction flag.
     platform::TextField* TBDisplayed = nullptr;
     bool l1 = false;
     bool l2 = false;
