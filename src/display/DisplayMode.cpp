@@ -12,7 +12,9 @@ namespace lumino {
 
 namespace {
 
-constexpr double kLeaveDelay = 0.1;
+using namespace std::chrono_literals;
+
+constexpr platform::Seconds kLeaveDelay = 100ms;
 
 } // namespace
 

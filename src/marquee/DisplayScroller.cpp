@@ -19,8 +19,10 @@ namespace lumino {
 
 namespace {
 
-constexpr double kTickInterval = 0.01;
-constexpr double kStartDelay = 0.7;
+using namespace std::chrono_literals;
+
+constexpr platform::Seconds kTickInterval = 10ms;
+constexpr platform::Seconds kStartDelay = 700ms;
 constexpr int kStartMargin = 20;
 
 // Half the label's width, truncated twice as the start and the bounds use it.

@@ -10,7 +10,9 @@ namespace lumino {
 
 namespace {
 
-constexpr double kTickInterval = 0.01;
+using namespace std::chrono_literals;
+
+constexpr platform::Seconds kTickInterval = 10ms;
 constexpr int kStripWidth = 190;
 
 } // namespace

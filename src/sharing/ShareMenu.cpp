@@ -20,6 +20,9 @@ namespace {
 const QString kOk = QStringLiteral("Ok");
 const QString kOK = QStringLiteral("OK");
 
+// The composer shows one tick after the menu's answer.
+constexpr platform::Seconds kComposerDelay = std::chrono::milliseconds(10);
+
 } // namespace
 
 ShareFlow::ShareFlow(Services services, Outlets outlets, const SignLine& one, const SignLine& two, const bool& l1,
@@ -83,7 +86,7 @@ void ShareFlow::emailDocument()
     if (services_.mail.canSendMail()) {
         // The flow lives as long as its screen; a screen gone by then shows nothing.
         QPointer<platform::ViewControllerBase> screen(&services_.presenter);
-        platform::Timer::scheduledTimer(services_.runLoop, 0.01, platform::Repeats::No,
+        platform::Timer::scheduledTimer(services_.runLoop, kComposerDelay, platform::Repeats::No,
                                         [this, screen](platform::Timer&) {
                                             if (screen)
                                                 timerDisplayComposer();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 struct Screen {
@@ -25,7 +27,7 @@ struct Screen {
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            h.platform.clock().advanceBy(0.01);
+            h.platform.clock().advanceBy(10ms);
     }
     MainScreenHarness h;
     lumino::ViewController* vc = nullptr;
@@ -216,7 +218,7 @@ TEST(DisplayMode, DelayedLeaveAfterATapRepeatsTheStepsHarmlessly)
     s.vc->subScrollingLabel->setText(QString());
     s.vc->displayButton(nullptr);
     EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), 4.0f) << "line 2's speed in the line 1 label";
-    s.h.platform.clock().advanceBy(0.005);
+    s.h.platform.clock().advanceBy(5ms);
     while (!s.vc->displayMode().leaveTimer())
         s.ticks(1);
     s.vc->touchButton_->tap();

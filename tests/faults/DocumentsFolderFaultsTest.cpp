@@ -9,6 +9,8 @@
 
 #include "platform/SettingsStore.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 void storeLaterRun(const DataFolder& data)
@@ -28,7 +30,7 @@ bool shareByMail(MainScreenHarness& screen)
     lumino::ViewController* vc = screen.controller;
     vc->l1Pressed(vc->l1Button);
     vc->mailButtonPressed(vc);
-    screen.platform.clock().advanceBy(0.02);
+    screen.platform.clock().advanceBy(20ms);
     platform::ViewControllerBase* top = screen.platform.screens.top();
     if (top == vc)
         return false;

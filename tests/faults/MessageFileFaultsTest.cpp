@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // A later run whose documents folder also holds every odd entry below.
@@ -103,7 +105,7 @@ TEST_F(MessageFileFaults, AMegabyteMessageRunsInThePreviewButIsNotAStoredLine)
     EXPECT_FALSE(reread->hasObjectForKey("TBDisplayed"));
     EXPECT_EQ(reread->stringForKey("AppOpenFirstTime"), QStringLiteral("1"));
     EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("settings.json.unreadable-*")}).isEmpty());
-    screen->platform.clock().advanceBy(2.0);
+    screen->platform.clock().advanceBy(2s);
     // Saving it again moves it to a new file, whole.
     vc->addButtonPressed(nullptr);
     vc->updateDataInTable();

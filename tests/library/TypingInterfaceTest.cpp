@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 Q_IMPORT_QML_PLUGIN(LuminoPlugin)
 
 namespace {
@@ -139,7 +141,7 @@ TEST(TypingInterface, EmojiInTheFieldAreInColourAndTheLineIsCentred)
     clickItem(window, field);
     QCoreApplication::processEvents();
     ASSERT_TRUE(screen.controller->TBDisplayed->isEditing());
-    screen.platform.clock().advanceBy(0.5); // the editing layout fades in
+    screen.platform.clock().advanceBy(500ms); // the editing layout fades in
     QCoreApplication::processEvents();
     screen.controller->TBDisplayed->userEditText(QStringLiteral("Go "));
     // 😃 and ❤ from the first palette, ⚽ and ⚾ from the second, by click.

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // Interface objects for Qt Quick exist only while assistive technology is
@@ -363,7 +365,7 @@ TEST(KeyboardAccess, AnEmojiPaletteAddsTheEmojiUnderTheCursor)
     ASSERT_EQ(k.vc->TBDisplayed->text(), u"Hi");
     // The palettes fade in with the editing layout.
     for (int i = 0; i < 50; ++i)
-        k.screen.platform.clock().advanceBy(0.01);
+        k.screen.platform.clock().advanceBy(10ms);
     ASSERT_TRUE(k.tabTo(QStringLiteral("emotwo")));
     k.key(Qt::Key_Right);
     k.key(Qt::Key_Right);
