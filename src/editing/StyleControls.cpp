@@ -16,6 +16,13 @@ bool ViewController::beepsInsteadOfVibrating() const
     return deviceKind == platform::DeviceKind::PodTouch || deviceKind == platform::DeviceKind::Pad;
 }
 
+void ViewController::beep()
+{
+    audioPlayer = platform_.sound.makePlayer(
+        platform_.bundle.pathForResource(QStringLiteral("beep-6"), QStringLiteral("mp3")));
+    audioPlayer->play();
+}
+
 void ViewController::storeColors()
 {
     line(Line::One).storeColor();
@@ -35,9 +42,7 @@ void ViewController::vibSwitch(QObject*)
 {
     if (vibrate->isOn()) {
         if (beepsInsteadOfVibrating()) {
-            audioPlayer = platform_.sound.makePlayer(
-                platform_.bundle.pathForResource(QStringLiteral("beep-6"), QStringLiteral("mp3")));
-            audioPlayer->play();
+            beep();
         } else {
             platform_.sound.playSystemSound(platform::kSystemSoundVibrate);
         }

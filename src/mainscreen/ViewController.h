@@ -209,6 +209,8 @@ public:
     void switchToLayout(Layout layout);
     // "iPod touch" and "iPad" beep where an "iPhone" vibrates.
     bool beepsInsteadOfVibrating() const;
+    // Plays the bundle's beep, kept in `audioPlayer` while it sounds.
+    void beep();
     // The line `l1` or `l2` selects; none before start-up selects one.
     SignLine* selectedLine();
     // Stores both colour sliders' values and synchronises: the colours are

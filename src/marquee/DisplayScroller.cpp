@@ -11,7 +11,6 @@
 #include "mainscreen/ViewController.h"
 #include "marquee/PassEnd.h"
 #include "marquee/SignLine.h"
-#include "platform/Bundle.h"
 #include "platform/Device.h"
 #include "platform/Sound.h"
 
@@ -110,9 +109,7 @@ void ViewController::endOfPass(Line which)
 
     switch (decision.alert) {
     case PassAlert::Beep:
-        audioPlayer = platform_.sound.makePlayer(
-            platform_.bundle.pathForResource(QStringLiteral("beep-6"), QStringLiteral("mp3")));
-        audioPlayer->play();
+        beep();
         break;
     case PassAlert::Vibration:
         platform_.sound.playAlertSound(platform::kSystemSoundVibrate);
