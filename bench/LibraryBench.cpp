@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // A library of `count` different messages, written a day ago like any
@@ -55,15 +57,15 @@ void Save(benchmark::State& state)
     vc->addStringToFileList(QStringLiteral("A first text"));
     vc->updateDataInTable();
     state.counters["first_save_ms"] = double(first.nsecsElapsed()) / 1e6;
-    screen.platform.clock().advanceBy(1.0);
+    screen.platform.clock().advanceBy(1s);
     int i = 0;
     for (auto _ : state) {
         vc->addStringToFileList(QStringLiteral("Saved message number %1 \u2764").arg(i++ % count));
         vc->updateDataInTable();
-        screen.platform.clock().advanceBy(1.0); // the next save gets its own name
+        screen.platform.clock().advanceBy(1s); // the next save gets its own name
         screen.platform.log.lines.clear();
     }
-    if (vc->doclist.size() != count + 1)
+    if (vc->library().doclist().size() != count + 1)
         state.SkipWithError("the library changed its size");
     state.SetComplexityN(count);
 }
@@ -107,7 +109,7 @@ void Listing(benchmark::State& state)
         vc->updateDataInTable();
         screen.platform.log.lines.clear();
     }
-    if (vc->doclist.size() != count)
+    if (vc->library().doclist().size() != count)
         state.SkipWithError("the listing missed messages");
     state.SetComplexityN(count);
 }

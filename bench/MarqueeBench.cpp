@@ -16,7 +16,7 @@ void DisplayTick(benchmark::State& state)
     MainScreenHarness screen;
     screen.load();
     auto* vc = screen.controller;
-    vc->speed = 3;
+    vc->line(lumino::Line::One).setSpeed(3);
     vc->loop->setOn(true);
     vc->scrollingLabel->setText(QString(int(state.range(0)), u'x'));
     vc->scrollingLabel->setFrame(QRectF(0, -60, 1e9, 480)); // never ends a pass
@@ -32,7 +32,7 @@ void PreviewTick(benchmark::State& state)
     MainScreenHarness screen;
     screen.load();
     auto* vc = screen.controller;
-    vc->speed2 = 3;
+    vc->line(lumino::Line::Two).setSpeed(3);
     vc->subScrollingLabel2->setText(QStringLiteral("Preview"));
     vc->subScrollingLabel2->setFrame(QRectF(0, 0, 1e9, 40));
     vc->resetSubscrollPosition2();

@@ -25,14 +25,12 @@ void Snapshot(benchmark::State& state)
     MainScreenHarness screen;
     screen.start();
     auto* vc = screen.controller;
-    vc->l1 = true;
-    vc->l2 = false;
+    vc->selectLine(lumino::Line::One);
     vc->subScrollingLabel->setText(lineOfLength(int(state.range(0))));
     vc->subScrollingLabel->sizeToFit();
     for (auto _ : state) {
-        if (vc->renderSnapshot(lumino::ViewController::SnapshotLine::Line1,
-                               lumino::ViewController::SnapshotSaturation::Full, 1.0)
-            != lumino::ViewController::SnapshotOutcome::Stored)
+        if (vc->share().renderSnapshot(lumino::Line::One, lumino::ShareFlow::SnapshotSaturation::Full, 1.0)
+            != lumino::ShareFlow::SnapshotOutcome::Stored)
             state.SkipWithError("the snapshot was not stored");
     }
     const QSizeF size = vc->subScrollingLabel->bounds().size();

@@ -2,12 +2,16 @@
 // glowing labels scroll across the whole screen, optionally under an LED
 // grid.
 
-#include "mainscreen/ViewController.h"
+#include "DisplayMode.h"
+
+#include "platform/AlertView.h"
 #include "platform/Animation.h"
 #include "platform/Device.h"
 #include "platform/FullScreen.h"
-#include "platform/SettingsStore.h"
-#include "settings/SettingsKeys.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/SegmentedControl.h"
 
 namespace lumino {
 
@@ -40,111 +44,104 @@ void setOrigin(platform::Label* label, double y, double height)
 
 } // namespace
 
-bool ViewController::isWideScreen() const
+void DisplayMode::enter()
 {
-    const QSizeF b = platform_.device.screenBounds();
-    return b.width() / b.height() >= 2.0 && deviceKind != platform::DeviceKind::Pad;
-}
+    const Outlets& o = outlets_;
+    platform::Label* const preview1 = one_.previewLabel();
+    platform::Label* const preview2 = two_.previewLabel();
+    platform::Label* const display1 = one_.displayLabel();
+    platform::Label* const display2 = two_.displayLabel();
+    hooks_.setDirection();
 
-QList<platform::View*> ViewController::displayFadedViews() const
-{
-    return {vibratelabel, looplabel, l1Button, l2Button, logolabel, logorlabel, groupView, loop,
-            vibrate, TBDisplayed, displayButton_, gbi, buttonSMS, tableView, infoButton};
-}
-
-void ViewController::displayButton(QObject*)
-{
-    setDirection();
-
-    const bool line1 = subScrollingLabel->text().length() > 0;
-    const bool line2 = subScrollingLabel2->text().length() > 0;
+    const bool line1 = preview1->text().length() > 0;
+    const bool line2 = preview2->text().length() > 0;
     if (!line1 && !line2) {
         auto* alert = new platform::AlertView(QString(),
                                               QStringLiteral("Please type some text or select in the list to display"),
                                               nullptr, QStringLiteral("OK"), {});
-        platform_.alerts.show(alert);
+        services_.alerts.show(alert);
         return;
     }
 
     // The window covers the screen first, so the layout below sees its size.
-    if (platform_.fullScreen)
-        platform_.fullScreen->enterFullScreen([this] { touchButton_->tap(); });
+    if (services_.fullScreen)
+        services_.fullScreen->enterFullScreen([this] { outlets_.touchButton->tap(); });
 
-    stopSubscrolling();
-    stopSubscrolling2();
-    mininet->setHidden(true);
-    subScrollingLabel->setHidden(true);
-    subScrollingLabel2->setHidden(true);
+    one_.stopPreview();
+    two_.stopPreview();
+    o.mininet->setHidden(true);
+    preview1->setHidden(true);
+    preview2->setHidden(true);
 
-    scrollingLabel->setText(QString());
-    scrollingLabel->sizeToFit();
-    scrollingLabel2->setText(QString());
-    scrollingLabel2->sizeToFit();
+    display1->setText(QString());
+    display1->sizeToFit();
+    display2->setText(QString());
+    display2->sizeToFit();
 
-    scrollingLabel->setTextColor(subScrollingLabel->textColor());
-    setGlow(scrollingLabel, subScrollingLabel->textColor());
-    scrollingLabel2->setTextColor(subScrollingLabel2->textColor());
-    setGlow(scrollingLabel2, subScrollingLabel2->textColor());
+    display1->setTextColor(preview1->textColor());
+    setGlow(display1, preview1->textColor());
+    display2->setTextColor(preview2->textColor());
+    setGlow(display2, preview2->textColor());
 
     // The black backdrop of the sign fades in as the main screen fades out;
     // shown at once it would cut to black and hide the fade.
-    touchButton_->setAlpha(0);
+    o.touchButton->setAlpha(0);
     {
         platform::Animation fade(0.5, platform::AnimationCurve::EaseInOut);
-        for (platform::View* v : displayFadedViews())
+        for (platform::View* v : fadedViews())
             fade.setAlpha(v, 0);
-        fade.setAlpha(touchButton_, 1);
+        fade.setAlpha(o.touchButton, 1);
         fade.commit();
     }
 
-    view->endEditing(true);
-    touchButton_->setHidden(false);
+    o.view->endEditing(true);
+    o.touchButton->setHidden(false);
 
-    const double H = platform_.device.screenBounds().height();
+    const double H = services_.device.screenBounds().height();
     const bool wide = isWideScreen();
     if (line1 != line2) {
         if (!line2)
-            takeLine(scrollingLabel, subScrollingLabel);
+            takeLine(display1, preview1);
         if (!line1) {
-            speed = speed2;
-            takeLine(scrollingLabel, subScrollingLabel2);
+            one_.setSpeed(two_.speed());
+            takeLine(display1, preview2);
         }
-        scrollingLabel->setFont(kDisplayFont, 400);
-        scrollingLabel2->setHidden(true);
-        setOrigin(scrollingLabel, -60, H);
+        display1->setFont(kDisplayFont, 400);
+        display2->setHidden(true);
+        setOrigin(display1, -60, H);
         if (!wide) {
-            setOrigin(scrollingLabel, -50, H);
-            scrollingLabel->setFont(kDisplayFont, 350);
+            setOrigin(display1, -50, H);
+            display1->setFont(kDisplayFont, 350);
         }
     } else {
-        scrollingLabel2->setHidden(false);
-        scrollingLabel->setFont(kDisplayFont, 180);
-        scrollingLabel2->setFont(kDisplayFont, 180);
-        scrollingLabel2->setText(subScrollingLabel2->text());
-        scrollingLabel->setText(subScrollingLabel->text());
-        setOrigin(scrollingLabel2, -10, H * 0.5);
-        setOrigin(scrollingLabel, H * 0.5 - 15, H * 0.5);
+        display2->setHidden(false);
+        display1->setFont(kDisplayFont, 180);
+        display2->setFont(kDisplayFont, 180);
+        display2->setText(preview2->text());
+        display1->setText(preview1->text());
+        setOrigin(display2, -10, H * 0.5);
+        setOrigin(display1, H * 0.5 - 15, H * 0.5);
         if (!wide) {
-            scrollingLabel->setFont(kDisplayFont, 170);
-            scrollingLabel2->setFont(kDisplayFont, 170);
-            setOrigin(scrollingLabel2, -20, H * 0.5);
-            setOrigin(scrollingLabel, H * 0.5 - 20, H * 0.5);
+            display1->setFont(kDisplayFont, 170);
+            display2->setFont(kDisplayFont, 170);
+            setOrigin(display2, -20, H * 0.5);
+            setOrigin(display1, H * 0.5 - 20, H * 0.5);
         }
     }
 
-    scrollingLabel->sizeToFit();
-    scrollingLabel2->sizeToFit();
-    resetScrollPosition();
-    resetScrollPosition2();
+    display1->sizeToFit();
+    display2->sizeToFit();
+    one_.placeDisplayAtStart();
+    two_.placeDisplayAtStart();
 
-    showGrid(matrix->selectedSegmentIndex(), net, roundnet);
+    showGrid(o.matrix->selectedSegmentIndex(), o.net, o.roundnet);
 
-    scrollingLabel->setHidden(false);
-    startScrollingAfterDelay();
+    display1->setHidden(false);
+    one_.startDisplayAfterDelay();
     if (line1 && line2)
-        startScrolling2AfterDelay();
+        two_.startDisplayAfterDelay();
 
-    storeColors();
+    hooks_.storeColors();
 }
 
 } // namespace lumino

@@ -2,59 +2,63 @@
 // previews start again. Runs for a tap on the screen and for `delayt` after
 // the last pass; a second run repeats the first harmlessly.
 
-#include "mainscreen/ViewController.h"
+#include "DisplayMode.h"
+
 #include "platform/Animation.h"
 #include "platform/FullScreen.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/SegmentedControl.h"
+#include "platform/controls/Slider.h"
 
 namespace lumino {
 
-void ViewController::touchButton(QObject*)
+void DisplayMode::leave()
 {
-    if (platform_.fullScreen)
-        platform_.fullScreen->leaveFullScreen();
+    const Outlets& o = outlets_;
+    if (services_.fullScreen)
+        services_.fullScreen->leaveFullScreen();
 
-    vibratelabel->setHidden(false);
-    looplabel->setHidden(false);
+    o.vibratelabel->setHidden(false);
+    o.looplabel->setHidden(false);
 
-    showGrid(matrix->selectedSegmentIndex(), mininet, miniroundnet);
+    showGrid(o.matrix->selectedSegmentIndex(), o.mininet, o.miniroundnet);
 
-    roundnet->setHidden(true);
+    o.roundnet->setHidden(true);
 
-    scrollingLabel->setText(QString());
-    scrollingLabel->sizeToFit();
-    scrollingLabel2->setText(QString());
-    scrollingLabel2->sizeToFit();
+    for (SignLine* l : {&one_, &two_}) {
+        l->displayLabel()->setText(QString());
+        l->displayLabel()->sizeToFit();
+    }
 
     {
-        // The same fifteen views that faded out, `groupView` named twice.
-        const QList<platform::View*> shown{groupView, loop,         buttonSMS, vibrate,  TBDisplayed, displayButton_,
-                                           gbi,       logorlabel,   logolabel, groupView, vibratelabel, looplabel,
-                                           l2Button,  l1Button,     tableView, infoButton};
         platform::Animation fade(0.5, platform::AnimationCurve::EaseInOut);
-        for (platform::View* v : shown)
+        for (platform::View* v : fadedViews())
             fade.setAlpha(v, 1);
         fade.commit();
     }
 
-    subScrollingLabel->setHidden(false);
-    subScrollingLabel2->setHidden(false);
-    touchButton_->setHidden(true);
-    scrollingLabel->setHidden(true);
-    scrollingLabel2->setHidden(true);
+    for (SignLine* l : {&one_, &two_})
+        l->previewLabel()->setHidden(false);
+    o.touchButton->setHidden(true);
+    for (SignLine* l : {&one_, &two_})
+        l->displayLabel()->setHidden(true);
 
-    platform::invalidateAndClear(scrollingt);
-    platform::invalidateAndClear(scrollingt2);
+    one_.cancelDisplayStart();
+    two_.cancelDisplayStart();
 
-    stopScrolling();
-    resetScrollPosition();
-    stopScrolling2();
-    resetScrollPosition2();
-    resetSubscrollPosition();
-    resetSubscrollPosition2();
-    startSubscrolling();
-    startSubscrolling2();
+    for (SignLine* l : {&one_, &two_}) {
+        l->stopDisplay();
+        l->placeDisplayAtStart();
+    }
+    for (SignLine* l : {&one_, &two_})
+        l->placePreviewAtStart();
+    one_.startPreview();
+    two_.startPreview();
 
-    speed = textSpeed->value();
+    // Display mode with only line 2 ran line 1 at line 2's speed.
+    one_.setSpeed(one_.speedSlider()->value());
 }
 
 } // namespace lumino

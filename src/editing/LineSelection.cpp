@@ -4,8 +4,6 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/Animation.h"
-#include "platform/SettingsStore.h"
-#include "settings/SettingsKeys.h"
 
 namespace lumino {
 
@@ -16,30 +14,16 @@ const QString kOtherTitle = QStringLiteral(u"\u25B7");
 
 } // namespace
 
-void ViewController::l1Pressed(QObject*)
+void ViewController::selectLine(Line which)
 {
-    sliderColorText->setHidden(false);
-    sliderColorText2->setHidden(true);
-    textSpeed2->setHidden(true);
-    textSpeed->setHidden(false);
-    l1 = true;
-    l2 = false;
-    l1Button->setTitle(kSelectedTitle);
-    l2Button->setTitle(kOtherTitle);
-    TBDisplayed->setText(subScrollingLabel->text());
-}
-
-void ViewController::l2Pressed(QObject*)
-{
-    sliderColorText->setHidden(true);
-    sliderColorText2->setHidden(false);
-    textSpeed->setHidden(true);
-    textSpeed2->setHidden(false);
-    l2 = true;
-    l1 = false;
-    l1Button->setTitle(kOtherTitle);
-    l2Button->setTitle(kSelectedTitle);
-    TBDisplayed->setText(subScrollingLabel2->text());
+    const bool one = which == Line::One;
+    line(Line::One).setSelected(one);
+    line(Line::Two).setSelected(!one);
+    l1 = one;
+    l2 = !one;
+    l1Button->setTitle(one ? kSelectedTitle : kOtherTitle);
+    l2Button->setTitle(one ? kOtherTitle : kSelectedTitle);
+    TBDisplayed->setText(line(which).previewLabel()->text());
 }
 
 void ViewController::switchToLayout(Layout layout)
@@ -79,26 +63,8 @@ bool ViewController::textFieldShouldReturn(platform::TextField* field)
             saveConfirmedText(text);
             updateDataInTable();
         }
-        if (l1) {
-            subScrollingLabel->setText(text);
-            subScrollingLabel->sizeToFit();
-            stopSubscrolling();
-            resetSubscrollPosition();
-            startSubscrolling();
-            timesmall(nullptr);
-            platform_.settings.setString(keys::TBDisplayed, subScrollingLabel->text());
-            platform_.settings.synchronize();
-        }
-        if (l2) {
-            subScrollingLabel2->setText(text);
-            subScrollingLabel2->sizeToFit();
-            stopSubscrolling2();
-            resetSubscrollPosition2();
-            startSubscrolling2();
-            timesmall2(nullptr);
-            platform_.settings.setString(keys::TBDisplayed2, subScrollingLabel2->text());
-            platform_.settings.synchronize();
-        }
+        if (SignLine* selected = selectedLine())
+            selected->showText(text, SignLine::FirstStep::AtOnce);
         switchToLayout(Layout::Resting);
     }
     setDirection();
@@ -112,7 +78,7 @@ void ViewController::textFieldDidCancelEditing(platform::TextField* field)
     // What Done would have confirmed is dropped: the field shows the line's
     // text as it was last confirmed, and the library, the stored keys and the
     // previews stay untouched.
-    field->setText(l2 ? subScrollingLabel2->text() : subScrollingLabel->text());
+    field->setText(line(l2 ? Line::Two : Line::One).previewLabel()->text());
     displayButton_->setHidden(false);
     switchToLayout(Layout::Resting);
 }

@@ -16,24 +16,18 @@ void ViewController::infoButtonPressed(QObject*)
 void ViewController::flipsideViewControllerDidFinish(FlipsideViewController*)
 {
     dismissViewControllerAnimated(true);
-    restartPreviewAfterInfoScreen(subScrollingLabel, &ViewController::stopSubscrolling,
-                                  &ViewController::resetSubscrollPosition, &ViewController::startSubscrolling);
-    restartPreviewAfterInfoScreen(subScrollingLabel2, &ViewController::stopSubscrolling2,
-                                  &ViewController::resetSubscrollPosition2, &ViewController::startSubscrolling2);
+    restartPreviewAfterInfoScreen(line(Line::One));
+    restartPreviewAfterInfoScreen(line(Line::Two));
 }
 
-void ViewController::restartPreviewAfterInfoScreen(platform::Label* label, void (ViewController::*stop)(),
-                                                   void (ViewController::*reset)(),
-                                                   void (ViewController::*start)())
+void ViewController::restartPreviewAfterInfoScreen(SignLine& l)
 {
     // An empty text counts as a text; only a label that never had one stays stopped.
-    if (!label->hasText())
+    if (!l.previewLabel()->hasText())
         return;
     settingsView->sizeToFit();
-    label->sizeToFit();
-    (this->*stop)();
-    (this->*reset)();
-    (this->*start)();
+    l.previewLabel()->sizeToFit();
+    l.restartPreview();
 }
 
 } // namespace lumino

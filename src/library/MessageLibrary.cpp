@@ -1,13 +1,13 @@
 // The message file store as the main screen uses it: listing the folder into
-// `doclist`, the timestamp of a save, and saving a confirmed text.
+// `doclist_`, the timestamp of a save, and saving a confirmed text.
 
-#include "MessageStore.h"
+#include "MessageLibrary.h"
 
-#include "mainscreen/ViewController.h"
 #include "platform/AlertView.h"
 #include "platform/FileManager.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
+#include "platform/controls/TextField.h"
 
 #include <QDateTime>
 
@@ -15,43 +15,48 @@
 
 namespace lumino {
 
-MessageStore ViewController::messageStore()
+MessageLibrary::MessageLibrary(Services services, Outlets outlets, const bool& firstRun, Hooks hooks)
+    : services_(services), outlets_(outlets), firstRun_(firstRun), hooks_(std::move(hooks))
+{
+}
+
+MessageStore MessageLibrary::messageStore()
 {
     if (!messageTexts_)
         messageTexts_ = std::make_shared<MessageTextCache>();
-    return MessageStore(platform_.files, platform_.log, messageTexts_.get());
+    return MessageStore(services_.files, services_.log, messageTexts_.get());
 }
 
-void ViewController::logFileListCount()
+void MessageLibrary::logFileListCount()
 {
-    platform_.log.write(platform::lcLibrary(), QStringLiteral("the fileList is %1").arg(quint16(doclist.size())));
+    services_.log.write(platform::lcLibrary(), QStringLiteral("the fileList is %1").arg(quint16(doclist_.size())));
 }
 
-void ViewController::updateDataInTable()
+void MessageLibrary::updateDataInTable()
 {
-    doclist = messageStore().list();
+    doclist_ = messageStore().list();
     logFileListCount();
-    if (tableView)
-        tableView->reloadData();
+    if (outlets_.tableView)
+        outlets_.tableView->reloadData();
 }
 
-QString ViewController::currentDateandTime()
+QString MessageLibrary::currentDateandTime()
 {
     // The run loop's clock, in the machine's local time zone.
-    const auto msecs = qint64(std::floor(platform_.runLoop.now() * 1000.0));
+    const auto msecs = qint64(std::floor(services_.runLoop.now() * 1000.0));
     return QDateTime::fromMSecsSinceEpoch(msecs).toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-bool ViewController::addStringToFileList(const QString& text, QString* error)
+bool MessageLibrary::addStringToFileList(const QString& text, QString* error)
 {
     MessageStore store = messageStore();
     const QString stamp = currentDateandTime();
     const bool saved =
-        !store.save(text, stamp, firstrun ? MessageStore::Samples::Yes : MessageStore::Samples::No, error).isEmpty();
+        !store.save(text, stamp, firstRun_ ? MessageStore::Samples::Yes : MessageStore::Samples::No, error).isEmpty();
 
     // A dump of the folder for diagnostics, built in one piece and logged
     // as one entry: with thousands of messages it is written at once.
-    const QStringList paths = platform_.files.subpathsOfDirectory(store.folder());
+    const QStringList paths = services_.files.subpathsOfDirectory(store.folder());
     qsizetype size = 3;
     for (const QString& path : paths)
         size += path.size() + 8;
@@ -66,26 +71,34 @@ bool ViewController::addStringToFileList(const QString& text, QString* error)
             dump += u',';
     }
     dump += QLatin1String("\n)");
-    platform_.log.write(platform::lcLibrary(), dump);
+    services_.log.write(platform::lcLibrary(), dump);
     return saved;
 }
 
-void ViewController::saveConfirmedText(const QString& text)
+void MessageLibrary::saveConfirmedText(const QString& text)
 {
-    unsavedReason.clear();
+    unsavedReason_.clear();
     QString why;
     if (addStringToFileList(text, &why))
         return;
-    unsavedReason = why;
-    if (saveFailureReport == SaveFailureReport::Caller)
+    unsavedReason_ = why;
+    if (saveFailureReport_ == SaveFailureReport::Caller)
         return;
     // The line still takes the text; only the list will not have it.
-    platform_.alerts.show(new platform::AlertView(
+    services_.alerts.show(new platform::AlertView(
         QStringLiteral("Message not saved"),
         QStringLiteral("The message was not saved: %1. The sign shows it, but it is not in the list of saved "
                        "messages and will not be there next time.")
             .arg(why),
         nullptr, QStringLiteral("OK"), {}));
+}
+
+void MessageLibrary::addButtonPressed()
+{
+    if (!outlets_.TBDisplayed->text().isEmpty())
+        saveConfirmedText(outlets_.TBDisplayed->text());
+    if (outlets_.view)
+        outlets_.view->endEditing(true);
 }
 
 } // namespace lumino

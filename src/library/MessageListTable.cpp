@@ -1,12 +1,11 @@
-// The list of saved messages: row r shows doclist[n - 1 - r], so the last
+// The list of saved messages: row r shows doclist_[n - 1 - r], so the last
 // name of the listing is the top row. Drawing, selecting and deleting use the
 // same mapping.
 
-#include "MessageStore.h"
+#include "MessageLibrary.h"
 
 #include "mainscreen/ViewController.h"
-#include "platform/SettingsStore.h"
-#include "settings/SettingsKeys.h"
+#include "platform/controls/TextField.h"
 
 namespace lumino {
 
@@ -24,25 +23,19 @@ QColor oddRowColor()
 
 } // namespace
 
-int ViewController::docIndexForRow(int row) const
+int MessageLibrary::docIndexForRow(int row) const
 {
-    const int index = int(doclist.size()) - 1 - row;
+    const int index = int(doclist_.size()) - 1 - row;
     return (row >= 0 && index >= 0) ? index : -1;
 }
 
-int ViewController::tableViewNumberOfRowsInSection(platform::TableView*, int)
-{
-    return int(doclist.size());
-}
-
-platform::TableViewCell* ViewController::tableViewCellForRowAtIndexPath(platform::TableView*,
-                                                                        platform::IndexPath indexPath)
+platform::TableViewCell* MessageLibrary::cellForRow(platform::IndexPath indexPath)
 {
     auto* cell = new platform::TableViewCell(platform::CellStyle::Value2, QStringLiteral("SimpleTableItem"));
     const int index = docIndexForRow(indexPath.row);
     platform::Label* detail = cell->detailTextLabel();
     if (index >= 0) {
-        if (const std::optional<QString> text = messageStore().read(doclist.at(index)))
+        if (const std::optional<QString> text = messageStore().read(doclist_.at(index)))
             detail->setText(*text);
     }
     detail->setFont(QStringLiteral("Verdana"), 15);
@@ -52,6 +45,64 @@ platform::TableViewCell* ViewController::tableViewCellForRowAtIndexPath(platform
     cell->setSelectionStyle(1);
     cell->setSelectedBackgroundColor(Qt::transparent);
     return cell;
+}
+
+void MessageLibrary::deleteRow(platform::TableView* table, platform::IndexPath indexPath)
+{
+    const int index = docIndexForRow(indexPath.row);
+    if (index < 0)
+        return;
+    const QString name = doclist_.at(index);
+    messageStore().remove(name);
+    platform::TableView* t = table ? table : outlets_.tableView;
+    if (t) {
+        t->beginUpdates();
+        doclist_.removeAt(index);
+        t->deleteRowsAtIndexPaths({indexPath}, platform::RowAnimation::Automatic);
+        t->reloadData();
+        t->endUpdates();
+    } else {
+        doclist_.removeAt(index);
+    }
+    logFileListCount();
+}
+
+void MessageLibrary::chooseRow(platform::IndexPath indexPath)
+{
+    const int index = docIndexForRow(indexPath.row);
+    if (index < 0)
+        return;
+    outlets_.TBDisplayed->setText(messageStore().read(doclist_.at(index)).value_or(QString()));
+    if (hooks_.messageChosen)
+        hooks_.messageChosen();
+    if (outlets_.tableView)
+        outlets_.tableView->reloadData();
+}
+
+void MessageLibrary::selectCellSelectedPath(platform::TableViewCell* cell, bool, platform::IndexPath path)
+{
+    setCellBackColorColor(cell, path.row % 2 == 0 ? evenRowColor() : oddRowColor());
+}
+
+void MessageLibrary::setCellBackColorColor(platform::TableViewCell* cell, const QColor& color)
+{
+    cell->setBackgroundColor(color);
+    cell->contentView()->setBackgroundColor(color);
+    for (platform::View* subview : cell->contentView()->subviews())
+        subview->setBackgroundColor(color);
+}
+
+// The controller's table callbacks.
+
+int ViewController::tableViewNumberOfRowsInSection(platform::TableView*, int)
+{
+    return library_.numberOfRows();
+}
+
+platform::TableViewCell* ViewController::tableViewCellForRowAtIndexPath(platform::TableView*,
+                                                                        platform::IndexPath indexPath)
+{
+    return library_.cellForRow(indexPath);
 }
 
 double ViewController::tableViewHeightForRowAtIndexPath(platform::TableView*, platform::IndexPath)
@@ -65,76 +116,22 @@ platform::EditingStyle ViewController::tableViewEditingStyleForRowAtIndexPath(pl
     return platform::EditingStyle::Delete;
 }
 
-void ViewController::tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView* table,
-                                                                  platform::EditingStyle,
+void ViewController::tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView* table, platform::EditingStyle,
                                                                   platform::IndexPath indexPath)
 {
-    const int index = docIndexForRow(indexPath.row);
-    if (index < 0)
-        return;
-    const QString name = doclist.at(index);
-    messageStore().remove(name);
-    platform::TableView* t = table ? table : tableView;
-    if (t) {
-        t->beginUpdates();
-        doclist.removeAt(index);
-        t->deleteRowsAtIndexPaths({indexPath}, platform::RowAnimation::Automatic);
-        t->reloadData();
-        t->endUpdates();
-    } else {
-        doclist.removeAt(index);
-    }
-    logFileListCount();
+    library_.deleteRow(table, indexPath);
 }
 
 void ViewController::tableViewDidSelectRowAtIndexPath(platform::TableView*, platform::IndexPath indexPath)
 {
-    const int index = docIndexForRow(indexPath.row);
-    if (index < 0)
-        return;
-    TBDisplayed->setText(messageStore().read(doclist.at(index)).value_or(QString()));
+    library_.chooseRow(indexPath);
+}
+
+void ViewController::showChosenMessage()
+{
     setDirection();
-    if (l1) {
-        stopSubscrolling();
-        subScrollingLabel->setText(TBDisplayed->text());
-        subScrollingLabel->sizeToFit();
-        resetSubscrollPosition();
-        startSubscrolling();
-        platform_.settings.setString(keys::TBDisplayed, subScrollingLabel->text());
-        platform_.settings.synchronize();
-    }
-    if (l2) {
-        stopSubscrolling2();
-        subScrollingLabel2->setText(TBDisplayed->text());
-        subScrollingLabel2->sizeToFit();
-        resetSubscrollPosition2();
-        startSubscrolling2();
-        platform_.settings.setString(keys::TBDisplayed2, subScrollingLabel2->text());
-        platform_.settings.synchronize();
-    }
-    if (tableView)
-        tableView->reloadData();
-}
-
-void ViewController::selectCellSelectedPath(platform::TableViewCell* cell, bool, platform::IndexPath path)
-{
-    setCellBackColorColor(cell, path.row % 2 == 0 ? evenRowColor() : oddRowColor());
-}
-
-void ViewController::setCellBackColorColor(platform::TableViewCell* cell, const QColor& color)
-{
-    cell->setBackgroundColor(color);
-    cell->contentView()->setBackgroundColor(color);
-    for (platform::View* subview : cell->contentView()->subviews())
-        subview->setBackgroundColor(color);
-}
-
-void ViewController::addButtonPressed(QObject*)
-{
-    if (!TBDisplayed->text().isEmpty())
-        saveConfirmedText(TBDisplayed->text());
-    if (view)
-        view->endEditing(true);
+    if (SignLine* selected = selectedLine())
+        selected->showText(TBDisplayed->text(), SignLine::FirstStep::WithTheTimer);
 }
 
 } // namespace lumino

@@ -13,30 +13,13 @@
 
 namespace lumino {
 
-namespace {
-
-// A stored string goes into the label; an absent (or non-string) value
-// leaves the label without text.
-void restoreLabelText(platform::Label* label, const platform::SettingsStore& store, const QString& key)
-{
-    const QVariant value = store.objectForKey(key);
-    if (value.typeId() == QMetaType::QString)
-        label->setText(value.toString());
-}
-
-} // namespace
-
 void ViewController::restoreStoredValues()
 {
     platform::SettingsStore& defaults = platform_.settings;
-    sliderColorText->setValue(defaults.floatForKey(keys::sliderColorText));
-    sliderColorText2->setValue(defaults.floatForKey(keys::sliderColorText2));
-    textSpeed2->setValue(defaults.floatForKey(keys::textSpeed2));
-    textSpeed->setValue(defaults.floatForKey(keys::textSpeed));
+    for (SignLine& l : lines_)
+        l.restore();
     matrix->setSelectedSegmentIndex(defaults.intForKey(keys::matrix));
     TBDisplayed->setText(defaults.stringForKey(keys::TBDisplayed));
-    restoreLabelText(subScrollingLabel, defaults, keys::TBDisplayed);
-    restoreLabelText(subScrollingLabel2, defaults, keys::TBDisplayed2);
 }
 
 void ViewController::createShareButton()
@@ -98,23 +81,8 @@ void ViewController::runFirstRunBlock()
 
 void ViewController::setUpLabelsAndField()
 {
-    for (platform::Label* label : {scrollingLabel, scrollingLabel2}) {
-        label->setBackgroundColor(Qt::transparent);
-        label->layer()->setMasksToBounds(false);
-        label->setNumberOfLines(1);
-        label->setLineBreakMode(0);
-        label->sizeToFit();
-    }
-    subScrollingLabel->setBackgroundColor(Qt::transparent);
-    subScrollingLabel->setNumberOfLines(1);
-    subScrollingLabel->setLineBreakMode(0);
-    subScrollingLabel->setFont(QStringLiteral("Verdana"), 40);
-    subScrollingLabel->sizeToFit();
-    subScrollingLabel2->setBackgroundColor(Qt::transparent);
-    subScrollingLabel2->setNumberOfLines(1);
-    subScrollingLabel2->setLineBreakMode(0);
-    subScrollingLabel2->setFont(QStringLiteral("Verdana"), 35);
-    subScrollingLabel2->sizeToFit();
+    for (SignLine& l : lines_)
+        l.setUpLabels();
 
     TBDisplayed->setKeyboardAppearance(1);
     TBDisplayed->setPlaceholder(QStringLiteral("Type text here..."));
@@ -134,9 +102,7 @@ void ViewController::viewDidLoad()
 
     restoreStoredValues();
 
-    rated11 = defaults.integerForKey(keys::ratedSaved11) != 0;
-    if (rated11)
-        rateButton->setHidden(true);
+    rateButton_.restore();
 
     platform_.application.setIdleTimerDisabled(true);
 
@@ -199,12 +165,11 @@ void ViewController::viewDidLoad()
 
     setUpLabelsAndField();
 
-    subScrollingLabel->sizeToFit();
-    subScrollingLabel2->sizeToFit();
-    resetSubscrollPosition();
-    resetSubscrollPosition2();
-    startSubscrolling();
-    startSubscrolling2();
+    for (SignLine& l : lines_) {
+        l.previewLabel()->sizeToFit();
+        l.placePreviewAtStart();
+        l.startPreview();
+    }
 
     setSpeed(this);
     setSpeed2(this);

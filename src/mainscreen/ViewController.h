@@ -1,21 +1,40 @@
 #pragma once
-// The main screen: it owns all message state (the two lines, the selected
-// line, the timers, the list of saved messages) and answers every callback
-// of its controls. Its operations are defined in the folder of the subsystem
-// they belong to:
+// The main screen: the one surface the interface description (MainScreen.json)
+// binds outlets and actions to, under the names it has (`time:` -> `time`,
+// `displayButton:` -> `displayButton`, ...). It holds the outlets, which the
+// description fills before `viewDidLoad` runs, and the parts, and each
+// action, delegate callback and line 1/2 twin is a short forward to the part
+// whose state it touches:
 //
-//   mainscreen/  construction, fields, start-up and appearance
-//   marquee/     display scroller, preview scroller, text direction
-//   display/     entering and leaving display mode
-//   editing/     line selection and text entry, emoji palettes, style controls
-//   library/     message file store and list table
-//   sharing/     snapshot picture, share menu and composers
-//   info/        opening and closing the info screen
-//   rating/      the rate button
+//   part                        state it owns                       folder
+//   SignLine x2 (line(Line))    a line's preview and display        marquee/
+//                               labels, colour and speed sliders,
+//                               speed, its three timers (preview,
+//                               display, 0.7 s start), its keys
+//   DisplayMode                 entering and leaving, the one list  display/
+//                               of faded views, `delayt`
+//   MessageLibrary              `doclist`, the remembered texts,    library/
+//                               saving, the table's rows
+//   ShareFlow                   the snapshot picture, the share     sharing/
+//                               menu, sheets and composer answers
+//   RateButton                  `rated11`, the prompt               rating/
 //
-// The control fields are filled by the interface description (MainScreen.json)
-// before `viewDidLoad` runs; every other field starts as NO, 0 or empty.
+// The controller itself keeps what the parts share or what weighs both
+// lines: the selected line (`l1`, `l2`) and the editing layout (editing/),
+// the direction flag `leftToRightLanguage` (marquee/TextDirection.cpp), the
+// end of a display pass (marquee/DisplayScroller.cpp, rules in PassEnd.h),
+// the grid, vibrate and loop controls (editing/StyleControls.cpp), the
+// device, start-up and appearance (mainscreen/) and the info screen (info/).
+// A part sees only the services and outlets it is given; outlets reach it
+// through the controller's slots, since the description fills them after
+// the parts are made.
 
+#include "display/DisplayMode.h"
+#include "library/MessageLibrary.h"
+#include "marquee/Line.h"
+#include "marquee/SignLine.h"
+#include "rating/RateButton.h"
+#include "sharing/ShareFlow.h"
 #include "platform/AlertView.h"
 #include "platform/Device.h"
 #include "platform/MailComposeViewController.h"
@@ -31,12 +50,8 @@
 #include "platform/controls/TableView.h"
 #include "platform/controls/TextField.h"
 
-#include <QImage>
-#include <QPointer>
-#include <QStringList>
-
+#include <array>
 #include <memory>
-#include <optional>
 
 namespace platform {
 class AudioPlayer;
@@ -138,32 +153,36 @@ public:
     // end of start-up declarations
 
 
-    // --- Marquee: display scroller (marquee/DisplayScroller.cpp) ------------
-    void resetScrollPosition();
-    void resetScrollPosition2();
-    void startScrollingAfterDelay();
-    void startScrolling2AfterDelay();
-    void startScrolling();
-    void startScrolling2();
-    void stopScrolling();
-    void stopScrolling2();
-    void time(platform::Timer* timer);
-    void time2(platform::Timer* timer);
-    // The end of a pass of line 1 or 2: alert, then restart or leave.
-    void endOfPass(int line);
-    // end of display scroller declarations
+    // --- The two lines (marquee/SignLine.h) --------------------------------
+    SignLine& line(Line which) { return lines_[which == Line::One ? 0 : 1]; }
+    const SignLine& line(Line which) const { return lines_[which == Line::One ? 0 : 1]; }
 
+    // Display scroller (marquee/DisplayScroller.cpp): each line's steps are
+    // its own; the twins forward to them.
+    void resetScrollPosition() { line(Line::One).placeDisplayAtStart(); }
+    void resetScrollPosition2() { line(Line::Two).placeDisplayAtStart(); }
+    void startScrollingAfterDelay() { line(Line::One).startDisplayAfterDelay(); }
+    void startScrolling2AfterDelay() { line(Line::Two).startDisplayAfterDelay(); }
+    void startScrolling() { line(Line::One).startDisplay(); }
+    void startScrolling2() { line(Line::Two).startDisplay(); }
+    void stopScrolling() { line(Line::One).stopDisplay(); }
+    void stopScrolling2() { line(Line::Two).stopDisplay(); }
+    void time(platform::Timer*) { line(Line::One).displayTick(); }
+    void time2(platform::Timer*) { line(Line::Two).displayTick(); }
+    // The end of a pass of a line: alert, then restart or leave, by the rules
+    // that weigh both lines (marquee/PassEnd.h).
+    void endOfPass(Line which);
 
-    // --- Marquee: preview scroller (marquee/PreviewScroller.cpp) ------------
-    void resetSubscrollPosition();
-    void resetSubscrollPosition2();
-    void startSubscrolling();
-    void startSubscrolling2();
-    void stopSubscrolling();
-    void stopSubscrolling2();
-    void timesmall(platform::Timer* timer);
-    void timesmall2(platform::Timer* timer);
-    // end of preview scroller declarations
+    // Preview scroller (marquee/PreviewScroller.cpp).
+    void resetSubscrollPosition() { line(Line::One).placePreviewAtStart(); }
+    void resetSubscrollPosition2() { line(Line::Two).placePreviewAtStart(); }
+    void startSubscrolling() { line(Line::One).startPreview(); }
+    void startSubscrolling2() { line(Line::Two).startPreview(); }
+    void stopSubscrolling() { line(Line::One).stopPreview(); }
+    void stopSubscrolling2() { line(Line::Two).stopPreview(); }
+    void timesmall(platform::Timer*) { line(Line::One).previewTick(); }
+    void timesmall2(platform::Timer*) { line(Line::Two).previewTick(); }
+    // end of the lines' declarations
 
 
     // --- Marquee: text direction (marquee/TextDirection.cpp) ----------------
@@ -171,11 +190,9 @@ public:
     // end of text direction declarations
 
 
-    // --- Display mode (display/) --------------------------------------------
-    // W / H at least 2 and not an iPad: the bigger fonts and higher offsets.
-    bool isWideScreen() const;
-    // The fifteen views that fade out on entry, in their order.
-    QList<platform::View*> displayFadedViews() const;
+    // --- Display mode (display/DisplayMode.h) -------------------------------
+    DisplayMode& displayMode() { return displayMode_; }
+    const DisplayMode& displayMode() const { return displayMode_; }
     // end of display mode declarations
 
 
@@ -185,37 +202,33 @@ public:
     // Escape: the field goes back to the selected line's confirmed text and
     // the resting layout returns; nothing is saved or restarted.
     void textFieldDidCancelEditing(platform::TextField* field) override;
+    // The line buttons: `which` becomes the line the text field edits.
+    void selectLine(Line which);
     enum class Layout { Resting, Editing };
     // Fades the main screen into the editing or the resting layout (0.4 s).
     void switchToLayout(Layout layout);
     // "iPod touch" and "iPad" beep where an "iPhone" vibrates.
     bool beepsInsteadOfVibrating() const;
-    // The colour of a colour slider's value: hue = value / 359, full
-    // saturation and brightness.
-    static QColor colorForSliderValue(float value);
-    // Shows the grid overlay of segment `segment` of `matrix`: none, round or
-    // square (StyleControls.cpp; display mode's pair and the previews' pair).
-    static void showGrid(int segment, platform::View* square, platform::View* round);
+    // Plays the bundle's beep, kept in `audioPlayer` while it sounds.
+    void beep();
+    // The line `l1` or `l2` selects; none before start-up selects one.
+    SignLine* selectedLine();
     // Stores both colour sliders' values and synchronises: the colours are
     // kept only at these moments (settings/SettingsKeys.h), quitting among them.
     void storeColors();
     // end of editing declarations
 
 
-    // --- Library (library/) -------------------------------------------------
-    void updateDataInTable();
-    QString currentDateandTime();
-    // Saves as the store does (MessageStore::save); false when nothing could
-    // be written, with `error`, when given, saying why.
-    bool addStringToFileList(const QString& text, QString* error = nullptr);
-    // Saves a text the user confirmed (Done, the add button). When it cannot
-    // be saved, `unsavedReason` says why and the one who confirmed it is told:
-    // the person at the window by an alert, or, with SaveFailureReport::Caller,
-    // the code that confirmed it on someone's behalf, which reads the reason.
-    void saveConfirmedText(const QString& text);
-    enum class SaveFailureReport { Alert, Caller };
-    SaveFailureReport saveFailureReport = SaveFailureReport::Alert;
-    QString unsavedReason;
+    // --- Library (library/MessageLibrary.h) --------------------------------
+    MessageLibrary& library() { return library_; }
+    const MessageLibrary& library() const { return library_; }
+    void updateDataInTable() { library_.updateDataInTable(); }
+    bool addStringToFileList(const QString& text, QString* error = nullptr)
+    {
+        return library_.addStringToFileList(text, error);
+    }
+    void saveConfirmedText(const QString& text) { library_.saveConfirmedText(text); }
+    // The table's data source and delegate (library/MessageListTable.cpp).
     int tableViewNumberOfRowsInSection(platform::TableView* tableView, int section) override;
     platform::TableViewCell* tableViewCellForRowAtIndexPath(platform::TableView* tableView,
                                                             platform::IndexPath indexPath) override;
@@ -226,59 +239,47 @@ public:
     platform::EditingStyle tableViewEditingStyleForRowAtIndexPath(platform::TableView* tableView,
                                                                   platform::IndexPath indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView* tableView, platform::IndexPath indexPath) override;
-    void selectCellSelectedPath(platform::TableViewCell* cell, bool selected, platform::IndexPath path);
-    void setCellBackColorColor(platform::TableViewCell* cell, const QColor& color);
-    // The store over the documents folder (library/MessageStore.h).
-    class MessageStore messageStore();
-    // The log line "the fileList is N" for the current `doclist`.
-    void logFileListCount();
-    // The `doclist` index that table row `row` shows, or -1 when there is none.
-    int docIndexForRow(int row) const;
-    // The saved texts the store remembers between saves (library/MessageStore.h).
-    std::shared_ptr<class MessageTextCache> messageTexts_;
+    // A saved message chosen in the list goes to the selected line.
+    void showChosenMessage();
     // end of library declarations
 
 
-    // --- Sharing (sharing/) -------------------------------------------------
-    void showActionSheet();
-    void actionSheetClickedButtonAtIndex(platform::ActionSheet* sheet, int index) override;
-    void emailDocument();
-    void timerDisplayComposer();
-    void facebook();
+    // --- Sharing (sharing/ShareFlow.h) -------------------------------------
+    ShareFlow& share() { return share_; }
+    const ShareFlow& share() const { return share_; }
+    void showActionSheet() { share_.showActionSheet(); }
+    void actionSheetClickedButtonAtIndex(platform::ActionSheet* sheet, int index) override
+    {
+        Q_UNUSED(sheet);
+        share_.actionSheetClickedButtonAtIndex(index);
+    }
+    void facebook() { share_.facebook(); }
     void mailComposeControllerDidFinishWithResult(platform::MailComposeViewController* controller,
                                                   platform::MailComposeResult result,
-                                                  const QString& error) override;
-
-    // The snapshot picture of a line (sharing/MessageSnapshot.cpp).
-    enum class SnapshotLine { Line1, Line2 };
-    // Full for the share menu and mail, the slider value for the Facebook post.
-    enum class SnapshotSaturation { Full, SliderValue };
-    enum class SnapshotOutcome { Stored, EmptyLine, EncodeFailed, WriteFailed, ReadFailed };
-    // Draws `line` into a picture, shows it in `image` and stores its JPEG
-    // encoding at `quality` in the snapshot file.
-    SnapshotOutcome renderSnapshot(SnapshotLine line, SnapshotSaturation saturation, double quality);
-    // Renders every selected line; when nothing true to the selected line
-    // could be stored, tells the user why and answers false, so no share path
-    // ever sends a picture left by an earlier render.
-    bool renderSelectedLines(SnapshotSaturation saturation, double quality);
-    void showSnapshotRefusal(SnapshotOutcome outcome);
-    QString snapshotPath() const;
-    // The snapshot file's bytes, or nothing when it cannot be read.
-    std::optional<QByteArray> snapshotData() const;
+                                                  const QString& error) override
+    {
+        Q_UNUSED(controller);
+        Q_UNUSED(error);
+        share_.mailComposeControllerDidFinishWithResult(result);
+    }
     // end of sharing declarations
 
 
     // --- Info screen (info/InfoScreenPresentation.cpp) ----------------------
     void flipsideViewControllerDidFinish(FlipsideViewController* controller) override;
     // Restarts one line's preview after the info screen, when its label has a text.
-    void restartPreviewAfterInfoScreen(platform::Label* label, void (ViewController::*stop)(),
-                                       void (ViewController::*reset)(), void (ViewController::*start)());
+    void restartPreviewAfterInfoScreen(SignLine& line);
     // end of info screen declarations
 
 
-    // --- Rate button (rating/RateButton.cpp) --------------------------------
-    void purchase();
-    void alertViewClickedButtonAtIndex(platform::AlertView* alert, int index) override;
+    // --- Rate button (rating/RateButton.h) ---------------------------------
+    RateButton& rateButtonPart() { return rateButton_; }
+    const RateButton& rateButtonPart() const { return rateButton_; }
+    void purchase() { rateButton_.purchase(); }
+    void alertViewClickedButtonAtIndex(platform::AlertView* alert, int index) override
+    {
+        rateButton_.alertViewClickedButtonAtIndex(alert, index);
+    }
     // end of rate button declarations
 
     platform::Button* shareButton() const { return buttonSMS; }
@@ -287,36 +288,37 @@ public:
     // sending control and ignores it.
 public slots:
     // Display mode (display/)
-    void displayButton(QObject* sender);
-    void touchButton(QObject* sender);
+    void displayButton(QObject* sender) { Q_UNUSED(sender); displayMode_.enter(); }
+    void touchButton(QObject* sender) { Q_UNUSED(sender); displayMode_.leave(); }
     // Editing (editing/)
-    void l1Pressed(QObject* sender);
-    void l2Pressed(QObject* sender);
+    void l1Pressed(QObject* sender) { Q_UNUSED(sender); selectLine(Line::One); }
+    void l2Pressed(QObject* sender) { Q_UNUSED(sender); selectLine(Line::Two); }
     void emoonesegmentChanged(QObject* sender);
     void emotwosegmentChanged(QObject* sender);
-    void setColor(QObject* sender);
-    void setColor2(QObject* sender);
-    void setSpeed(QObject* sender);
-    void setSpeed2(QObject* sender);
+    void setColor(QObject* sender) { Q_UNUSED(sender); line(Line::One).applyColor(); }
+    void setColor2(QObject* sender) { Q_UNUSED(sender); line(Line::Two).applyColor(); }
+    void setSpeed(QObject* sender) { Q_UNUSED(sender); line(Line::One).applySpeed(); }
+    void setSpeed2(QObject* sender) { Q_UNUSED(sender); line(Line::Two).applySpeed(); }
     void matrixIndexChanged(QObject* sender);
     void vibSwitch(QObject* sender);
     void loopSwitch(QObject* sender);
     // Library (library/)
-    void addButtonPressed(QObject* sender);
+    void addButtonPressed(QObject* sender) { Q_UNUSED(sender); library_.addButtonPressed(); }
     // Sharing (sharing/)
     void showActionSheet(QObject* sender) { Q_UNUSED(sender); showActionSheet(); }
-    void mailButtonPressed(QObject* sender);
+    void mailButtonPressed(QObject* sender) { Q_UNUSED(sender); share_.mailButtonPressed(); }
     // Info screen (info/)
     void infoButtonPressed(QObject* sender);
     // Rate button (rating/)
-    void rateButtonPressed(QObject* sender);
+    void rateButtonPressed(QObject* sender) { Q_UNUSED(sender); rateButton_.purchase(); }
 
 signals:
     void shareButtonChanged();
 
 public:
-    // ---- Fields ------------------------------------------------------------
-    // The two lines.
+    // ---- Outlets and the state the parts share ------------------------------
+    // Every pointer below is an outlet the description fills; the parts see
+    // them through these slots. The selected line and the direction flag.
     platform::TextField* TBDisplayed = nullptr;
     bool l1 = false;
     bool l2 = false;
@@ -334,8 +336,6 @@ public:
     platform::Slider* sliderColorText2 = nullptr;
     platform::Slider* textSpeed = nullptr;
     platform::Slider* textSpeed2 = nullptr;
-    float speed = 0;
-    float speed2 = 0;
     platform::SegmentedControl* matrix = nullptr;
     platform::ImageView* mininet = nullptr;
     platform::ImageView* miniroundnet = nullptr;
@@ -371,28 +371,22 @@ public:
     platform::Button* infoButton = nullptr;
     platform::Button* buttonSMS = nullptr;
     platform::Button* rateButton = nullptr;
-    bool rated11 = false;
-    QPointer<platform::AlertView> askToPurchase;
-
-    // Timers.
-    std::shared_ptr<platform::Timer> subscrollingTimer;
-    std::shared_ptr<platform::Timer> subscrollingTimer2;
-    std::shared_ptr<platform::Timer> scrollingTimer;
-    std::shared_ptr<platform::Timer> scrollingTimer2;
-    std::shared_ptr<platform::Timer> scrollingt;
-    std::shared_ptr<platform::Timer> scrollingt2;
-    std::shared_ptr<platform::Timer> delayt;
 
     // Message library.
     platform::TableView* tableView = nullptr;
-    QStringList doclist;
 
     // Sharing.
     platform::ImageView* image = nullptr;
-    QImage img;
 
 private:
     platform::Platform& platform_;
+
+    // The parts, declared after the outlets they see.
+    std::array<SignLine, 2> lines_;
+    DisplayMode displayMode_;
+    MessageLibrary library_;
+    ShareFlow share_;
+    RateButton rateButton_;
 };
 
 } // namespace lumino

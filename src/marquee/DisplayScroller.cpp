@@ -1,5 +1,6 @@
-// The display scroller: moves the two full-screen labels one fixed step per
-// 10 ms tick and decides what follows the end of each pass (PassEnd.h).
+// The display scroller: moves each full-screen label one fixed step per
+// 10 ms tick (SignLine) and decides what follows the end of each pass
+// (the controller, by the rules of PassEnd.h, which weigh both lines).
 //
 // The arithmetic is kept exactly as the sign has always done it: integer
 // start positions and bounds from truncated widths, the 32-bit speed widened
@@ -9,7 +10,7 @@
 
 #include "mainscreen/ViewController.h"
 #include "marquee/PassEnd.h"
-#include "platform/Bundle.h"
+#include "marquee/SignLine.h"
 #include "platform/Device.h"
 #include "platform/Sound.h"
 
@@ -17,15 +18,11 @@ namespace lumino {
 
 namespace {
 
-constexpr double kTickInterval = 0.01;
-constexpr double kStartDelay = 0.7;
-constexpr double kLeaveDelay = 0.1;
-constexpr int kStartMargin = 20;
+using namespace std::chrono_literals;
 
-int screenWidth(platform::Platform& p)
-{
-    return int(p.device.screenBounds().width());
-}
+constexpr platform::Seconds kTickInterval = 10ms;
+constexpr platform::Seconds kStartDelay = 700ms;
+constexpr int kStartMargin = 20;
 
 // Half the label's width, truncated twice as the start and the bounds use it.
 int halfWidth(const platform::Label* label)
@@ -33,120 +30,86 @@ int halfWidth(const platform::Label* label)
     return int(label->bounds().width()) / 2;
 }
 
-void placeAtStart(platform::Label* label, int screenW, bool movingRight)
+} // namespace
+
+void SignLine::placeDisplayAtStart()
 {
+    platform::Label* label = outlets_.display;
+    const int screenW = int(services_.device.screenBounds().width());
     const int h = halfWidth(label);
-    const int x = movingRight ? -kStartMargin - h : screenW + kStartMargin + h;
+    const int x = movingRight_ ? -kStartMargin - h : screenW + kStartMargin + h;
     label->setCenter(QPointF(double(x), label->center().y()));
 }
 
-// Moves `label` one step; true when it has wholly left the screen.
-bool step(platform::Label* label, float speed, int screenW, bool movingRight)
+void SignLine::startDisplayAfterDelay()
 {
+    stopDisplay();
+    placeDisplayAtStart();
+    scrollingt_ = platform::Timer::scheduledTimer(services_.runLoop, kStartDelay, platform::Repeats::No,
+                                                  [this](platform::Timer&) { startDisplay(); });
+}
+
+void SignLine::startDisplay()
+{
+    stopDisplay();
+    scrollingTimer_ = platform::Timer::scheduledTimer(services_.runLoop, kTickInterval, platform::Repeats::Yes,
+                                                      [this](platform::Timer&) { displayTick(); });
+    platform::invalidateAndClear(scrollingt_);
+}
+
+void SignLine::stopDisplay()
+{
+    platform::invalidateAndClear(scrollingTimer_);
+}
+
+void SignLine::cancelDisplayStart()
+{
+    platform::invalidateAndClear(scrollingt_);
+}
+
+void SignLine::displayTick()
+{
+    platform::Label* label = outlets_.display;
+    const int screenW = int(services_.device.screenBounds().width());
     const int h = halfWidth(label);
     QPointF c = label->center();
     bool ended;
-    if (movingRight) {
-        c.setX(c.x() + double(speed));
+    if (movingRight_) {
+        c.setX(c.x() + double(speed_));
         ended = c.x() > double(screenW + h);
     } else {
-        c.setX(c.x() - double(speed));
+        c.setX(c.x() - double(speed_));
         ended = c.x() < double(-h);
     }
     label->setCenter(c);
-    return ended;
+    if (ended && hooks_.displayPassEnded)
+        hooks_.displayPassEnded();
 }
 
-} // namespace
-
-void ViewController::resetScrollPosition()
+double SignLine::displayPassEstimate() const
 {
-    placeAtStart(scrollingLabel, screenWidth(platform_), leftToRightLanguage);
+    return passEstimate(outlets_.display->text().length(), speed_);
 }
 
-void ViewController::resetScrollPosition2()
+void ViewController::endOfPass(Line which)
 {
-    placeAtStart(scrollingLabel2, screenWidth(platform_), leftToRightLanguage);
-}
-
-void ViewController::startScrollingAfterDelay()
-{
-    stopScrolling();
-    resetScrollPosition();
-    scrollingt = platform::Timer::scheduledTimer(platform_.runLoop, kStartDelay, platform::Repeats::No,
-                                                 [this](platform::Timer&) { startScrolling(); });
-}
-
-void ViewController::startScrolling2AfterDelay()
-{
-    stopScrolling2();
-    resetScrollPosition2();
-    scrollingt2 = platform::Timer::scheduledTimer(platform_.runLoop, kStartDelay, platform::Repeats::No,
-                                                  [this](platform::Timer&) { startScrolling2(); });
-}
-
-void ViewController::startScrolling()
-{
-    stopScrolling();
-    scrollingTimer = platform::Timer::scheduledTimer(platform_.runLoop, kTickInterval, platform::Repeats::Yes,
-                                                     [this](platform::Timer& t) { time(&t); });
-    platform::invalidateAndClear(scrollingt);
-}
-
-void ViewController::startScrolling2()
-{
-    stopScrolling2();
-    scrollingTimer2 = platform::Timer::scheduledTimer(platform_.runLoop, kTickInterval, platform::Repeats::Yes,
-                                                      [this](platform::Timer& t) { time2(&t); });
-    platform::invalidateAndClear(scrollingt2);
-}
-
-void ViewController::stopScrolling()
-{
-    platform::invalidateAndClear(scrollingTimer);
-}
-
-void ViewController::stopScrolling2()
-{
-    platform::invalidateAndClear(scrollingTimer2);
-}
-
-void ViewController::time(platform::Timer*)
-{
-    if (step(scrollingLabel, speed, screenWidth(platform_), leftToRightLanguage))
-        endOfPass(1);
-}
-
-void ViewController::time2(platform::Timer*)
-{
-    if (step(scrollingLabel2, speed2, screenWidth(platform_), leftToRightLanguage))
-        endOfPass(2);
-}
-
-void ViewController::endOfPass(int line)
-{
-    const bool lineOne = line == 1;
-    if (lineOne)
-        stopScrolling();
-    else
-        stopScrolling2();
+    SignLine& ended = line(which);
+    ended.stopDisplay();
 
     const PassEndInput input{
-        lineOne ? ScrollLine::One : ScrollLine::Two,
+        which,
         loop->isOn() ? Loop::On : Loop::Off,
         leftToRightLanguage ? Movement::Right : Movement::Left,
         vibrate->isOn() ? Alerts::On : Alerts::Off,
         deviceKind,
-        passEstimate(scrollingLabel->text().length(), speed),
-        passEstimate(scrollingLabel2->text().length(), speed2),
+        line(Line::One).displayPassEstimate(),
+        line(Line::Two).displayPassEstimate(),
     };
     const PassEndDecision decision = decidePassEnd(input);
 
     switch (decision.alert) {
     case PassAlert::Beep:
-        audioPlayer = platform_.sound.makePlayer(
-            platform_.bundle.pathForResource(QStringLiteral("beep-6"), QStringLiteral("mp3")));
-        audioPlayer->play();
+        beep();
         break;
     case PassAlert::Vibration:
         platform_.sound.playAlertSound(platform::kSystemSoundVibrate);
@@ -156,14 +119,9 @@ void ViewController::endOfPass(int line)
     }
 
     if (decision.follow == PassFollow::LeaveDisplayMode) {
-        // Never cancelled: it is one-shot, and a second run of the leave
-        // steps after a tap is harmless.
-        delayt = platform::Timer::scheduledTimer(platform_.runLoop, kLeaveDelay, platform::Repeats::No,
-                                                 [this](platform::Timer&) { touchButton(nullptr); });
-    } else if (lineOne) {
-        startScrollingAfterDelay();
+        displayMode_.leaveAfterDelay();
     } else {
-        startScrolling2AfterDelay();
+        ended.startDisplayAfterDelay();
     }
 }
 

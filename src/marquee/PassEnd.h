@@ -7,13 +7,15 @@
 //   if (d.alert == PassAlert::Beep) ...
 //   if (d.follow == PassFollow::LeaveDisplayMode) ...
 
+#include "marquee/Line.h"
 #include "platform/Device.h"
 
 #include <QtGlobal>
 
 namespace lumino {
 
-enum class ScrollLine { One, Two };
+// The line whose pass ended.
+using ScrollLine = Line;
 enum class Loop { Off, On };
 // How the labels move on the screen: `Right` when `leftToRightLanguage` is set.
 enum class Movement { Left, Right };

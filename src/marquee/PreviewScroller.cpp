@@ -1,38 +1,61 @@
-// The preview scroller: the two small labels that run through the 190-point
-// strips of the main screen all the time, with a step scaled to the screen
+// The preview scroller: each line's small label runs through its 190-point
+// strip of the main screen all the time, with a step scaled to the screen
 // height, no pause and no end.
 
-#include "mainscreen/ViewController.h"
+#include "marquee/SignLine.h"
 #include "platform/Device.h"
-#include "platform/SettingsStore.h"
-#include "settings/SettingsKeys.h"
+#include "platform/controls/Label.h"
 
 namespace lumino {
 
 namespace {
 
-constexpr double kTickInterval = 0.01;
+using namespace std::chrono_literals;
+
+constexpr platform::Seconds kTickInterval = 10ms;
 constexpr int kStripWidth = 190;
 
-void placeAtStart(platform::Label* label, bool movingRight)
+} // namespace
+
+void SignLine::placePreviewAtStart()
 {
+    platform::Label* label = outlets_.preview;
     const int h = int(label->bounds().width()) / 2;
-    const int x = movingRight ? -h : h + kStripWidth;
+    const int x = movingRight_ ? -h : h + kStripWidth;
     label->setCenter(QPointF(double(x), label->bounds().height() * 0.5));
 }
 
-// Moves `label` one step; true when it has wholly left the strip.
-bool step(platform::Label* label, float speed, double screenHeight, bool movingRight)
+void SignLine::startPreview()
 {
+    stopPreview();
+    subscrollingTimer_ = platform::Timer::scheduledTimer(services_.runLoop, kTickInterval, platform::Repeats::Yes,
+                                                         [this](platform::Timer&) { previewTick(); });
+}
+
+void SignLine::stopPreview()
+{
+    platform::invalidateAndClear(subscrollingTimer_);
+}
+
+void SignLine::restartPreview()
+{
+    stopPreview();
+    placePreviewAtStart();
+    startPreview();
+}
+
+void SignLine::previewTick()
+{
+    platform::Label* label = outlets_.preview;
     const int h = int(label->bounds().width()) / 2;
     // Kept in 32-bit floats, operation by operation.
-    const float scale = (float(screenHeight) * 5.0f / 6.0f) / 190.0f;
-    const double delta = double(speed / scale);
+    const float scale = (float(services_.device.screenBounds().height()) * 5.0f / 6.0f) / 190.0f;
+    const double delta = double(speed_ / scale);
     const double y = label->bounds().height() * 0.5;
     const double x = label->center().x();
     bool ended;
     QPointF c;
-    if (movingRight) {
+    if (movingRight_) {
         c = QPointF(x + delta, y);
         ended = c.x() > double(h + kStripWidth);
     } else {
@@ -40,58 +63,11 @@ bool step(platform::Label* label, float speed, double screenHeight, bool movingR
         ended = c.x() < double(-h);
     }
     label->setCenter(c);
-    return ended;
-}
-
-} // namespace
-
-void ViewController::resetSubscrollPosition()
-{
-    placeAtStart(subScrollingLabel, leftToRightLanguage);
-}
-
-void ViewController::resetSubscrollPosition2()
-{
-    placeAtStart(subScrollingLabel2, leftToRightLanguage);
-}
-
-void ViewController::startSubscrolling()
-{
-    stopSubscrolling();
-    subscrollingTimer = platform::Timer::scheduledTimer(platform_.runLoop, kTickInterval, platform::Repeats::Yes,
-                                                        [this](platform::Timer& t) { timesmall(&t); });
-}
-
-void ViewController::startSubscrolling2()
-{
-    stopSubscrolling2();
-    subscrollingTimer2 = platform::Timer::scheduledTimer(platform_.runLoop, kTickInterval, platform::Repeats::Yes,
-                                                         [this](platform::Timer& t) { timesmall2(&t); });
-}
-
-void ViewController::stopSubscrolling()
-{
-    platform::invalidateAndClear(subscrollingTimer);
-}
-
-void ViewController::stopSubscrolling2()
-{
-    platform::invalidateAndClear(subscrollingTimer2);
-}
-
-void ViewController::timesmall(platform::Timer*)
-{
-    if (step(subScrollingLabel, speed, platform_.device.screenBounds().height(), leftToRightLanguage))
-        resetSubscrollPosition();
-}
-
-void ViewController::timesmall2(platform::Timer*)
-{
-    if (!step(subScrollingLabel2, speed2, platform_.device.screenBounds().height(), leftToRightLanguage))
+    if (!ended)
         return;
-    // The colour choice is kept at the end of each pass of line 2.
-    storeColors();
-    resetSubscrollPosition2();
+    if (config_.previewPassEndStoresColors && hooks_.storeColors)
+        hooks_.storeColors();
+    placePreviewAtStart();
 }
 
 } // namespace lumino

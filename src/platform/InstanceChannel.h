@@ -15,7 +15,9 @@
 //   sender: REQUEST\n         running instance: ready\n
 //   sender: go\n              running instance: ANSWER\n, then it closes
 //
-// A connection that sends nothing for kIdleSeconds is closed unhandled.
+// A connection that sends nothing for kIdle is closed unhandled.
+
+#include "RunLoop.h"
 
 #include <QByteArray>
 
@@ -28,7 +30,7 @@ public:
     // The longest request in bytes, its line ending not counted.
     static constexpr qsizetype kMaximumRequestSize = 64 * 1024;
     // How long a connection may stay silent before the instance closes it.
-    static constexpr double kIdleSeconds = 3.0;
+    static constexpr Seconds kIdle{3.0};
 
     using Handler = std::function<QByteArray(const QByteArray& request)>;
 

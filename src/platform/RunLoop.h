@@ -1,8 +1,9 @@
 #pragma once
 // The run loop owns time: every timer, delay and "now" of the app goes through it.
 //
+//   using namespace std::chrono_literals;
 //   platform::RunLoop loop(std::make_unique<platform::QtRunLoopImplementation>());
-//   auto t = platform::Timer::scheduledTimer(loop, 0.01, platform::Repeats::Yes,
+//   auto t = platform::Timer::scheduledTimer(loop, 10ms, platform::Repeats::Yes,
 //                                            [](platform::Timer&) { tick(); });
 //   ...
 //   t->invalidate();
@@ -12,6 +13,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +22,11 @@
 namespace platform {
 
 class Timer;
+
+// Intervals and delays. Seconds held as a double, so 10ms is the very 0.01
+// the timer arithmetic has always used; whole-unit durations (10ms, 700ms)
+// convert to it implicitly.
+using Seconds = std::chrono::duration<double>;
 
 // What a run loop implementation offers: a clock and one-shot wake-ups.
 class RunLoopImplementation {
@@ -30,8 +37,8 @@ public:
     // Seconds since the loop began, on a steady clock. Small numbers keep
     // timer arithmetic exact where seconds since 1970 would round.
     virtual double elapsed() const = 0;
-    // Calls `fire` once, `delaySeconds` from now, unless cancelled first.
-    virtual quint64 schedule(double delaySeconds, std::function<void()> fire) = 0;
+    // Calls `fire` once, `delay` from now, unless cancelled first.
+    virtual quint64 schedule(Seconds delay, std::function<void()> fire) = 0;
     virtual void cancel(quint64 id) = 0;
 };
 
@@ -52,6 +59,7 @@ public:
 
 private:
     friend class Timer;
+
     std::unique_ptr<RunLoopImplementation> impl_;
     // The valid timers, each kept alive by its own reference until invalidated.
     std::unordered_set<Timer*> timers_;

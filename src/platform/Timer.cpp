@@ -7,7 +7,7 @@
 
 namespace platform {
 
-std::shared_ptr<Timer> Timer::scheduledTimer(RunLoop& loop, double interval, Repeats repeats,
+std::shared_ptr<Timer> Timer::scheduledTimer(RunLoop& loop, Seconds interval, Repeats repeats,
                                              Action action)
 {
     std::shared_ptr<Timer> timer(new Timer(loop, interval, repeats, std::move(action)));
@@ -18,8 +18,8 @@ std::shared_ptr<Timer> Timer::scheduledTimer(RunLoop& loop, double interval, Rep
     return timer;
 }
 
-Timer::Timer(RunLoop& loop, double interval, Repeats repeats, Action action)
-    : loop_(loop), interval_(std::max(interval, 0.0001)), repeats_(repeats), action_(std::move(action))
+Timer::Timer(RunLoop& loop, Seconds interval, Repeats repeats, Action action)
+    : loop_(loop), interval_(std::max(interval.count(), 0.0001)), repeats_(repeats), action_(std::move(action))
 {
 }
 
@@ -39,7 +39,7 @@ void Timer::arm()
         due = start_ + interval_ * double(firings_ + 1);
     }
     const double delay = std::max(0.0, due - now);
-    wakeId_ = loop_.implementation().schedule(delay, [this] { fire(); });
+    wakeId_ = loop_.implementation().schedule(Seconds(delay), [this] { fire(); });
 }
 
 void Timer::invalidate()

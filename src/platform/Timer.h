@@ -9,7 +9,7 @@
 // at once, each knowing its own lateness, so a 10 ms tick keeps 100 firings
 // a second; after a longer stall the missed ones are skipped, not bunched.
 //
-//   std::shared_ptr<Timer> t = Timer::scheduledTimer(loop, 0.7, Repeats::No,
+//   std::shared_ptr<Timer> t = Timer::scheduledTimer(loop, 700ms, Repeats::No,
 //                                                    [this](Timer& t) { start(); });
 //   if (t->isValid()) t->invalidate();
 
@@ -26,13 +26,13 @@ class Timer : public std::enable_shared_from_this<Timer> {
 public:
     using Action = std::function<void(Timer&)>;
 
-    static std::shared_ptr<Timer> scheduledTimer(RunLoop& loop, double interval, Repeats repeats,
+    static std::shared_ptr<Timer> scheduledTimer(RunLoop& loop, Seconds interval, Repeats repeats,
                                                  Action action);
     ~Timer();
 
     void invalidate();
     bool isValid() const { return valid_; }
-    double timeInterval() const { return interval_; }
+    Seconds timeInterval() const { return Seconds(interval_); }
     bool repeats() const { return repeats_ == Repeats::Yes; }
 
 private:
@@ -40,11 +40,12 @@ private:
     // every firing it missed.
     static constexpr int kCatchUpFirings = 4;
 
-    Timer(RunLoop& loop, double interval, Repeats repeats, Action action);
+    Timer(RunLoop& loop, Seconds interval, Repeats repeats, Action action);
     void arm();
     void fire();
 
     RunLoop& loop_;
+    // In seconds: the firing arithmetic works on plain numbers.
     double interval_;
     Repeats repeats_;
     Action action_;

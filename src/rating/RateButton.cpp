@@ -1,41 +1,46 @@
-// The rate button: a prompt asking the user to rate the app; agreeing opens
-// the review page and hides the button for good.
-
-#include "mainscreen/ViewController.h"
+#include "RateButton.h"
 
 #include "platform/Application.h"
 #include "platform/SettingsStore.h"
+#include "platform/controls/Button.h"
 #include "rating/Ratewise.h"
 #include "settings/SettingsKeys.h"
 
 namespace lumino {
 
-void ViewController::rateButtonPressed(QObject*)
+RateButton::RateButton(Services services, platform::Button* const& rateButton)
+    : services_(services), rateButton_(rateButton)
 {
-    purchase();
 }
 
-void ViewController::purchase()
+void RateButton::restore()
+{
+    rated11_ = services_.settings.integerForKey(keys::ratedSaved11) != 0;
+    if (rated11_)
+        rateButton_->setHidden(true);
+}
+
+void RateButton::purchase()
 {
     auto* alert = new platform::AlertView(
-        std::nullopt, QStringLiteral("Please support us by rating Lumino 2X to get the Loop mode for free!"), this,
-        QStringLiteral("No, thanks"), {QStringLiteral("Rate Lumino 2X!")});
-    askToPurchase = alert;
-    alert->setDelegate(this);
-    platform_.alerts.show(alert);
+        std::nullopt, QStringLiteral("Please support us by rating Lumino 2X to get the Loop mode for free!"),
+        &services_.delegate, QStringLiteral("No, thanks"), {QStringLiteral("Rate Lumino 2X!")});
+    askToPurchase_ = alert;
+    alert->setDelegate(&services_.delegate);
+    services_.alerts.show(alert);
 }
 
-void ViewController::alertViewClickedButtonAtIndex(platform::AlertView* alert, int index)
+void RateButton::alertViewClickedButtonAtIndex(platform::AlertView* alert, int index)
 {
-    if (!alert || alert != askToPurchase.data() || index != 1)
+    if (!alert || alert != askToPurchase_.data() || index != 1)
         return;
     // Always the review page, whatever the system version.
-    platform_.application.openURL(Ratewise::reviewURL());
-    rated11 = true;
-    rateButton->setHidden(true);
-    platform_.settings.setBool(ratewise::kRatewiseRatedCurrentVersion, true);
-    platform_.settings.setObject(keys::ratedSaved11, QVariant(rated11));
-    platform_.settings.synchronize();
+    services_.application.openURL(Ratewise::reviewURL());
+    rated11_ = true;
+    rateButton_->setHidden(true);
+    services_.settings.setBool(ratewise::kRatewiseRatedCurrentVersion, true);
+    services_.settings.setObject(keys::ratedSaved11, QVariant(rated11_));
+    services_.settings.synchronize();
 }
 
 } // namespace lumino

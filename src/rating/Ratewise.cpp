@@ -12,6 +12,13 @@
 
 namespace lumino {
 
+namespace {
+
+// The shortest interval a timer has: a later turn of the run loop.
+constexpr platform::Seconds kNextTurn = std::chrono::microseconds(100);
+
+} // namespace
+
 using namespace ratewise;
 
 Ratewise::Ratewise(platform::Platform& platform, QObject* parent) : QObject(parent), platform_(platform) {}
@@ -77,14 +84,14 @@ void Ratewise::showPromptIfNeeded(platform::Platform& platform)
     // The check runs off the caller's turn of the run loop, as on its own
     // thread, and the prompt comes back to the main turn after it.
     auto* prompt = new Ratewise(platform);
-    platform::Timer::scheduledTimer(platform.runLoop, 0.0001, platform::Repeats::No,
+    platform::Timer::scheduledTimer(platform.runLoop, kNextTurn, platform::Repeats::No,
                                     [prompt](platform::Timer&) { prompt->threadShowPrompt(); });
 }
 
 void Ratewise::threadShowPrompt()
 {
     if (connectedToNetwork()) {
-        platform::Timer::scheduledTimer(platform_.runLoop, 0.0001, platform::Repeats::No,
+        platform::Timer::scheduledTimer(platform_.runLoop, kNextTurn, platform::Repeats::No,
                                         [this](platform::Timer&) { showPrompt(); });
     } else {
         deleteLater();

@@ -3,11 +3,11 @@
 // gesture at a time. MessageApplier drives it; ViewControllerGestures does
 // each gesture on the real main screen.
 
+#include "marquee/Line.h"
+
 #include <QString>
 
 namespace lumino {
-
-enum class Line { One, Two };
 
 class SignGestures {
 public:

@@ -2,8 +2,6 @@
 
 #include "mainscreen/ViewController.h"
 
-#include <utility>
-
 namespace lumino {
 
 bool ViewControllerGestures::isShowingDisplay() const
@@ -34,26 +32,20 @@ void ViewControllerGestures::setGrid(int segment)
 
 void ViewControllerGestures::setSpeed(Line line, float speed)
 {
-    platform::Slider* slider = line == Line::One ? vc_.textSpeed : vc_.textSpeed2;
-    if (!slider)
+    SignLine& signLine = vc_.line(line);
+    if (!signLine.speedSlider())
         return;
-    slider->setValue(speed);
-    if (line == Line::One)
-        vc_.setSpeed(slider);
-    else
-        vc_.setSpeed2(slider);
+    signLine.speedSlider()->setValue(speed);
+    signLine.applySpeed();
 }
 
 void ViewControllerGestures::setHue(Line line, float hue)
 {
-    platform::Slider* slider = line == Line::One ? vc_.sliderColorText : vc_.sliderColorText2;
-    if (!slider)
+    SignLine& signLine = vc_.line(line);
+    if (!signLine.colorSlider())
         return;
-    slider->setValue(hue);
-    if (line == Line::One)
-        vc_.setColor(slider);
-    else
-        vc_.setColor2(slider);
+    signLine.colorSlider()->setValue(hue);
+    signLine.applyColor();
 }
 
 QString ViewControllerGestures::confirmText(Line line, const QString& text)
@@ -65,11 +57,13 @@ QString ViewControllerGestures::confirmText(Line line, const QString& text)
     else
         vc_.l2Pressed(vc_.l2Button);
     vc_.TBDisplayed->setText(text);
-    vc_.unsavedReason.clear();
-    const auto report = std::exchange(vc_.saveFailureReport, ViewController::SaveFailureReport::Caller);
+    MessageLibrary& library = vc_.library();
+    library.takeUnsavedReason();
+    const auto report = library.saveFailureReport();
+    library.setSaveFailureReport(MessageLibrary::SaveFailureReport::Caller);
     vc_.textFieldShouldReturn(vc_.TBDisplayed);
-    vc_.saveFailureReport = report;
-    return std::exchange(vc_.unsavedReason, QString());
+    library.setSaveFailureReport(report);
+    return library.takeUnsavedReason();
 }
 
 void ViewControllerGestures::enterDisplay()

@@ -1,10 +1,14 @@
 // The snapshot picture: the selected line's text in its colour on black,
 // stored as a JPEG in the documents folder for the share paths to send.
 
-#include "mainscreen/ViewController.h"
+#include "ShareFlow.h"
 
 #include "platform/FileManager.h"
+#include "platform/AlertView.h"
 #include "platform/ImageContext.h"
+#include "platform/controls/ImageView.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Slider.h"
 
 #include <algorithm>
 
@@ -14,37 +18,30 @@ namespace {
 
 const QString kSnapshotFileName = QStringLiteral("img.data");
 
-struct LineStyle {
-    platform::Label* label;
-    platform::Slider* slider;
-    double fontSize;
-};
-
 } // namespace
 
-QString ViewController::snapshotPath() const
+QString ShareFlow::snapshotPath() const
 {
-    return platform_.files.documentsDirectory() + u'/' + kSnapshotFileName;
+    return services_.files.documentsDirectory() + u'/' + kSnapshotFileName;
 }
 
-std::optional<QByteArray> ViewController::snapshotData() const
+std::optional<QByteArray> ShareFlow::snapshotData() const
 {
-    return platform_.files.contentsAtPath(snapshotPath());
+    return services_.files.contentsAtPath(snapshotPath());
 }
 
-ViewController::SnapshotOutcome ViewController::renderSnapshot(SnapshotLine line, SnapshotSaturation saturation,
-                                                               double quality)
+ShareFlow::SnapshotOutcome ShareFlow::renderSnapshot(Line which, SnapshotSaturation saturation, double quality)
 {
-    const LineStyle style = line == SnapshotLine::Line1 ? LineStyle{subScrollingLabel, sliderColorText, 80}
-                                                        : LineStyle{subScrollingLabel2, sliderColorText2, 65};
+    const SignLine& style = line(which);
+    const double fontSize = style.config().snapshotFontSize;
     const QString family = QStringLiteral("Verdana");
     // The slider's single-precision value, taken as a double.
-    const double v = double(style.slider->value());
+    const double v = double(style.colorSlider()->value());
     const double s = saturation == SnapshotSaturation::Full ? 1.0 : v;
     const QColor color = platform::colorWithHue(v / 359.0, s, 1, 1);
 
-    const QString text = style.label->text();
-    const QSizeF size = style.label->bounds().size();
+    const QString text = style.previewLabel()->text();
+    const QSizeF size = style.previewLabel()->bounds().size();
     // A line whose preview holds no text (typed but not confirmed) would give
     // a picture with no area; nothing true to the line could be sent.
     if (text.isEmpty() || size.width() <= 0 || size.height() <= 0)
@@ -56,31 +53,31 @@ ViewController::SnapshotOutcome ViewController::renderSnapshot(SnapshotLine line
     const double w = size.width();
     const double h = size.height();
     const double margin = w / 15;
-    const double drawnWidth = platform::ImageContext::textSize(text, family, style.fontSize).width();
+    const double drawnWidth = platform::ImageContext::textSize(text, family, fontSize).width();
     const QSizeF picture(std::max(2 * w, drawnWidth + 2 * margin), 2 * h);
     // A long message is scaled down as a whole until the JPEG encoder takes it.
     platform::ImageContext context(picture, platform::scaleToFitJpeg(picture));
     context.fill(QRectF(QPointF(0, 0), picture), Qt::black);
-    context.drawText(text, family, style.fontSize, color, QPointF(margin, 0));
-    image->setImage(context.image());
+    context.drawText(text, family, fontSize, color, QPointF(margin, 0));
+    outlets_.image->setImage(context.image());
 
     const QByteArray jpeg = platform::jpegRepresentation(context.image(), quality);
     if (jpeg.isEmpty())
         return SnapshotOutcome::EncodeFailed;
-    if (!platform_.files.fileExists(platform_.files.documentsDirectory()))
-        platform_.files.createDirectory(platform_.files.documentsDirectory());
-    if (!platform_.files.writeAtomically(snapshotPath(), jpeg))
+    if (!services_.files.fileExists(services_.files.documentsDirectory()))
+        services_.files.createDirectory(services_.files.documentsDirectory());
+    if (!services_.files.writeAtomically(snapshotPath(), jpeg))
         return SnapshotOutcome::WriteFailed;
     return SnapshotOutcome::Stored;
 }
 
-bool ViewController::renderSelectedLines(SnapshotSaturation saturation, double quality)
+bool ShareFlow::renderSelectedLines(SnapshotSaturation saturation, double quality)
 {
-    if (!l1 && !l2) {
+    if (!l1_ && !l2_) {
         showSnapshotRefusal(SnapshotOutcome::EmptyLine);
         return false;
     }
-    for (const auto& [selected, line] : {std::pair{l1, SnapshotLine::Line1}, std::pair{l2, SnapshotLine::Line2}}) {
+    for (const auto& [selected, line] : {std::pair{l1_, Line::One}, std::pair{l2_, Line::Two}}) {
         if (!selected)
             continue;
         const SnapshotOutcome outcome = renderSnapshot(line, saturation, quality);
@@ -92,7 +89,7 @@ bool ViewController::renderSelectedLines(SnapshotSaturation saturation, double q
     return true;
 }
 
-void ViewController::showSnapshotRefusal(SnapshotOutcome outcome)
+void ShareFlow::showSnapshotRefusal(SnapshotOutcome outcome)
 {
     QString title = QStringLiteral("Cannot share");
     QString message;
@@ -117,7 +114,7 @@ void ViewController::showSnapshotRefusal(SnapshotOutcome outcome)
                       .arg(snapshotPath());
         break;
     }
-    platform_.alerts.show(new platform::AlertView(title, message, nullptr, QStringLiteral("OK"), {}));
+    services_.alerts.show(new platform::AlertView(title, message, nullptr, QStringLiteral("OK"), {}));
 }
 
 } // namespace lumino

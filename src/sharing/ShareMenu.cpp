@@ -1,12 +1,17 @@
 // The share menu and its paths: mail, the activity sheet ("Apps") and the
 // Facebook post, each sending the snapshot picture of the selected line.
 
-#include "mainscreen/ViewController.h"
+#include "ShareFlow.h"
 
 #include "platform/ActivityViewController.h"
+#include "platform/AlertView.h"
 #include "platform/FileManager.h"
 #include "platform/ImageContext.h"
 #include "platform/SocialComposeViewController.h"
+#include "platform/ViewControllerBase.h"
+#include "platform/controls/TextField.h"
+
+#include <QPointer>
 
 namespace lumino {
 
@@ -15,36 +20,45 @@ namespace {
 const QString kOk = QStringLiteral("Ok");
 const QString kOK = QStringLiteral("OK");
 
+// The composer shows one tick after the menu's answer.
+constexpr platform::Seconds kComposerDelay = std::chrono::milliseconds(10);
+
 } // namespace
 
-void ViewController::showActionSheet()
+ShareFlow::ShareFlow(Services services, Outlets outlets, const SignLine& one, const SignLine& two, const bool& l1,
+                     const bool& l2)
+    : services_(services), outlets_(outlets), one_(one), two_(two), l1_(l1), l2_(l2)
 {
-    if (TBDisplayed->text().isEmpty()) {
-        platform_.alerts.show(new platform::AlertView(
+}
+
+void ShareFlow::showActionSheet()
+{
+    if (outlets_.TBDisplayed->text().isEmpty()) {
+        services_.alerts.show(new platform::AlertView(
             QString(),
             QStringLiteral("Please type some text, switch to the line with the message (\u25B7), or select from the "
                            "list to display your message"),
             nullptr, kOK, {}));
         return;
     }
-    platform_.alerts.show(new platform::ActionSheet(QStringLiteral("Share message with friends"), this,
+    services_.alerts.show(new platform::ActionSheet(QStringLiteral("Share message with friends"), &services_.sheetDelegate,
                                                     QStringLiteral("Cancel"),
                                                     {QStringLiteral("E-Mail"), QStringLiteral("Apps")}));
 }
 
-void ViewController::actionSheetClickedButtonAtIndex(platform::ActionSheet*, int index)
+void ShareFlow::actionSheetClickedButtonAtIndex(int index)
 {
     if (index == 0) {
-        mailButtonPressed(this);
+        mailButtonPressed();
         return;
     }
     if (index != 1)
         return;
-    if (!l1 && !l2) {
+    if (!l1_ && !l2_) {
         showSnapshotRefusal(SnapshotOutcome::EmptyLine);
         return;
     }
-    for (const auto& [selected, line] : {std::pair{l1, SnapshotLine::Line1}, std::pair{l2, SnapshotLine::Line2}}) {
+    for (const auto& [selected, line] : {std::pair{l1_, Line::One}, std::pair{l2_, Line::Two}}) {
         if (!selected)
             continue;
         const SnapshotOutcome outcome = renderSnapshot(line, SnapshotSaturation::Full, 1.0);
@@ -54,52 +68,53 @@ void ViewController::actionSheetClickedButtonAtIndex(platform::ActionSheet*, int
             return;
         }
         auto* sheet = new platform::ActivityViewController(
-            platform_.screens, {platform_.files, platform_.application, platform_.pasteboard}, {*data});
-        presentViewController(sheet, true);
+            services_.screens, {services_.files, services_.application, services_.pasteboard}, {*data});
+        services_.presenter.presentViewController(sheet, true);
     }
 }
 
-void ViewController::mailButtonPressed(QObject*)
+void ShareFlow::mailButtonPressed()
 {
     if (!renderSelectedLines(SnapshotSaturation::Full, 1.0))
         return;
     emailDocument();
 }
 
-void ViewController::emailDocument()
+void ShareFlow::emailDocument()
 {
     // The composer always exists here; only a configured mail client is asked for.
-    if (platform_.mail.canSendMail()) {
-        QPointer<ViewController> self(this);
-        platform::Timer::scheduledTimer(platform_.runLoop, 0.01, platform::Repeats::No, [self](platform::Timer&) {
-            if (self)
-                self->timerDisplayComposer();
-        });
+    if (services_.mail.canSendMail()) {
+        // The flow lives as long as its screen; a screen gone by then shows nothing.
+        QPointer<platform::ViewControllerBase> screen(&services_.presenter);
+        platform::Timer::scheduledTimer(services_.runLoop, kComposerDelay, platform::Repeats::No,
+                                        [this, screen](platform::Timer&) {
+                                            if (screen)
+                                                timerDisplayComposer();
+                                        });
         return;
     }
-    platform_.alerts.show(new platform::AlertView(QStringLiteral("Cannot send E-mail"),
+    services_.alerts.show(new platform::AlertView(QStringLiteral("Cannot send E-mail"),
                                                   QStringLiteral("Please set up an E-mail account"), nullptr, kOk, {}));
 }
 
-void ViewController::timerDisplayComposer()
+void ShareFlow::timerDisplayComposer()
 {
     const std::optional<QByteArray> data = snapshotData();
     if (!data) {
         showSnapshotRefusal(SnapshotOutcome::ReadFailed);
         return;
     }
-    auto* composer = new platform::MailComposeViewController(platform_.screens, platform_.mail);
-    composer->setMailComposeDelegate(this);
+    auto* composer = new platform::MailComposeViewController(services_.screens, services_.mail);
+    composer->setMailComposeDelegate(&services_.composerDelegate);
     composer->setSubject(QStringLiteral("Lumin\u263A\uFE0E message"));
     composer->setMessageBody(QStringLiteral("Sent with Lumin\u263A\uFE0E2X on iOS"), false);
     composer->addAttachmentData(*data, QString(), QStringLiteral("image.jpg"));
-    presentViewController(composer, true);
+    services_.presenter.presentViewController(composer, true);
 }
 
-void ViewController::mailComposeControllerDidFinishWithResult(platform::MailComposeViewController*,
-                                                              platform::MailComposeResult result, const QString&)
+void ShareFlow::mailComposeControllerDidFinishWithResult(platform::MailComposeResult result)
 {
-    dismissViewControllerAnimated(true);
+    services_.presenter.dismissViewControllerAnimated(true);
     QString message;
     switch (result) {
     case platform::MailComposeResult::Cancelled:
@@ -117,28 +132,28 @@ void ViewController::mailComposeControllerDidFinishWithResult(platform::MailComp
         message = QStringLiteral("E-mail not sent");
         break;
     }
-    platform_.alerts.show(new platform::AlertView(std::nullopt, message, nullptr, kOk, {}));
+    services_.alerts.show(new platform::AlertView(std::nullopt, message, nullptr, kOk, {}));
 }
 
-void ViewController::facebook()
+void ShareFlow::facebook()
 {
     if (!renderSelectedLines(SnapshotSaturation::SliderValue, 0.5))
         return;
     const QString service = platform::SocialComposeViewController::facebookServiceType();
-    if (!platform_.social.isAvailableForServiceType(service)) {
-        platform_.alerts.show(new platform::AlertView(
+    if (!services_.social.isAvailableForServiceType(service)) {
+        services_.alerts.show(new platform::AlertView(
             QStringLiteral("Oops!"),
             QStringLiteral("You can't send a post right now! Make sure you have at least one Facebook account set "
                            "up. Go to your device Settings and scroll down to Facebook to sign up."),
             nullptr, kOK, {}));
         return;
     }
-    auto* sheet = new platform::SocialComposeViewController(platform_.screens, service);
-    presentViewController(sheet, true);
-    img = platform::imageWithData(snapshotData().value_or(QByteArray()));
+    auto* sheet = new platform::SocialComposeViewController(services_.screens, service);
+    services_.presenter.presentViewController(sheet, true);
+    img_ = platform::imageWithData(snapshotData().value_or(QByteArray()));
     sheet->setInitialText(QStringLiteral("Created with Lumino on iOS"));
-    sheet->addImage(img);
-    platform::AlertPresenter* alerts = &platform_.alerts;
+    sheet->addImage(img_);
+    platform::AlertPresenter* alerts = &services_.alerts;
     sheet->setCompletionHandler([alerts](int result) {
         if (result == platform::SocialComposeViewController::Done)
             alerts->show(new platform::AlertView(

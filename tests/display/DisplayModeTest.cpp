@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 struct Screen {
@@ -25,7 +27,7 @@ struct Screen {
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            h.platform.clock().advanceBy(0.01);
+            h.platform.clock().advanceBy(10ms);
     }
     MainScreenHarness h;
     lumino::ViewController* vc = nullptr;
@@ -51,7 +53,7 @@ TEST(DisplayMode, EmptyMessageShowsTheAlertAndChangesNothing)
     EXPECT_TRUE(s.vc->touchButton_->isHidden());
     EXPECT_EQ(s.h.platform.fullScreen.entered, 0);
     EXPECT_EQ(s.h.platform.runLoop->pendingTimerCount(), 0);
-    for (platform::View* v : s.vc->displayFadedViews())
+    for (platform::View* v : s.vc->displayMode().fadedViews())
         if (v) // the share button is made by start-up, not by the description
             EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
 }
@@ -85,7 +87,7 @@ TEST(DisplayMode, LaysOutByMessageAndScreen)
         if (c.line2)
             s.preview(s.vc->subScrollingLabel2, QStringLiteral("World 2"), kBlue);
         s.vc->displayButton(nullptr);
-        EXPECT_EQ(s.vc->isWideScreen(), c.wide);
+        EXPECT_EQ(s.vc->displayMode().isWideScreen(), c.wide);
         auto* l1 = s.vc->scrollingLabel;
         auto* l2 = s.vc->scrollingLabel2;
         EXPECT_EQ(l1->fontFamily(), QStringLiteral("Verdana"));
@@ -103,12 +105,12 @@ TEST(DisplayMode, LaysOutByMessageAndScreen)
             EXPECT_EQ(l2->text(), QStringLiteral("World 2"));
             EXPECT_EQ(l2->textColor(), kBlue);
             EXPECT_EQ(l2->layer()->shadowColor(), kBlue);
-            EXPECT_NE(s.vc->scrollingt2, nullptr);
+            EXPECT_NE(s.vc->line(lumino::Line::Two).displayStartTimer(), nullptr);
         } else {
             EXPECT_TRUE(l2->isHidden());
-            EXPECT_EQ(s.vc->scrollingt2, nullptr) << "line 2 stays idle";
+            EXPECT_EQ(s.vc->line(lumino::Line::Two).displayStartTimer(), nullptr) << "line 2 stays idle";
             EXPECT_EQ(l1->text(), c.line1 ? QStringLiteral("Hello") : QStringLiteral("World 2"));
-            EXPECT_EQ(s.vc->speed, c.line1 ? 2.0f : 4.0f);
+            EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), c.line1 ? 2.0f : 4.0f);
         }
         const QColor colour = c.line1 ? kPink : kBlue;
         EXPECT_EQ(l1->textColor(), colour);
@@ -117,12 +119,12 @@ TEST(DisplayMode, LaysOutByMessageAndScreen)
         EXPECT_EQ(l1->layer()->shadowRadius(), 22);
         EXPECT_EQ(l1->layer()->shadowOpacity(), 0.9);
         EXPECT_FALSE(l1->layer()->masksToBounds());
-        EXPECT_NE(s.vc->scrollingt, nullptr);
-        EXPECT_EQ(s.vc->subscrollingTimer, nullptr);
+        EXPECT_NE(s.vc->line(lumino::Line::One).displayStartTimer(), nullptr);
+        EXPECT_EQ(s.vc->line(lumino::Line::One).previewTimer(), nullptr);
         EXPECT_TRUE(s.vc->subScrollingLabel->isHidden());
         EXPECT_TRUE(s.vc->mininet->isHidden());
         EXPECT_FALSE(s.vc->touchButton_->isHidden());
-        for (platform::View* v : s.vc->displayFadedViews()) {
+        for (platform::View* v : s.vc->displayMode().fadedViews()) {
             if (!v)
                 continue;
             EXPECT_EQ(v->alpha(), 0.0) << v->objectName().toStdString();
@@ -183,23 +185,23 @@ TEST(DisplayMode, TapDuringThePauseCancelsTheStart)
     s.vc->displayButton(nullptr);
     s.ticks(50);
     s.vc->touchButton_->tap();
-    EXPECT_EQ(s.vc->scrollingt, nullptr);
-    EXPECT_EQ(s.vc->scrollingt2, nullptr);
+    EXPECT_EQ(s.vc->line(lumino::Line::One).displayStartTimer(), nullptr);
+    EXPECT_EQ(s.vc->line(lumino::Line::Two).displayStartTimer(), nullptr);
     const QPointF c1 = s.vc->scrollingLabel->center();
     const QPointF c2 = s.vc->scrollingLabel2->center();
     s.ticks(300);
     EXPECT_EQ(s.vc->scrollingLabel->center(), c1);
     EXPECT_EQ(s.vc->scrollingLabel2->center(), c2);
-    EXPECT_EQ(s.vc->scrollingTimer, nullptr);
-    EXPECT_EQ(s.vc->scrollingTimer2, nullptr);
+    EXPECT_EQ(s.vc->line(lumino::Line::One).displayTimer(), nullptr);
+    EXPECT_EQ(s.vc->line(lumino::Line::Two).displayTimer(), nullptr);
     // Back on the main screen: previews shown and running, views opaque.
     EXPECT_FALSE(s.vc->subScrollingLabel->isHidden());
-    EXPECT_NE(s.vc->subscrollingTimer, nullptr);
-    EXPECT_NE(s.vc->subscrollingTimer2, nullptr);
+    EXPECT_NE(s.vc->line(lumino::Line::One).previewTimer(), nullptr);
+    EXPECT_NE(s.vc->line(lumino::Line::Two).previewTimer(), nullptr);
     EXPECT_TRUE(s.vc->scrollingLabel->isHidden());
     EXPECT_TRUE(s.vc->scrollingLabel2->isHidden());
     EXPECT_EQ(s.vc->scrollingLabel->text(), QString());
-    for (platform::View* v : s.vc->displayFadedViews())
+    for (platform::View* v : s.vc->displayMode().fadedViews())
         if (v) // the share button is made by start-up, not by the description
             EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
     EXPECT_EQ(s.h.platform.fullScreen.left, 1);
@@ -215,22 +217,22 @@ TEST(DisplayMode, DelayedLeaveAfterATapRepeatsTheStepsHarmlessly)
     s.preview(s.vc->subScrollingLabel2, QStringLiteral("Only two"), kBlue);
     s.vc->subScrollingLabel->setText(QString());
     s.vc->displayButton(nullptr);
-    EXPECT_EQ(s.vc->speed, 4.0f) << "line 2's speed in the line 1 label";
-    s.h.platform.clock().advanceBy(0.005);
-    while (!s.vc->delayt)
+    EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), 4.0f) << "line 2's speed in the line 1 label";
+    s.h.platform.clock().advanceBy(5ms);
+    while (!s.vc->displayMode().leaveTimer())
         s.ticks(1);
     s.vc->touchButton_->tap();
-    EXPECT_EQ(s.vc->speed, 3.0f) << "speed back from its slider";
+    EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), 3.0f) << "speed back from its slider";
     s.ticks(5);
-    ASSERT_TRUE(s.vc->delayt->isValid());
+    ASSERT_TRUE(s.vc->displayMode().leaveTimer()->isValid());
     const double start2 = int(s.vc->subScrollingLabel2->width()) / 2 + 190;
     EXPECT_LT(s.vc->subScrollingLabel2->center().x(), start2) << "the preview moved";
     s.ticks(5); // delayt fires: the leave steps run again
-    EXPECT_FALSE(s.vc->delayt->isValid());
+    EXPECT_FALSE(s.vc->displayMode().leaveTimer()->isValid());
     EXPECT_EQ(s.vc->subScrollingLabel2->center().x(), start2) << "the preview began again";
     EXPECT_TRUE(s.vc->touchButton_->isHidden());
     EXPECT_TRUE(s.vc->scrollingLabel->isHidden());
-    EXPECT_EQ(s.vc->speed, 3.0f);
+    EXPECT_EQ(s.vc->line(lumino::Line::One).speed(), 3.0f);
     EXPECT_EQ(s.h.platform.runLoop->pendingTimerCount(), 2) << "only the two previews";
     EXPECT_EQ(s.h.platform.fullScreen.left, 1);
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // A main screen after a later run's start-up, on an empty documents folder.
@@ -86,7 +88,7 @@ TEST_F(EditingTest, DoneConfirmsTheSelectedLineOnly)
         QByteArray savedContent;
     };
     const double at = double(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)).toSecsSinceEpoch());
-    screen.platform.clock().advanceClock(at - screen.platform.clock().now());
+    screen.platform.clock().advanceClock(platform::Seconds(at - screen.platform.clock().now()));
     // An earlier copy of the text that Done saves again.
     QFile old(screen.platform.documents() + "/20200101-000000.txt");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -114,9 +116,9 @@ TEST_F(EditingTest, DoneConfirmsTheSelectedLineOnly)
         EXPECT_EQ(c.line2 ? vc->subScrollingLabel->text() : vc->subScrollingLabel2->text(), otherBefore);
         // After a save the list shows the folder as it now is.
         if (!c.typed.isEmpty())
-            EXPECT_EQ(vc->doclist, c.filesAfter);
+            EXPECT_EQ(vc->library().doclist(), c.filesAfter);
         EXPECT_FALSE(vc->displayButton_->isHidden());
-        screen.platform.clock().advanceClock(1);
+        screen.platform.clock().advanceClock(1s);
     }
 }
 
@@ -150,7 +152,7 @@ TEST_F(EditingTest, CancelRestoresTheConfirmedTextAndTheRestingLayout)
         if (!stillEditing)
             vc->TBDisplayed->endEditing(true);
         const QRectF previewStart = vc->subScrollingLabel->frame();
-        screen.platform.clock().advanceBy(0.5);
+        screen.platform.clock().advanceBy(500ms);
         const QRectF previewBefore = vc->subScrollingLabel->frame();
         ASSERT_NE(previewBefore, previewStart) << "the preview scrolls meanwhile";
         vc->TBDisplayed->userCancelEditing();
@@ -230,10 +232,10 @@ TEST_F(EditingTest, ColourSlidersGiveFullHuesAndStoreNothing)
 TEST_F(EditingTest, SpeedSlidersSetTheSpeedAndStoreIt)
 {
     vc->textSpeed->userSetValue(4.25);
-    EXPECT_EQ(vc->speed, 4.25f);
+    EXPECT_EQ(vc->line(lumino::Line::One).speed(), 4.25f);
     vc->l2Pressed(vc->l2Button);
     vc->textSpeed2->userSetValue(10);
-    EXPECT_EQ(vc->speed2, 6.0f);
+    EXPECT_EQ(vc->line(lumino::Line::Two).speed(), 6.0f);
     auto stored = screen.platform.reopenSettings();
     EXPECT_EQ(stored->floatForKey("textSpeed"), 4.25f);
     EXPECT_EQ(stored->floatForKey("textSpeed2"), 6.0f);

@@ -9,6 +9,8 @@
 
 #include "platform/SettingsStore.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 class DiskFullFaults : public ::testing::Test {
@@ -49,7 +51,7 @@ TEST_F(DiskFullFaults, DuringASave)
     }
     EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("could not save the message")));
     EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("settings: cannot write")));
-    EXPECT_EQ(vc->doclist, earlierMessages().keys());
+    EXPECT_EQ(vc->library().doclist(), earlierMessages().keys());
     expectEarlierMessagesIntact(data);
     EXPECT_EQ(DataFolder::read(data.settingsPath()), settingsBefore);
     expectNoStrayFiles(earlierMessages().keys());
@@ -65,7 +67,7 @@ TEST_F(DiskFullFaults, DuringASave)
 TEST_F(DiskFullFaults, DuringTheSnapshotWrite)
 {
     vc->mailButtonPressed(vc);
-    screen->platform.clock().advanceBy(0.02);
+    screen->platform.clock().advanceBy(20ms);
     ASSERT_NE(screen->platform.screens.top(), vc);
     screen->platform.screens.top()->dismissViewControllerAnimated(false);
     const QByteArray earlier = DataFolder::read(data.doc("img.data"));
@@ -76,7 +78,7 @@ TEST_F(DiskFullFaults, DuringTheSnapshotWrite)
     {
         FileSizeLimit diskFull(512);
         vc->mailButtonPressed(vc);
-        screen->platform.clock().advanceBy(0.02);
+        screen->platform.clock().advanceBy(20ms);
     }
     EXPECT_EQ(screen->platform.screens.top(), vc);
     ASSERT_FALSE(screen->platform.alerts.shown.isEmpty());
@@ -88,7 +90,7 @@ TEST_F(DiskFullFaults, DuringTheSnapshotWrite)
 
     // With room again the share goes through with the new picture.
     vc->mailButtonPressed(vc);
-    screen->platform.clock().advanceBy(0.02);
+    screen->platform.clock().advanceBy(20ms);
     EXPECT_NE(screen->platform.screens.top(), vc);
     EXPECT_NE(DataFolder::read(data.doc("img.data")), earlier);
 }

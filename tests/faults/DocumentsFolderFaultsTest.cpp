@@ -9,6 +9,8 @@
 
 #include "platform/SettingsStore.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 void storeLaterRun(const DataFolder& data)
@@ -28,7 +30,7 @@ bool shareByMail(MainScreenHarness& screen)
     lumino::ViewController* vc = screen.controller;
     vc->l1Pressed(vc->l1Button);
     vc->mailButtonPressed(vc);
-    screen.platform.clock().advanceBy(0.02);
+    screen.platform.clock().advanceBy(20ms);
     platform::ViewControllerBase* top = screen.platform.screens.top();
     if (top == vc)
         return false;
@@ -52,14 +54,14 @@ TEST(DocumentsFolderFaults, MissingAndCannotBeMade)
         screen->start();
         lumino::ViewController* vc = screen->controller;
         EXPECT_FALSE(QFileInfo::exists(data.documents()));
-        EXPECT_TRUE(vc->doclist.isEmpty());
+        EXPECT_TRUE(vc->library().doclist().isEmpty());
         EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("the fileList is 0")));
         EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("could not write the sample message")));
         // The settings of the first run are stored all the same.
         EXPECT_EQ(screen->platform.reopenSettings()->stringForKey("AppOpenFirstTime"), QStringLiteral("1"));
 
         typeAndConfirm(vc, QStringLiteral("Nowhere to go"));
-        EXPECT_TRUE(vc->doclist.isEmpty());
+        EXPECT_TRUE(vc->library().doclist().isEmpty());
         EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("could not save the message")));
         EXPECT_EQ(vc->subScrollingLabel->text(), QStringLiteral("Nowhere to go"));
 
@@ -89,19 +91,19 @@ TEST(DocumentsFolderFaults, UnreadableShowsNothingAndLosesNothing)
     files.failReads = true;
     screen->start();
     lumino::ViewController* vc = screen->controller;
-    EXPECT_TRUE(vc->doclist.isEmpty());
+    EXPECT_TRUE(vc->library().doclist().isEmpty());
     EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("the fileList is 0")));
     EXPECT_EQ(vc->TBDisplayed->text(), QStringLiteral("Line one"));
 
     typeAndConfirm(vc, QStringLiteral("Saved unseen"));
-    EXPECT_TRUE(vc->doclist.isEmpty());
+    EXPECT_TRUE(vc->library().doclist().isEmpty());
     EXPECT_EQ(data.documentEntries().size(), earlierMessages().size() + 1);
     expectEarlierMessagesIntact(data);
 
     files.failListing = false;
     files.failReads = false;
     vc->viewWillAppear(false);
-    EXPECT_EQ(vc->doclist.size(), earlierMessages().size() + 1);
+    EXPECT_EQ(vc->library().doclist().size(), earlierMessages().size() + 1);
     EXPECT_EQ(vc->tableView->cellForRow(0)->detailTextLabel()->text(), QStringLiteral("Saved unseen"));
     expectTheAppStillSaves(*screen, QStringLiteral("Seen again"));
 }
@@ -125,16 +127,16 @@ TEST(DocumentsFolderFaults, ReadOnlyKeepsWhatWasThere)
     files.failRemovals = true;
     typeAndConfirm(vc, QStringLiteral("Good morning"));
     EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("could not save the message")));
-    EXPECT_EQ(vc->doclist, earlierMessages().keys());
+    EXPECT_EQ(vc->library().doclist(), earlierMessages().keys());
     // The line takes the text all the same, and keeps it for the next run.
     EXPECT_EQ(vc->subScrollingLabel->text(), QStringLiteral("Good morning"));
     EXPECT_EQ(screen->platform.reopenSettings()->stringForKey("TBDisplayed"), QStringLiteral("Good morning"));
 
     // Deleting a row removes nothing on disk; the next listing shows it again.
     vc->tableView->userDeleteRow(0);
-    EXPECT_EQ(vc->doclist.size(), earlierMessages().size() - 1);
+    EXPECT_EQ(vc->library().doclist().size(), earlierMessages().size() - 1);
     vc->viewWillAppear(false);
-    EXPECT_EQ(vc->doclist, earlierMessages().keys());
+    EXPECT_EQ(vc->library().doclist(), earlierMessages().keys());
 
     const int alertsBefore = int(screen->platform.alerts.shown.size());
     EXPECT_FALSE(shareByMail(*screen));

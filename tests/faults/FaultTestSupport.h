@@ -102,13 +102,13 @@ inline void expectTheAppStillSaves(MainScreenHarness& screen, const QString& tex
 {
     lumino::ViewController* vc = screen.controller;
     ASSERT_NE(vc, nullptr);
-    ASSERT_TRUE(vc->subscrollingTimer && vc->subscrollingTimer->isValid());
+    ASSERT_TRUE(vc->line(lumino::Line::One).previewTimer() && vc->line(lumino::Line::One).previewTimer()->isValid());
     const double x = vc->subScrollingLabel->center().x();
-    screen.platform.clock().advanceBy(1.0);
+    screen.platform.clock().advanceBy(std::chrono::seconds(1));
     EXPECT_NE(vc->subScrollingLabel->center().x(), x);
     typeAndConfirm(vc, text);
-    ASSERT_FALSE(vc->doclist.isEmpty());
-    EXPECT_EQ(DataFolder::read(screen.platform.documents() + u'/' + vc->doclist.last()), text.toUtf8());
+    ASSERT_FALSE(vc->library().doclist().isEmpty());
+    EXPECT_EQ(DataFolder::read(screen.platform.documents() + u'/' + vc->library().doclist().last()), text.toUtf8());
     EXPECT_EQ(vc->tableView->cellForRow(0)->detailTextLabel()->text(), text);
-    screen.platform.clock().advanceBy(1.0);
+    screen.platform.clock().advanceBy(std::chrono::seconds(1));
 }

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // A later run whose documents folder also holds every odd entry below.
@@ -50,7 +52,7 @@ protected:
     }
     QString outside() const { return data.path() + QStringLiteral("/outside.txt"); }
     // The row that shows the message file `name`.
-    int rowOf(const QString& name) const { return int(vc->doclist.size() - 1 - vc->doclist.indexOf(name)); }
+    int rowOf(const QString& name) const { return int(vc->library().doclist().size() - 1 - vc->library().doclist().indexOf(name)); }
     QString rowText(const QString& name)
     {
         return vc->tableView->cellForRow(rowOf(name))->detailTextLabel()->text();
@@ -70,7 +72,7 @@ TEST_F(MessageFileFaults, EveryEntryIsListedAndOnlyGoodTextIsShown)
     for (int i = 0; i <= 6; ++i)
         expected.append(QStringLiteral("20210101-00000%1.txt").arg(i));
     expected.sort();
-    EXPECT_EQ(vc->doclist, expected);
+    EXPECT_EQ(vc->library().doclist(), expected);
     EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("the fileList is 10")));
 
     const QPair<const char*, QString> rows[] = {
@@ -103,12 +105,12 @@ TEST_F(MessageFileFaults, AMegabyteMessageRunsInThePreviewButIsNotAStoredLine)
     EXPECT_FALSE(reread->hasObjectForKey("TBDisplayed"));
     EXPECT_EQ(reread->stringForKey("AppOpenFirstTime"), QStringLiteral("1"));
     EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("settings.json.unreadable-*")}).isEmpty());
-    screen->platform.clock().advanceBy(2.0);
+    screen->platform.clock().advanceBy(2s);
     // Saving it again moves it to a new file, whole.
     vc->addButtonPressed(nullptr);
     vc->updateDataInTable();
     EXPECT_FALSE(QFile::exists(data.doc("20210101-000001.txt")));
-    EXPECT_EQ(DataFolder::read(data.doc(vc->doclist.last())), huge());
+    EXPECT_EQ(DataFolder::read(data.doc(vc->library().doclist().last())), huge());
     expectEarlierMessagesIntact(data);
 }
 
@@ -122,9 +124,9 @@ TEST_F(MessageFileFaults, LinksAreRemovedNeverWhatTheyPointTo)
     typeAndConfirm(vc, QStringLiteral("Outside the folder"));
     EXPECT_FALSE(QFileInfo(data.doc("20210101-000004.txt")).isSymLink());
     EXPECT_EQ(DataFolder::read(outside()), QByteArrayLiteral("Outside the folder"));
-    EXPECT_EQ(rowText(vc->doclist.last()), QStringLiteral("Outside the folder"));
-    EXPECT_TRUE(QFileInfo(data.doc(vc->doclist.last())).isFile());
-    EXPECT_FALSE(QFileInfo(data.doc(vc->doclist.last())).isSymLink());
+    EXPECT_EQ(rowText(vc->library().doclist().last()), QStringLiteral("Outside the folder"));
+    EXPECT_TRUE(QFileInfo(data.doc(vc->library().doclist().last())).isFile());
+    EXPECT_FALSE(QFileInfo(data.doc(vc->library().doclist().last())).isSymLink());
     expectEarlierMessagesIntact(data);
 }
 
@@ -133,7 +135,7 @@ TEST_F(MessageFileFaults, LinksAreRemovedNeverWhatTheyPointTo)
 TEST_F(MessageFileFaults, AFolderNamedLikeAMessageIsNeverListedNorACopy)
 {
     for (const char* name : {"20210101-000007.txt", "20210101-000008.txt", "20210101-000009.txt"})
-        EXPECT_FALSE(vc->doclist.contains(name)) << name;
+        EXPECT_FALSE(vc->library().doclist().contains(name)) << name;
     typeAndConfirm(vc, QStringLiteral("Good morning"));
     typeAndConfirm(vc, QStringLiteral("keep"));
     EXPECT_EQ(DataFolder::read(data.doc("20210101-000007.txt/20200101-090000.txt")), QByteArrayLiteral("Good morning"));
@@ -141,7 +143,7 @@ TEST_F(MessageFileFaults, AFolderNamedLikeAMessageIsNeverListedNorACopy)
     EXPECT_TRUE(QFileInfo(data.doc("20210101-000008.txt")).isSymLink());
     EXPECT_FALSE(QFile::exists(data.doc("20200101-090000.txt")));
     for (const char* name : {"20210101-000007.txt", "20210101-000008.txt", "20210101-000009.txt"})
-        EXPECT_FALSE(vc->doclist.contains(name)) << name;
+        EXPECT_FALSE(vc->library().doclist().contains(name)) << name;
     expectTheAppStillSaves(*screen, QStringLiteral("After the folder"));
 }
 
@@ -166,19 +168,19 @@ TEST_F(MessageFileFaults, DeletingARowThatBecameAFolderRemovesNothing)
     };
     for (const auto& [what, makeFolder] : cases) {
         SCOPED_TRACE(what.toStdString());
-        const QString name = vc->doclist.first();
+        const QString name = vc->library().doclist().first();
         const QString path = data.doc(name);
         ASSERT_TRUE(QFile::remove(path));
         makeFolder(path);
         const QStringList inside = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        const qsizetype rows = vc->doclist.size();
+        const qsizetype rows = vc->library().doclist().size();
         vc->tableView->userDeleteRow(rowOf(name));
-        EXPECT_EQ(vc->doclist.size(), rows - 1);
+        EXPECT_EQ(vc->library().doclist().size(), rows - 1);
         EXPECT_TRUE(QFileInfo(path).isDir());
         EXPECT_EQ(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), inside);
         EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("could not remove the message %1").arg(name)));
         vc->updateDataInTable();
-        EXPECT_FALSE(vc->doclist.contains(name));
+        EXPECT_FALSE(vc->library().doclist().contains(name));
     }
     EXPECT_EQ(DataFolder::read(data.doc("20210101-000007.txt/20200101-090000.txt")), QByteArrayLiteral("Good morning"));
     EXPECT_EQ(DataFolder::read(folderLink + QStringLiteral("/inner.txt")), QByteArrayLiteral("keep"));

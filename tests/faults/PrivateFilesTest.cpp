@@ -132,7 +132,7 @@ TEST(PrivateFiles, WhatTheAppWritesIsForItsOwnerOnly)
         for (const QString& name : samples)
             EXPECT_EQ(modeOf(documents + u'/' + name), 0600) << name.toStdString();
         typeAndConfirm(screen.controller, QStringLiteral("Private note"));
-        const QString saved = documents + u'/' + screen.controller->doclist.last();
+        const QString saved = documents + u'/' + screen.controller->library().doclist().last();
         ASSERT_EQ(DataFolder::read(saved), QByteArray("Private note"));
         EXPECT_EQ(modeOf(saved), 0600);
     }

@@ -52,9 +52,9 @@ TEST(SettingsFileFaults, AnUnreadableFileStartsAFirstRunAndIsKept)
         // A first run: the samples join the earlier messages, which are all still there.
         EXPECT_EQ(vc->TBDisplayed->text(), QStringLiteral(u"Hi \U0001F603"));
         for (const QString& sample : sampleNames())
-            EXPECT_TRUE(vc->doclist.contains(sample)) << sample.toStdString();
+            EXPECT_TRUE(vc->library().doclist().contains(sample)) << sample.toStdString();
         for (const QString& earlier : earlierMessages().keys())
-            EXPECT_TRUE(vc->doclist.contains(earlier)) << earlier.toStdString();
+            EXPECT_TRUE(vc->library().doclist().contains(earlier)) << earlier.toStdString();
         expectEarlierMessagesIntact(data);
 
         // The settings file is a good one again.
@@ -103,14 +103,14 @@ TEST(SettingsFileFaults, ValuesOfTheWrongTypesStartALaterRun)
     EXPECT_FALSE(vc->subScrollingLabel2->hasText());
     EXPECT_EQ(vc->textSpeed->value(), 1.5f);
     EXPECT_EQ(vc->textSpeed2->value(), 6.0f);
-    EXPECT_EQ(vc->speed2, 6.0f);
+    EXPECT_EQ(vc->line(lumino::Line::Two).speed(), 6.0f);
     EXPECT_EQ(vc->sliderColorText->value(), 0.0f);
     EXPECT_EQ(vc->sliderColorText2->value(), 240.0f);
     EXPECT_EQ(vc->matrix->selectedSegmentIndex(), 0);
     EXPECT_FALSE(vc->vibrate->isOn());
     EXPECT_FALSE(vc->loop->isOn());
     EXPECT_FALSE(vc->rateButton->isHidden());
-    EXPECT_EQ(vc->doclist, earlierMessages().keys());
+    EXPECT_EQ(vc->library().doclist(), earlierMessages().keys());
     expectEarlierMessagesIntact(data);
 
     // What start-up wrote back is in the app's own forms.

@@ -79,8 +79,8 @@ TEST(UnsavedMessageAlert, TellsThatAndWhyAConfirmedTextWasNotSaved)
 
         // Once there is room again the same text saves, and nobody is alerted.
         typeAndConfirm(vc, text);
-        EXPECT_EQ(vc->doclist.size(), earlierMessages().size() + 1);
-        const QStringList added = QSet<QString>(vc->doclist.begin(), vc->doclist.end())
+        EXPECT_EQ(vc->library().doclist().size(), earlierMessages().size() + 1);
+        const QStringList added = QSet<QString>(vc->library().doclist().begin(), vc->library().doclist().end())
                                       .subtract(QSet<QString>(earlierMessages().keyBegin(), earlierMessages().keyEnd()))
                                       .values();
         ASSERT_EQ(added.size(), 1);

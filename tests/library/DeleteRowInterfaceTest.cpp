@@ -120,7 +120,7 @@ TEST_P(DeleteRowInterface, RemovesTheRowsFileAndTheRow)
 
     const std::string kept = "20200101-000000.txt,20200102-000000.txt";
     EXPECT_EQ(documentNames(screen.platform).join(',').toStdString(), kept) << "the top row's file is gone";
-    EXPECT_EQ(screen.controller->doclist.join(',').toStdString(), kept);
+    EXPECT_EQ(screen.controller->library().doclist().join(',').toStdString(), kept);
     EXPECT_EQ(list->property("count").toInt(), 2);
     QQuickItem* newTop = row(0);
     ASSERT_NE(newTop, nullptr);

@@ -32,5 +32,5 @@ inline QStringList documentNames(const TestPlatform& p)
 inline void setLocalTime(TestPlatform& p, QDate date, QTime time)
 {
     const double target = double(QDateTime(date, time).toSecsSinceEpoch());
-    p.clock().advanceClock(target - p.clock().now());
+    p.clock().advanceClock(platform::Seconds(target - p.clock().now()));
 }

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(MessageListTable, ShowsTheLastListedNameOnTop)
 {
-    EXPECT_EQ(vc->doclist, (QStringList{"20200101-000000.txt", "20200101-000001.txt", "20200101-000002.txt"}));
+    EXPECT_EQ(vc->library().doclist(), (QStringList{"20200101-000000.txt", "20200101-000001.txt", "20200101-000002.txt"}));
     ASSERT_EQ(table->numberOfRows(), 3);
     EXPECT_EQ(rowText(0), QString("C"));
     EXPECT_EQ(rowText(1), QString("B"));
@@ -92,7 +92,7 @@ TEST_F(MessageListTable, DeletingTheBottomRowRemovesTheFirstListedFile)
 {
     table->userDeleteRow(2);
     EXPECT_FALSE(QFile::exists(doc("20200101-000000.txt")));
-    EXPECT_EQ(vc->doclist, (QStringList{"20200101-000001.txt", "20200101-000002.txt"}));
+    EXPECT_EQ(vc->library().doclist(), (QStringList{"20200101-000001.txt", "20200101-000002.txt"}));
     ASSERT_EQ(table->numberOfRows(), 2);
     EXPECT_EQ(rowText(0), QString("C"));
     EXPECT_EQ(rowText(1), QString("B"));
@@ -136,7 +136,7 @@ TEST_F(MessageListTable, TheAddButtonSavesWithoutRelisting)
     EXPECT_EQ(documentNames(screen.platform),
               (QStringList{"20200101-000000.txt", "20200101-000002.txt", "20240229-235958.txt"}));
     // The table still lists the old name until the next listing.
-    EXPECT_TRUE(vc->doclist.contains("20200101-000001.txt"));
+    EXPECT_TRUE(vc->library().doclist().contains("20200101-000001.txt"));
     table->reloadData();
     EXPECT_FALSE(table->cellForRow(1)->detailTextLabel()->hasText());
     vc->viewWillAppear(true);
@@ -147,11 +147,11 @@ TEST_F(MessageListTable, ADeleteWhoseRemovalFailsStillRemovesTheRow)
 {
     QFile::remove(doc("20200101-000002.txt"));
     table->userDeleteRow(0);
-    EXPECT_EQ(vc->doclist, (QStringList{"20200101-000000.txt", "20200101-000001.txt"}));
+    EXPECT_EQ(vc->library().doclist(), (QStringList{"20200101-000000.txt", "20200101-000001.txt"}));
     // Rows that are not there are ignored.
     vc->tableViewCommitEditingStyleForRowAtIndexPath(table, platform::EditingStyle::Delete, {0, 5});
     vc->tableViewDidSelectRowAtIndexPath(table, {0, -1});
-    EXPECT_EQ(vc->doclist.size(), 2);
+    EXPECT_EQ(vc->library().doclist().size(), 2);
 }
 
 // After a save the log holds one entry listing every path under the folder,

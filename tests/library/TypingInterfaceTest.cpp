@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 Q_IMPORT_QML_PLUGIN(LuminoPlugin)
 
 namespace {
@@ -139,7 +141,7 @@ TEST(TypingInterface, EmojiInTheFieldAreInColourAndTheLineIsCentred)
     clickItem(window, field);
     QCoreApplication::processEvents();
     ASSERT_TRUE(screen.controller->TBDisplayed->isEditing());
-    screen.platform.clock().advanceBy(0.5); // the editing layout fades in
+    screen.platform.clock().advanceBy(500ms); // the editing layout fades in
     QCoreApplication::processEvents();
     screen.controller->TBDisplayed->userEditText(QStringLiteral("Go "));
     // 😃 and ❤ from the first palette, ⚽ and ⚾ from the second, by click.
@@ -230,7 +232,7 @@ TEST_P(EscapeInterface, CancelsTheEditingLayoutAndSavesNothing)
     // Nothing saved, deleted or reordered; the lines stay as confirmed.
     EXPECT_EQ(documentNames(screen.platform), QStringList{"20200101-000000.txt"});
     EXPECT_EQ(fileBytes(screen.platform.documents() + "/20200101-000000.txt"), QByteArray("older"));
-    EXPECT_EQ(screen.controller->doclist, QStringList{"20200101-000000.txt"});
+    EXPECT_EQ(screen.controller->library().doclist(), QStringList{"20200101-000000.txt"});
     EXPECT_EQ(screen.controller->subScrollingLabel->text(), QString("Line one"));
     EXPECT_EQ(screen.controller->subScrollingLabel2->text(), QString("Line two"));
     EXPECT_EQ(screen.platform.reopenSettings()->stringForKey("TBDisplayed"), QString("Line one"));

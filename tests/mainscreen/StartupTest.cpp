@@ -56,7 +56,7 @@ TEST(Startup, FirstRunWritesTheSamplesAndTheFirstRunKeys)
     expectedNames.sort();
     // Exactly the eight samples: no timestamped file for the start-up's own text.
     EXPECT_EQ(names(docs), expectedNames);
-    EXPECT_EQ(vc->doclist, expectedNames);
+    EXPECT_EQ(vc->library().doclist(), expectedNames);
     // Listed before the samples existed, then again on appearing.
     EXPECT_TRUE(screen.platform.log.contains("the fileList is 0"));
     EXPECT_TRUE(screen.platform.log.contains("the fileList is 8"));
@@ -80,8 +80,8 @@ TEST(Startup, FirstRunWritesTheSamplesAndTheFirstRunKeys)
     EXPECT_EQ(vc->TBDisplayed->text(), QStringLiteral(u"Hi \U0001F603"));
     EXPECT_EQ(vc->sliderColorText->value(), 325.0f);
     EXPECT_EQ(vc->sliderColorText2->value(), 235.0f);
-    EXPECT_EQ(vc->speed, 2.0f);
-    EXPECT_EQ(vc->speed2, 3.0f);
+    EXPECT_EQ(vc->line(lumino::Line::One).speed(), 2.0f);
+    EXPECT_EQ(vc->line(lumino::Line::Two).speed(), 3.0f);
     EXPECT_EQ(vc->subScrollingLabel->textColor(), QColor::fromHsvF(325.0f / 359.0f, 1, 1, 1));
     EXPECT_EQ(vc->subScrollingLabel2->textColor(), QColor::fromHsvF(235.0f / 359.0f, 1, 1, 1));
     EXPECT_TRUE(vc->vibrate->isOn());
@@ -130,8 +130,8 @@ TEST(Startup, ALaterRunRestoresWhatTheStoreHolds)
     EXPECT_EQ(vc->sliderColorText2->value(), 300.0f);
     EXPECT_EQ(vc->textSpeed->value(), 6.0f);
     EXPECT_EQ(vc->textSpeed2->value(), 1.5f);
-    EXPECT_EQ(vc->speed, 6.0f);
-    EXPECT_EQ(vc->speed2, 1.5f);
+    EXPECT_EQ(vc->line(lumino::Line::One).speed(), 6.0f);
+    EXPECT_EQ(vc->line(lumino::Line::Two).speed(), 1.5f);
     EXPECT_EQ(vc->matrix->selectedSegmentIndex(), 2);
     EXPECT_FALSE(vc->mininet->isHidden());
     EXPECT_TRUE(vc->miniroundnet->isHidden());
@@ -256,7 +256,7 @@ TEST(Startup, DisappearingStoresTheColoursAndAppearingRelists)
     ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
     extra.close();
     vc->viewWillAppear(true);
-    EXPECT_EQ(vc->doclist.last(), QString("20300101-000000.txt"));
+    EXPECT_EQ(vc->library().doclist().last(), QString("20300101-000000.txt"));
 }
 
 TEST(Startup, AMissingDocumentsFolderIsCreatedAndABlockedOneIsSurvived)
@@ -275,7 +275,7 @@ TEST(Startup, AMissingDocumentsFolderIsCreatedAndABlockedOneIsSurvived)
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         screen.start();
-        EXPECT_TRUE(screen.controller->doclist.isEmpty());
+        EXPECT_TRUE(screen.controller->library().doclist().isEmpty());
         EXPECT_EQ(screen.platform.reopenSettings()->stringForKey("AppOpenFirstTime"), QString("1"));
         EXPECT_EQ(screen.controller->TBDisplayed->text(), QStringLiteral(u"Hi \U0001F603"));
     }

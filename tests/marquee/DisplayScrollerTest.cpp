@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 class DisplayScroller : public ::testing::Test {
@@ -24,11 +26,11 @@ protected:
 
     // Timers fire a few nanoseconds either side of each 10 ms mark, so the
     // test looks half a tick after them.
-    void halfTick() { screen.platform.clock().advanceBy(0.005); }
+    void halfTick() { screen.platform.clock().advanceBy(5ms); }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            screen.platform.clock().advanceBy(0.01);
+            screen.platform.clock().advanceBy(10ms);
     }
 
     // A label of a fixed width, so the arithmetic is easy to follow.
@@ -68,20 +70,20 @@ TEST_F(DisplayScroller, MovesOneStepPerTickAndEndsOnlyPastTheBound)
         const double dir = right ? 1 : -1;
         ticks(70);
         EXPECT_EQ(vc->scrollingLabel->center().x(), start) << "waits 0.7 s";
-        EXPECT_EQ(vc->scrollingt, nullptr);
-        ASSERT_NE(vc->scrollingTimer, nullptr);
+        EXPECT_EQ(vc->line(lumino::Line::One).displayStartTimer(), nullptr);
+        ASSERT_NE(vc->line(lumino::Line::One).displayTimer(), nullptr);
         ticks(100);
         EXPECT_EQ(vc->scrollingLabel->center().x(), start + dir * 200);
         // 508 steps of 2 put the centre exactly on the bound (-50 or 946).
         ticks(408);
         EXPECT_EQ(vc->scrollingLabel->center().x(), right ? 946 : -50);
-        EXPECT_NE(vc->scrollingTimer, nullptr) << "on the bound is not past it";
+        EXPECT_NE(vc->line(lumino::Line::One).displayTimer(), nullptr) << "on the bound is not past it";
         EXPECT_TRUE(screen.platform.sound.alertSounds.isEmpty());
         ticks(1);
         // Past the bound: the pass ended, the label is back at the start and waits.
         EXPECT_EQ(vc->scrollingLabel->center().x(), start);
-        EXPECT_EQ(vc->scrollingTimer, nullptr);
-        EXPECT_NE(vc->scrollingt, nullptr);
+        EXPECT_EQ(vc->line(lumino::Line::One).displayTimer(), nullptr);
+        EXPECT_NE(vc->line(lumino::Line::One).displayStartTimer(), nullptr);
         EXPECT_EQ(screen.platform.sound.alertSounds, QList<int>{4095});
         ticks(70);
         EXPECT_EQ(vc->scrollingLabel->center().x(), start);
@@ -116,9 +118,9 @@ TEST_F(DisplayScroller, OneLineWithoutLoopLeavesDisplayModeAfterOnePass)
     // From 220 + h down past -h at 2 points a tick.
     const int steps = (220 + 2 * h) / 2 + 1;
     ticks(70 + steps);
-    EXPECT_EQ(vc->scrollingTimer, nullptr);
-    EXPECT_EQ(vc->scrollingt, nullptr) << "the leading line is not restarted";
-    ASSERT_NE(vc->delayt, nullptr);
+    EXPECT_EQ(vc->line(lumino::Line::One).displayTimer(), nullptr);
+    EXPECT_EQ(vc->line(lumino::Line::One).displayStartTimer(), nullptr) << "the leading line is not restarted";
+    ASSERT_NE(vc->displayMode().leaveTimer(), nullptr);
     EXPECT_EQ(screen.platform.sound.alertSounds, QList<int>{4095});
     EXPECT_FALSE(vc->touchButton_->isHidden());
     ticks(9);
@@ -126,7 +128,7 @@ TEST_F(DisplayScroller, OneLineWithoutLoopLeavesDisplayModeAfterOnePass)
     ticks(1);
     EXPECT_TRUE(vc->touchButton_->isHidden()) << "left 0.1 s after the pass";
     EXPECT_TRUE(vc->scrollingLabel->isHidden());
-    EXPECT_NE(vc->subscrollingTimer, nullptr);
+    EXPECT_NE(vc->line(lumino::Line::One).previewTimer(), nullptr);
 }
 
 TEST_F(DisplayScroller, TwoLinesWithEqualEstimatesRestartBothUntilTapped)
@@ -142,9 +144,9 @@ TEST_F(DisplayScroller, TwoLinesWithEqualEstimatesRestartBothUntilTapped)
     vc->startScrolling2AfterDelay();
     ticks(3000);
     EXPECT_TRUE(screen.platform.sound.alertSounds.isEmpty());
-    EXPECT_EQ(vc->delayt, nullptr);
-    EXPECT_TRUE(vc->scrollingTimer || vc->scrollingt);
-    EXPECT_TRUE(vc->scrollingTimer2 || vc->scrollingt2);
+    EXPECT_EQ(vc->displayMode().leaveTimer(), nullptr);
+    EXPECT_TRUE(vc->line(lumino::Line::One).displayTimer() || vc->line(lumino::Line::One).displayStartTimer());
+    EXPECT_TRUE(vc->line(lumino::Line::Two).displayTimer() || vc->line(lumino::Line::Two).displayStartTimer());
 }
 
 namespace {
@@ -178,5 +180,5 @@ TEST_F(DisplayScrollerOnIPad, AMissingBeepChangesNothingElse)
     halfTick();
     ticks((896 + 20) / 2 + 2);
     EXPECT_TRUE(screen.platform.sound.playersMade.isEmpty()) << "vibrate off: no alert at all";
-    EXPECT_NE(vc->delayt, nullptr);
+    EXPECT_NE(vc->displayMode().leaveTimer(), nullptr);
 }

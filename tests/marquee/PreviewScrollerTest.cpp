@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 class PreviewScroller : public ::testing::Test {
@@ -19,11 +21,11 @@ protected:
     }
     // Timers fire a few nanoseconds either side of each 10 ms mark, so the
     // test looks half a tick after them.
-    void halfTick() { screen.platform.clock().advanceBy(0.005); }
+    void halfTick() { screen.platform.clock().advanceBy(5ms); }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            screen.platform.clock().advanceBy(0.01);
+            screen.platform.clock().advanceBy(10ms);
     }
     static void place(platform::Label* label, double width, double height = 40)
     {
@@ -137,6 +139,6 @@ TEST_F(PreviewScroller, StartStopsTheRunningTimerAndKeepsThePosition)
     EXPECT_EQ(vc->subScrollingLabel->center().x(), x);
     vc->stopSubscrolling();
     vc->stopSubscrolling();
-    EXPECT_EQ(vc->subscrollingTimer, nullptr);
+    EXPECT_EQ(vc->line(lumino::Line::One).previewTimer(), nullptr);
     EXPECT_EQ(screen.platform.runLoop->pendingTimerCount(), 0);
 }

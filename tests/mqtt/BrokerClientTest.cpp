@@ -22,6 +22,7 @@ using lumino::MessageRequest;
 using lumino::RemoteRequest;
 using lumino::mqtt::BrokerClient;
 using lumino::mqtt::BrokerSettings;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -139,13 +140,13 @@ TEST(BrokerClientTest, ChangesAreCoalescedAndAnUnchangedStateIsNotPublishedAgain
     f.state.change();
     f.state.change();
     EXPECT_EQ(f.link.on("lumino/hall/state").size(), 1) << "not before the short delay";
-    f.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    f.platform.clock().advanceBy(BrokerClient::kStateDelay);
     ASSERT_EQ(f.link.on("lumino/hall/state").size(), 2);
     EXPECT_TRUE(f.link.on("lumino/hall/state").last().contains(R"("hue":200,"hue2":0,"speed":5,)"));
 
     // A change that leaves the state as it was sends nothing.
     f.state.change();
-    f.platform.clock().advanceBy(1);
+    f.platform.clock().advanceBy(1s);
     EXPECT_EQ(f.link.on("lumino/hall/state").size(), 2);
     EXPECT_EQ(f.platform.runLoop->pendingTimerCount(), 0);
 }
@@ -275,13 +276,13 @@ TEST(BrokerClientTest, TheStateFollowsTheRealMainScreen)
     const bool loopWas = vc.loop->isOn();
     vc.loop->setOn(!loopWas);
     vc.loopSwitch(vc.loop);
-    screen.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    screen.platform.clock().advanceBy(BrokerClient::kStateDelay);
     EXPECT_EQ(lastState().value("loop"), !loopWas);
 
     // A request: one state message with everything it changed.
     const int before = int(link.on("lumino/hall/state").size());
     link.deliver("lumino/hall/set", R"({"version":1,"display":"Door open","hue":42,"grid":2})");
-    screen.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    screen.platform.clock().advanceBy(BrokerClient::kStateDelay);
     EXPECT_EQ(link.on("lumino/hall/state").size(), before + 1);
     EXPECT_EQ(lastState().value("display"), "Door open");
     EXPECT_EQ(lastState().value("hue"), 42);
@@ -290,7 +291,7 @@ TEST(BrokerClientTest, TheStateFollowsTheRealMainScreen)
 
     // Only leaving display mode.
     link.deliver("lumino/hall/set", R"({"version":1,"show":false})");
-    screen.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    screen.platform.clock().advanceBy(BrokerClient::kStateDelay);
     EXPECT_EQ(lastState().value("show"), false);
     EXPECT_EQ(lastState().value("display"), "Door open");
     client.stop();

@@ -70,7 +70,7 @@ TEST(BrokerWindowTest, WhatAPersonChangesAtTheWindowReachesTheStateTopic)
     ASSERT_NE(loop, nullptr);
     clickItem(window, loop);
     ASSERT_EQ(vc.loop->isOn(), !loopWas) << "the click reached the switch";
-    w.screen.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    w.screen.platform.clock().advanceBy(BrokerClient::kStateDelay);
     ASSERT_EQ(link.on("lumino/hall/state").size(), 2);
     EXPECT_EQ(lastState().value("loop"), !loopWas);
     EXPECT_EQ(lastState().value("show"), false);
@@ -78,7 +78,7 @@ TEST(BrokerWindowTest, WhatAPersonChangesAtTheWindowReachesTheStateTopic)
     QQuickItem* display = w.item(QStringLiteral("displayButton"));
     ASSERT_NE(display, nullptr);
     clickItem(window, display);
-    w.screen.platform.clock().advanceBy(BrokerClient::kStateDelaySeconds);
+    w.screen.platform.clock().advanceBy(BrokerClient::kStateDelay);
     EXPECT_EQ(lastState().value("show"), true);
     client.stop();
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 using platform::Repeats;
 using platform::Timer;
 
@@ -28,14 +30,14 @@ TEST(Timer, FirstFiringComesOneIntervalAfterScheduling)
 {
     Loop l;
     int fired = 0;
-    auto t = Timer::scheduledTimer(*l.loop, 0.7, Repeats::No, [&](Timer&) { ++fired; });
-    l.clock->advanceBy(0.699);
+    auto t = Timer::scheduledTimer(*l.loop, 700ms, Repeats::No, [&](Timer&) { ++fired; });
+    l.clock->advanceBy(699ms);
     EXPECT_EQ(fired, 0);
     EXPECT_TRUE(t->isValid());
-    l.clock->advanceBy(0.001);
+    l.clock->advanceBy(1ms);
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(t->isValid());
-    l.clock->advanceBy(5);
+    l.clock->advanceBy(5s);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(l.loop->pendingTimerCount(), 0);
 }
@@ -44,13 +46,13 @@ TEST(Timer, RepeatsEveryIntervalWithoutDriftUntilInvalidated)
 {
     Loop l;
     std::vector<double> times;
-    auto t = Timer::scheduledTimer(*l.loop, 0.01, Repeats::Yes, [&](Timer&) { times.push_back(l.loop->now()); });
-    l.clock->advanceBy(1.0);
+    auto t = Timer::scheduledTimer(*l.loop, 10ms, Repeats::Yes, [&](Timer&) { times.push_back(l.loop->now()); });
+    l.clock->advanceBy(1s);
     ASSERT_EQ(times.size(), 100u);
     EXPECT_DOUBLE_EQ(times.front(), 1000.01);
     EXPECT_DOUBLE_EQ(times.back(), 1001.0);
     t->invalidate();
-    l.clock->advanceBy(1.0);
+    l.clock->advanceBy(1s);
     EXPECT_EQ(times.size(), 100u);
     EXPECT_EQ(l.loop->pendingTimerCount(), 0);
 }
@@ -74,18 +76,18 @@ TEST(Timer, LateFiringsKnowHowLateTheyAreAndKeepTheGrid)
         SCOPED_TRACE(c.name);
         Loop l;
         std::vector<std::pair<double, qint64>> firings; // (now, lateness)
-        auto t = Timer::scheduledTimer(*l.loop, 0.01, Repeats::Yes, [&](Timer&) {
+        auto t = Timer::scheduledTimer(*l.loop, 10ms, Repeats::Yes, [&](Timer&) {
             firings.emplace_back(l.loop->now(), platform::eventLatenessNs());
         });
-        l.clock->advanceBy(0.01);
-        l.clock->advanceClock(c.busyFor);
-        l.clock->advanceBy(0);
+        l.clock->advanceBy(10ms);
+        l.clock->advanceClock(platform::Seconds(c.busyFor));
+        l.clock->advanceBy(0s);
         ASSERT_EQ(firings.size(), 1 + c.lateNs.size());
         for (size_t i = 0; i < c.lateNs.size(); ++i) {
             EXPECT_EQ(firings[1 + i].second, c.lateNs[i]) << "firing " << i;
             EXPECT_DOUBLE_EQ(firings[1 + i].first, 1000.01 + c.busyFor);
         }
-        l.clock->advanceBy(1.0 - 0.01 - c.busyFor);
+        l.clock->advanceBy(platform::Seconds(1.0 - 0.01 - c.busyFor));
         EXPECT_EQ(int(firings.size()), c.firingsByOne);
         // Back on the 10 ms grid, on time.
         EXPECT_DOUBLE_EQ(firings.back().first, 1001.0);
@@ -99,11 +101,11 @@ TEST(Timer, InvalidateFromItsOwnFiringStopsIt)
 {
     Loop l;
     int fired = 0;
-    Timer::scheduledTimer(*l.loop, 0.01, Repeats::Yes, [&](Timer& t) {
+    Timer::scheduledTimer(*l.loop, 10ms, Repeats::Yes, [&](Timer& t) {
         if (++fired == 3)
             t.invalidate();
     });
-    l.clock->advanceBy(1.0);
+    l.clock->advanceBy(1s);
     EXPECT_EQ(fired, 3);
 }
 
@@ -111,9 +113,9 @@ TEST(Timer, ARunLoopKeepsAOneShotTimerThatNobodyHolds)
 {
     Loop l;
     bool fired = false;
-    Timer::scheduledTimer(*l.loop, 0.01, Repeats::No, [&](Timer&) { fired = true; });
+    Timer::scheduledTimer(*l.loop, 10ms, Repeats::No, [&](Timer&) { fired = true; });
     EXPECT_EQ(l.loop->pendingTimerCount(), 1);
-    l.clock->advanceBy(0.01);
+    l.clock->advanceBy(10ms);
     EXPECT_TRUE(fired);
 }
 
@@ -121,10 +123,10 @@ TEST(Timer, TimersDueAtTheSameMomentFireInSchedulingOrder)
 {
     Loop l;
     std::string order;
-    Timer::scheduledTimer(*l.loop, 0.05, Repeats::No, [&](Timer&) { order += 'a'; });
-    Timer::scheduledTimer(*l.loop, 0.05, Repeats::No, [&](Timer&) { order += 'b'; });
-    Timer::scheduledTimer(*l.loop, 0.02, Repeats::No, [&](Timer&) { order += 'c'; });
-    l.clock->advanceBy(0.05);
+    Timer::scheduledTimer(*l.loop, 50ms, Repeats::No, [&](Timer&) { order += 'a'; });
+    Timer::scheduledTimer(*l.loop, 50ms, Repeats::No, [&](Timer&) { order += 'b'; });
+    Timer::scheduledTimer(*l.loop, 20ms, Repeats::No, [&](Timer&) { order += 'c'; });
+    l.clock->advanceBy(50ms);
     EXPECT_EQ(order, "cab");
 }
 
@@ -136,11 +138,11 @@ TEST(Timer, TicksLandExactlyOnTheirMarksOnAnEpochClock)
     VirtualRunLoopImplementation* clock = impl.get();
     platform::RunLoop loop(std::move(impl));
     int ticks = 0;
-    auto t = Timer::scheduledTimer(loop, 0.01, Repeats::Yes, [&](Timer&) { ++ticks; });
+    auto t = Timer::scheduledTimer(loop, 10ms, Repeats::Yes, [&](Timer&) { ++ticks; });
     for (int n = 1; n <= 1000; ++n) {
-        clock->advanceBy(0.01 - 1e-6);
+        clock->advanceBy(10ms - 1us);
         ASSERT_EQ(ticks, n - 1) << "before mark " << n;
-        clock->advanceBy(1e-6);
+        clock->advanceBy(1us);
         ASSERT_EQ(ticks, n) << "at mark " << n;
     }
     t->invalidate();
@@ -156,9 +158,9 @@ TEST(Timer, ARunLoopThatEndsInvalidatesItsTimers)
     std::weak_ptr<Timer> unheld;
     {
         Loop l;
-        Timer::scheduledTimer(*l.loop, 0.7, Repeats::No, [owner](Timer&) { ++*owner; });
-        kept = Timer::scheduledTimer(*l.loop, 0.01, Repeats::Yes, [](Timer&) {});
-        unheld = Timer::scheduledTimer(*l.loop, 1.0, Repeats::Yes, [](Timer&) {});
+        Timer::scheduledTimer(*l.loop, 700ms, Repeats::No, [owner](Timer&) { ++*owner; });
+        kept = Timer::scheduledTimer(*l.loop, 10ms, Repeats::Yes, [](Timer&) {});
+        unheld = Timer::scheduledTimer(*l.loop, 1s, Repeats::Yes, [](Timer&) {});
         owner.reset();
         EXPECT_EQ(l.loop->pendingTimerCount(), 3);
     }

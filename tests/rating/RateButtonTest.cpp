@@ -33,7 +33,7 @@ TEST_F(RateButton, PromptHasItsTextsAndButtons)
     EXPECT_EQ(alert->message(), QStringLiteral("Please support us by rating Lumino 2X to get the Loop mode for free!"));
     EXPECT_EQ(alert->buttonTitles(), (QStringList{QStringLiteral("No, thanks"), QStringLiteral("Rate Lumino 2X!")}));
     EXPECT_EQ(alert->delegate(), &vc());
-    EXPECT_EQ(vc().askToPurchase.data(), alert);
+    EXPECT_EQ(vc().rateButtonPart().askToPurchase(), alert);
 }
 
 TEST_F(RateButton, NoThanksChangesNothing)
@@ -41,7 +41,7 @@ TEST_F(RateButton, NoThanksChangesNothing)
     const int flushes = tp().settings->synchronizeCount();
     prompt()->clickButton(0);
     EXPECT_FALSE(vc().rateButton->isHidden());
-    EXPECT_FALSE(vc().rated11);
+    EXPECT_FALSE(vc().rateButtonPart().rated11());
     EXPECT_FALSE(tp().settings->hasObjectForKey(lumino::keys::ratedSaved11));
     EXPECT_FALSE(tp().settings->hasObjectForKey(kRatewiseRatedCurrentVersion));
     EXPECT_EQ(tp().settings->synchronizeCount(), flushes);
@@ -59,7 +59,7 @@ TEST_F(RateButton, RateOpensTheReviewPageHidesTheButtonAndKeepsBothMarks)
               QStringLiteral("itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type="
                              "Purple+Software&id=1617171717"));
     EXPECT_TRUE(vc().rateButton->isHidden());
-    EXPECT_TRUE(vc().rated11);
+    EXPECT_TRUE(vc().rateButtonPart().rated11());
 
     // What a restart reads back from the file.
     auto reopened = tp().reopenSettings();

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+using namespace std::chrono_literals;
+
 using namespace lumino::ratewise;
 using lumino::Ratewise;
 
@@ -127,7 +129,7 @@ TEST(Ratewise, TwoActivationsOfOneVersion)
 {
     TestPlatform p;
     Ratewise::appLaunched(*p.services);
-    p.clock().advanceClock(3600);
+    p.clock().advanceClock(3600s);
     Ratewise::appLaunched(*p.services);
     expect(*p.settings, {"2.1.0", "2.1.0", 1700000000.0, 2, 10, 3, false, false});
 }
@@ -163,7 +165,7 @@ TEST(Ratewise, PromptIsDueOnlyAfterBothThresholdsArePassed)
         p.network.reachable = c.reachable;
         write(*p.settings, {"2.1.0", "2.1.0", 1700000000.0 - c.daysAgo * 86400, c.count, 10, 3, c.rated, false});
         Ratewise::showPromptIfNeeded(*p.services);
-        p.clock().advanceBy(0.1);
+        p.clock().advanceBy(100ms);
         ASSERT_EQ(p.alerts.shown.size(), c.prompted ? 1 : 0);
         if (c.prompted) {
             EXPECT_FALSE(p.alerts.shown[0].hasTitle);

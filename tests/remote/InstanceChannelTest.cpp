@@ -30,6 +30,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace std::chrono_literals;
+
 using platform::LocalInstanceChannel;
 
 namespace {
@@ -253,11 +255,11 @@ TEST_F(InstanceChannelTest, SilentConnectionsAreClosedUnhandled)
     for (int i = 2 * kEach; i < total; ++i)
         EXPECT_EQ(senders[i]->readLine(), "ready\n");
 
-    clock->advanceBy(platform::InstanceChannel::kIdleSeconds - 0.01);
+    clock->advanceBy(platform::InstanceChannel::kIdle - 10ms);
     for (int i = 0; i < 100; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(channel.openConnectionCount(), total);
-    clock->advanceBy(0.01);
+    clock->advanceBy(10ms);
     EXPECT_EQ(channel.openConnectionCount(), 0);
     EXPECT_TRUE(serve([&] {
         for (const auto& s : senders)

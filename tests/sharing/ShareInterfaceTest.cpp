@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 Q_IMPORT_QML_PLUGIN(LuminoPlugin)
 
 namespace {
@@ -135,7 +137,7 @@ TEST_F(ShareInterface, ShareEmailComposerCancel)
     click(w, email);
     EXPECT_EQ(alerts.current(), nullptr);
 
-    tp.clock().advanceBy(0.01);
+    tp.clock().advanceBy(10ms);
     settle();
     auto* composer = qobject_cast<platform::MailComposeViewController*>(tp.screens.top());
     ASSERT_NE(composer, nullptr);

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace std::chrono_literals;
+
 using platform::MailComposeResult;
 
 namespace {
@@ -67,7 +69,7 @@ TEST_F(SharingTest, MenuIndicesLeadToMailAppsOrNothing)
         QFile::remove(snapshotPath());
         vc().showActionSheet();
         tp().alerts.lastSheet()->clickButton(c.index);
-        tp().clock().advanceBy(0.01);
+        tp().clock().advanceBy(10ms);
         EXPECT_EQ(snapshot().has_value(), c.rendered) << c.index;
         EXPECT_EQ(top()->screenName(), c.screen) << c.index;
         EXPECT_TRUE(tp().alerts.shown.size() == tp().alerts.sheets.size()) << "no alert for index " << c.index;
@@ -102,11 +104,11 @@ TEST_F(SharingTest, ComposerAttachesTheSnapshotFileAsTheTimerFindsIt)
 {
     vc().mailButtonPressed(&vc());
     EXPECT_EQ(top()->screenName(), QStringLiteral("Main"));
-    tp().clock().advanceBy(0.009);
+    tp().clock().advanceBy(9ms);
     EXPECT_EQ(top()->screenName(), QStringLiteral("Main"));
     const QByteArray later = platform::jpegRepresentation(QImage(QSize(4, 4), QImage::Format_RGB32), 1.0);
     writeFile(snapshotPath(), later);
-    tp().clock().advanceBy(0.001);
+    tp().clock().advanceBy(1ms);
 
     auto* composer = qobject_cast<platform::MailComposeViewController*>(top());
     ASSERT_NE(composer, nullptr);
@@ -147,7 +149,7 @@ TEST_F(SharingTest, EachComposerResultHasItsAlert)
     for (const Case& c : cases) {
         tp().alerts.shown.clear();
         vc().mailButtonPressed(&vc());
-        tp().clock().advanceBy(0.01);
+        tp().clock().advanceBy(10ms);
         auto* composer = qobject_cast<platform::MailComposeViewController*>(top());
         ASSERT_NE(composer, nullptr) << c.name;
         if (c.throughSend) {
@@ -175,7 +177,7 @@ TEST_F(SharingTest, ComposerWaitsForTheHandOff)
 {
     tp().mail.answerAtOnce = false;
     vc().mailButtonPressed(&vc());
-    tp().clock().advanceBy(0.01);
+    tp().clock().advanceBy(10ms);
     auto* composer = qobject_cast<platform::MailComposeViewController*>(top());
     ASSERT_NE(composer, nullptr);
     composer->send();
@@ -214,7 +216,7 @@ TEST_F(SharingTest, FacebookWithAnAccountPostsThePicture)
     EXPECT_EQ(sheet->initialText(), QStringLiteral("Created with Lumino on iOS"));
     ASSERT_EQ(sheet->images().size(), 1);
     EXPECT_EQ(sheet->images().first().size(), vc().image->image().size());
-    EXPECT_EQ(vc().img.size(), vc().image->image().size());
+    EXPECT_EQ(vc().share().img().size(), vc().image->image().size());
 
     sheet->complete(platform::SocialComposeViewController::Cancelled);
     EXPECT_TRUE(tp().alerts.shown.isEmpty());
@@ -232,7 +234,7 @@ TEST_F(SharingTest, FacebookWithAnAccountPostsThePicture)
 TEST_F(SharingTest, EmptyPreviewNeverSendsAnEarlierPicture)
 {
     vc().mailButtonPressed(&vc());
-    tp().clock().advanceBy(0.01);
+    tp().clock().advanceBy(10ms);
     top()->dismissViewControllerAnimated(false);
     const QByteArray earlier = *snapshot();
     tp().alerts.shown.clear();
@@ -250,7 +252,7 @@ TEST_F(SharingTest, EmptyPreviewNeverSendsAnEarlierPicture)
     for (const auto& [name, share] : paths) {
         tp().alerts.shown.clear();
         share();
-        tp().clock().advanceBy(0.02);
+        tp().clock().advanceBy(20ms);
         EXPECT_EQ(top(), &vc()) << name << ": nothing is presented";
         EXPECT_TRUE(tp().mail.handedOff.isEmpty()) << name;
         EXPECT_EQ(*snapshot(), earlier) << name;
@@ -266,7 +268,7 @@ TEST_F(SharingWithoutLine, NoSelectedLineSendsNothing)
 {
     ASSERT_FALSE(vc().l1 || vc().l2);
     vc().mailButtonPressed(&vc());
-    tp().clock().advanceBy(0.02);
+    tp().clock().advanceBy(20ms);
     EXPECT_EQ(top(), &vc());
     EXPECT_FALSE(snapshot().has_value());
     ASSERT_EQ(tp().alerts.shown.size(), 1);
@@ -277,7 +279,7 @@ TEST_F(SharingWithoutLine, NoSelectedLineSendsNothing)
 TEST_F(SharingTest, FailedSnapshotWriteSendsNothing)
 {
     vc().mailButtonPressed(&vc());
-    tp().clock().advanceBy(0.01);
+    tp().clock().advanceBy(10ms);
     top()->dismissViewControllerAnimated(false);
     tp().alerts.shown.clear();
     // The documents folder becomes a place no file can be written to.
@@ -285,7 +287,7 @@ TEST_F(SharingTest, FailedSnapshotWriteSendsNothing)
     ASSERT_TRUE(QDir(tp().documents()).mkdir(QStringLiteral("img.data")));
 
     vc().mailButtonPressed(&vc());
-    tp().clock().advanceBy(0.02);
+    tp().clock().advanceBy(20ms);
     EXPECT_EQ(top(), &vc());
     ASSERT_EQ(tp().alerts.shown.size(), 1);
     EXPECT_EQ(tp().alerts.shown.first().title, QStringLiteral("Cannot share"));

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // The colour most pixels of the picture have, black aside: the text's own.
@@ -245,7 +247,7 @@ TEST_F(SharingTest, ALongMessageIsScaledDownToFitTheEncoder)
 
     vc().mailButtonPressed(&vc());
     EXPECT_TRUE(tp().alerts.shown.isEmpty()) << tp().alerts.shown.value(0).message.toStdString();
-    tp().clock().advanceBy(0.01);
+    tp().clock().advanceBy(10ms);
     ASSERT_NE(top(), &vc()) << "the composer opens";
     const QImage stored = platform::imageWithData(snapshot().value_or(QByteArray()));
     ASSERT_EQ(stored.width(), platform::kJpegLargestSide);

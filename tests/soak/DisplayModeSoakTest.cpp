@@ -13,6 +13,8 @@
 
 #include <malloc.h>
 
+using namespace std::chrono_literals;
+
 // Qt's hook table for tools that track objects (QtCore exports it; the
 // indices are those of its private qhooks_p.h).
 extern "C" Q_DECL_IMPORT quintptr qtHookData[];
@@ -92,7 +94,7 @@ TEST(DisplayModeSoak, ADayOfLoopingKeepsTimersPlayersAndMemoryFlat)
     lumino::ViewController* vc = screen.controller;
     RecordingSound& sound = screen.platform.sound;
     vc->displayButton(vc->displayButton_);
-    ASSERT_TRUE(vc->scrollingt || vc->scrollingTimer);
+    ASSERT_TRUE(vc->line(lumino::Line::One).displayStartTimer() || vc->line(lumino::Line::One).displayTimer());
 
     auto sample = [&] {
         // What the stand-ins record for the test grows by design; it is no
@@ -110,7 +112,7 @@ TEST(DisplayModeSoak, ADayOfLoopingKeepsTimersPlayersAndMemoryFlat)
 
     // The first hour settles every lazily made thing; each later hour must
     // end where it did.
-    screen.platform.clock().advanceBy(3600);
+    screen.platform.clock().advanceBy(3600s);
     const Sample settled = sample();
     const int playsInFirstHour = sound.plays;
     EXPECT_GT(playsInFirstHour, 1000);
@@ -119,7 +121,7 @@ TEST(DisplayModeSoak, ADayOfLoopingKeepsTimersPlayersAndMemoryFlat)
     EXPECT_LE(settled.playersAlive, 1);
     for (int hour = 2; hour <= kHours; ++hour) {
         const int playsBefore = sound.plays;
-        screen.platform.clock().advanceBy(3600);
+        screen.platform.clock().advanceBy(3600s);
         const Sample now = sample();
         SCOPED_TRACE(hour);
         EXPECT_EQ(now.pendingTimers, settled.pendingTimers);
@@ -136,11 +138,11 @@ TEST(DisplayModeSoak, ADayOfLoopingKeepsTimersPlayersAndMemoryFlat)
 
     // The sign is still scrolling, and a tap brings the main screen back.
     const double before = vc->scrollingLabel->center().x() + vc->scrollingLabel2->center().x();
-    screen.platform.clock().advanceBy(0.05);
+    screen.platform.clock().advanceBy(50ms);
     EXPECT_NE(vc->scrollingLabel->center().x() + vc->scrollingLabel2->center().x(), before);
     vc->touchButton(vc->touchButton_);
-    screen.platform.clock().advanceBy(1.0);
-    EXPECT_FALSE(vc->scrollingTimer);
-    EXPECT_FALSE(vc->scrollingTimer2);
-    EXPECT_TRUE(vc->subscrollingTimer && vc->subscrollingTimer->isValid());
+    screen.platform.clock().advanceBy(1s);
+    EXPECT_FALSE(vc->line(lumino::Line::One).displayTimer());
+    EXPECT_FALSE(vc->line(lumino::Line::Two).displayTimer());
+    EXPECT_TRUE(vc->line(lumino::Line::One).previewTimer() && vc->line(lumino::Line::One).previewTimer()->isValid());
 }

@@ -3,7 +3,7 @@
 // folder and a virtual clock.
 //
 //   TestPlatform p;                      // W x H = 896 x 414, "iPhone"
-//   p.clock().advanceBy(0.01);
+//   p.clock().advanceBy(10ms);
 //   EXPECT_TRUE(p.log.contains("the fileList is 8"));
 //
 //   MainScreenHarness screen;            // the real description + ViewController

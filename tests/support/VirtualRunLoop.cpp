@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-VirtualRunLoopImplementation::VirtualRunLoopImplementation(double startSeconds) : nowNs_(toNanos(startSeconds)), startNs_(nowNs_) {}
-
-qint64 VirtualRunLoopImplementation::toNanos(double seconds)
+VirtualRunLoopImplementation::VirtualRunLoopImplementation(double startSeconds)
+    : nowNs_(toNanos(platform::Seconds(startSeconds))), startNs_(nowNs_)
 {
-    return qint64(std::llround(seconds * 1e9));
+}
+
+qint64 VirtualRunLoopImplementation::toNanos(platform::Seconds time)
+{
+    return qint64(std::llround(time.count() * 1e9));
 }
 
 double VirtualRunLoopImplementation::now() const
@@ -20,10 +23,10 @@ double VirtualRunLoopImplementation::elapsed() const
     return double(nowNs_ - startNs_) / 1e9;
 }
 
-quint64 VirtualRunLoopImplementation::schedule(double delaySeconds, std::function<void()> fire)
+quint64 VirtualRunLoopImplementation::schedule(platform::Seconds delay, std::function<void()> fire)
 {
     const quint64 id = nextId_++;
-    const qint64 due = nowNs_ + std::max<qint64>(0, toNanos(delaySeconds));
+    const qint64 due = nowNs_ + std::max<qint64>(0, toNanos(delay));
     queue_.emplace(std::make_pair(due, id), std::move(fire));
     dueOf_.emplace(id, due);
     return id;
@@ -38,9 +41,9 @@ void VirtualRunLoopImplementation::cancel(quint64 id)
     dueOf_.erase(it);
 }
 
-void VirtualRunLoopImplementation::advanceBy(double seconds)
+void VirtualRunLoopImplementation::advanceBy(platform::Seconds by)
 {
-    const qint64 target = nowNs_ + toNanos(seconds);
+    const qint64 target = nowNs_ + toNanos(by);
     while (!queue_.empty() && queue_.begin()->first.first <= target) {
         auto node = queue_.extract(queue_.begin());
         dueOf_.erase(node.key().second);
@@ -51,14 +54,14 @@ void VirtualRunLoopImplementation::advanceBy(double seconds)
     nowNs_ = target;
 }
 
-void VirtualRunLoopImplementation::advanceClock(double seconds)
+void VirtualRunLoopImplementation::advanceClock(platform::Seconds by)
 {
-    nowNs_ += toNanos(seconds);
+    nowNs_ += toNanos(by);
 }
 
-double VirtualRunLoopImplementation::nextDelay() const
+platform::Seconds VirtualRunLoopImplementation::nextDelay() const
 {
     if (queue_.empty())
-        return -1;
-    return double(queue_.begin()->first.first - nowNs_) / 1e9;
+        return platform::Seconds(-1);
+    return platform::Seconds(double(queue_.begin()->first.first - nowNs_) / 1e9);
 }

@@ -4,7 +4,7 @@
 //   auto impl = std::make_unique<VirtualRunLoopImplementation>(1700000000.0);
 //   auto* clock = impl.get();
 //   platform::RunLoop loop(std::move(impl));
-//   clock->advanceBy(0.01);   // fires each due wake-up in time order
+//   clock->advanceBy(10ms);   // fires each due wake-up in time order
 //
 // Times are kept in whole nanoseconds, so 100 steps of 0.01 s are exactly 1 s.
 
@@ -18,21 +18,21 @@ public:
 
     double now() const override;
     double elapsed() const override;
-    quint64 schedule(double delaySeconds, std::function<void()> fire) override;
+    quint64 schedule(platform::Seconds delay, std::function<void()> fire) override;
     void cancel(quint64 id) override;
 
-    // Moves time forward by `seconds`, firing every wake-up due by then, in
+    // Moves time forward by `by`, firing every wake-up due by then, in
     // order of due time (and of scheduling for equal times).
-    void advanceBy(double seconds);
+    void advanceBy(platform::Seconds by);
     // Moves the clock without firing anything; wake-ups it passes fire late,
     // at the next advanceBy.
-    void advanceClock(double seconds);
-    // Seconds until the next wake-up, or a negative number when none is due.
-    double nextDelay() const;
+    void advanceClock(platform::Seconds by);
+    // The time until the next wake-up, or a negative one when none is due.
+    platform::Seconds nextDelay() const;
     int pendingWakeUps() const { return int(queue_.size()); }
 
 private:
-    static qint64 toNanos(double seconds);
+    static qint64 toNanos(platform::Seconds time);
 
     qint64 nowNs_;
     qint64 startNs_;

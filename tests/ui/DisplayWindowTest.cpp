@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // The real window on the offscreen platform, in display mode.
@@ -32,7 +34,7 @@ struct DisplayWindow {
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
-            screen.platform.clock().advanceBy(0.01);
+            screen.platform.clock().advanceBy(10ms);
     }
     MainScreenHarness screen;
     platform::DesktopAlertPresenter alerts;

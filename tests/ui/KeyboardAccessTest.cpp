@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // Interface objects for Qt Quick exist only while assistive technology is
@@ -317,7 +319,7 @@ TEST(KeyboardAccess, ArrowsMoveASliderAndTheLineFollows)
     k.key(Qt::Key_Right);
     const float step = (speed->maximumValue() - speed->minimumValue()) / 40;
     EXPECT_NEAR(speed->value(), before + 2 * step, 1e-4);
-    EXPECT_NEAR(k.vc->speed, speed->value(), 1e-4);
+    EXPECT_NEAR(k.vc->line(lumino::Line::One).speed(), speed->value(), 1e-4);
     k.key(Qt::Key_Left);
     EXPECT_NEAR(speed->value(), before + step, 1e-4);
     EXPECT_NEAR(k.screen.platform.reopenSettings()->floatForKey(QStringLiteral("textSpeed")), before + step, 1e-4);
@@ -363,7 +365,7 @@ TEST(KeyboardAccess, AnEmojiPaletteAddsTheEmojiUnderTheCursor)
     ASSERT_EQ(k.vc->TBDisplayed->text(), u"Hi");
     // The palettes fade in with the editing layout.
     for (int i = 0; i < 50; ++i)
-        k.screen.platform.clock().advanceBy(0.01);
+        k.screen.platform.clock().advanceBy(10ms);
     ASSERT_TRUE(k.tabTo(QStringLiteral("emotwo")));
     k.key(Qt::Key_Right);
     k.key(Qt::Key_Right);

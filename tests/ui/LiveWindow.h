@@ -63,7 +63,7 @@ struct LiveWindow {
     void ticks(int n)
     {
         for (int k = 0; k < n; ++k)
-            screen.platform.clock().advanceBy(0.01);
+            screen.platform.clock().advanceBy(std::chrono::milliseconds(10));
     }
 
     MainScreenHarness screen;

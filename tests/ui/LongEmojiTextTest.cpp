@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 struct Window {
@@ -144,7 +146,7 @@ TEST(LongEmojiText, AListRowShowsOnlyTheStartOfAHugeMessage)
     QQuickItem* table = w.item(QStringLiteral("tableView"));
     ASSERT_NE(table, nullptr);
     platform::TextWindow* part = nullptr;
-    ASSERT_EQ(w.vc->doclist.size(), 1);
+    ASSERT_EQ(w.vc->library().doclist().size(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         part = qobject_cast<platform::TextWindow*>(findItem(table, [&](QQuickItem* i) {
             auto* t = qobject_cast<platform::TextWindow*>(i);
@@ -187,7 +189,7 @@ TEST(LongEmojiText, TheDisplayDrawsThousandsOfEmojiATileAtATime)
     // Past the start pause, until the text covers the screen.
     platform::Label* label = w.vc->scrollingLabel;
     for (int i = 0; i < 3000 && label->x() > 0; ++i)
-        w.screen.platform.clock().advanceBy(0.01);
+        w.screen.platform.clock().advanceBy(10ms);
     ASSERT_LE(label->x(), 0);
     // The sign fades in over half a second.
     QQuickItem* sign = w.item(QStringLiteral("touchButton"));

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 Q_IMPORT_QML_PLUGIN(LuminoPlugin)
 
 namespace {
@@ -259,7 +261,7 @@ TEST_F(ModalKeys, TheComposerSendsOnEnterInAFieldAndCancelsOnEscape)
         controller->showActionSheet();
         settle();
         click(visible("sheetButton0"));
-        tp.clock().advanceBy(0.01);
+        tp.clock().advanceBy(10ms);
         settle();
         return visible("mailComposer");
     };
@@ -312,7 +314,7 @@ TEST_F(ModalKeys, TheSheetsNameTheirEntriesAndButtonsForScreenReaders)
     controller->showActionSheet();
     settle();
     click(visible("sheetButton0"));
-    tp.clock().advanceBy(0.01);
+    tp.clock().advanceBy(10ms);
     settle();
     ASSERT_NE(visible("mailComposer"), nullptr);
     auto found = names();

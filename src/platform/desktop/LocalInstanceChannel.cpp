@@ -143,7 +143,7 @@ void LocalInstanceChannel::armIdleTimer(QLocalSocket* socket)
     if (it == connections_.end())
         return;
     invalidateAndClear(it->second->idle);
-    it->second->idle = Timer::scheduledTimer(runLoop_, kIdleSeconds, Repeats::No,
+    it->second->idle = Timer::scheduledTimer(runLoop_, kIdle, Repeats::No,
                                              [this, socket](Timer&) { idle(socket); });
 }
 
@@ -169,7 +169,7 @@ void LocalInstanceChannel::idle(QLocalSocket* socket)
         return;
     }
     drop(socket, QStringLiteral("instance channel: closed a connection that sent nothing for %1 s")
-                     .arg(kIdleSeconds));
+                     .arg(kIdle.count()));
 }
 
 void LocalInstanceChannel::forget(QLocalSocket* socket)

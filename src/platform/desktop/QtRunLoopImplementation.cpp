@@ -25,9 +25,9 @@ double QtRunLoopImplementation::elapsed() const
     return double(steady_.nsecsElapsed()) / 1e9;
 }
 
-quint64 QtRunLoopImplementation::schedule(double delaySeconds, std::function<void()> fire)
+quint64 QtRunLoopImplementation::schedule(Seconds delay, std::function<void()> fire)
 {
-    const int ms = int(std::lround(delaySeconds * 1000.0));
+    const int ms = int(std::lround(delay.count() * 1000.0));
     const int id = startTimer(ms, Qt::PreciseTimer);
     wakeUps_.insert(id, std::move(fire));
     return quint64(id);

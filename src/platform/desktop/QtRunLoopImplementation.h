@@ -16,7 +16,7 @@ public:
 
     double now() const override;
     double elapsed() const override;
-    quint64 schedule(double delaySeconds, std::function<void()> fire) override;
+    quint64 schedule(Seconds delay, std::function<void()> fire) override;
     void cancel(quint64 id) override;
 
 protected:

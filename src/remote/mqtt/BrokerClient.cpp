@@ -156,7 +156,7 @@ void BrokerClient::stateChanged()
 {
     if (stateTimer_ && stateTimer_->isValid())
         return;
-    stateTimer_ = platform::Timer::scheduledTimer(runLoop_, kStateDelaySeconds, platform::Repeats::No,
+    stateTimer_ = platform::Timer::scheduledTimer(runLoop_, kStateDelay, platform::Repeats::No,
                                                   [this](platform::Timer&) { publishState(); });
 }
 

@@ -20,6 +20,7 @@
 #include "remote/mqtt/RecentRequests.h"
 
 #include "platform/MessageBrokerLink.h"
+#include "platform/RunLoop.h"
 
 #include <QList>
 
@@ -36,7 +37,7 @@ namespace lumino::mqtt {
 class BrokerClient {
 public:
     // How long changes gather before one state message goes out.
-    static constexpr double kStateDelaySeconds = 0.05;
+    static constexpr platform::Seconds kStateDelay{0.05};
 
     BrokerClient(platform::MessageBrokerLink& link, SignGestures& gestures, SignState& state,
                  platform::RunLoop& runLoop, platform::Log& log, BrokerSettings settings);

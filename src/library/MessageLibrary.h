@@ -1,0 +1,105 @@
+#pragma once
+// The message library as the main screen shows it: the list of saved file
+// names (`doclist`), the saved texts it remembers between saves, saving a
+// confirmed text, and the table's rows (the controller's table callbacks
+// forward here). Row r shows doclist[n - 1 - r], so the last name of the
+// listing is the top row; drawing, choosing and deleting use that mapping.
+//
+//   MessageLibrary& library = vc.library();
+//   library.saveConfirmedText(text);   // an alert tells when it cannot be saved
+//   library.updateDataInTable();       // lists the folder, reloads the table
+//   library.doclist().size();          // the number of saved messages
+
+#include "MessageStore.h"
+
+#include "platform/controls/TableView.h"
+
+#include <QColor>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace platform {
+class AlertPresenter;
+class FileManager;
+class Log;
+class RunLoop;
+class TextField;
+class View;
+} // namespace platform
+
+namespace lumino {
+
+class MessageLibrary {
+public:
+    struct Services {
+        platform::FileManager& files;
+        platform::Log& log;
+        platform::RunLoop& runLoop;
+        platform::AlertPresenter& alerts;
+    };
+    // The controller's outlets, as the interface description fills them.
+    struct Outlets {
+        platform::TableView* const& tableView;
+        platform::TextField* const& TBDisplayed;
+        platform::View* const& view;
+    };
+    struct Hooks {
+        // A saved message was chosen: it is in the text field now.
+        std::function<void()> messageChosen;
+    };
+    // `firstRun` is set while the first run writes the sample messages.
+    MessageLibrary(Services services, Outlets outlets, const bool& firstRun, Hooks hooks);
+
+    const QStringList& doclist() const { return doclist_; }
+
+    // --- Saving (MessageLibrary.cpp) ------------------------------------------
+    // The store over the documents folder.
+    MessageStore messageStore();
+    void updateDataInTable();
+    QString currentDateandTime();
+    // Saves as the store does (MessageStore::save); false when nothing could
+    // be written, with `error`, when given, saying why.
+    bool addStringToFileList(const QString& text, QString* error = nullptr);
+    // Saves a text the user confirmed (Done, the add button). When it cannot
+    // be saved, unsavedReason() says why and the one who confirmed it is told:
+    // the person at the window by an alert, or, with SaveFailureReport::Caller,
+    // the code that confirmed it on someone's behalf, which reads the reason.
+    void saveConfirmedText(const QString& text);
+    enum class SaveFailureReport { Alert, Caller };
+    void setSaveFailureReport(SaveFailureReport report) { saveFailureReport_ = report; }
+    SaveFailureReport saveFailureReport() const { return saveFailureReport_; }
+    const QString& unsavedReason() const { return unsavedReason_; }
+    // The reason, which is then cleared.
+    QString takeUnsavedReason() { return std::exchange(unsavedReason_, QString()); }
+    // The add button: saves the field's text, if any, and ends the editing.
+    void addButtonPressed();
+    // The log line "the fileList is N" for the current list.
+    void logFileListCount();
+
+    // --- The table (MessageListTable.cpp) -------------------------------------
+    // The `doclist` index that table row `row` shows, or -1 when there is none.
+    int docIndexForRow(int row) const;
+    int numberOfRows() const { return int(doclist_.size()); }
+    platform::TableViewCell* cellForRow(platform::IndexPath indexPath);
+    // Deletes the row's file and the row.
+    void deleteRow(platform::TableView* table, platform::IndexPath indexPath);
+    // Puts the row's text into the field and tells messageChosen.
+    void chooseRow(platform::IndexPath indexPath);
+    void selectCellSelectedPath(platform::TableViewCell* cell, bool selected, platform::IndexPath path);
+    static void setCellBackColorColor(platform::TableViewCell* cell, const QColor& color);
+
+private:
+    Services services_;
+    Outlets outlets_;
+    const bool& firstRun_;
+    Hooks hooks_;
+    QStringList doclist_;
+    std::shared_ptr<MessageTextCache> messageTexts_;
+    SaveFailureReport saveFailureReport_ = SaveFailureReport::Alert;
+    QString unsavedReason_;
+};
+
+} // namespace lumino

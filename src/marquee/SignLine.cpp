@@ -1,0 +1,111 @@
+#include "SignLine.h"
+
+#include "platform/SettingsStore.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/Slider.h"
+#include "settings/SettingsKeys.h"
+
+#include <cmath>
+
+namespace lumino {
+
+const SignLineConfig& signLineConfig(Line line)
+{
+    static const SignLineConfig one{Line::One, keys::TBDisplayed, keys::sliderColorText, keys::textSpeed,
+                                    40, 80, false};
+    static const SignLineConfig two{Line::Two, keys::TBDisplayed2, keys::sliderColorText2, keys::textSpeed2,
+                                    35, 65, true};
+    return line == Line::One ? one : two;
+}
+
+SignLine::SignLine(const SignLineConfig& config, SignLineServices services, SignLineOutlets outlets,
+                   const bool& movingRight, SignLineHooks hooks)
+    : config_(config), services_(services), outlets_(outlets), movingRight_(movingRight), hooks_(std::move(hooks))
+{
+}
+
+SignLine::~SignLine()
+{
+    for (auto* t : {&subscrollingTimer_, &scrollingTimer_, &scrollingt_})
+        platform::invalidateAndClear(*t);
+}
+
+QColor SignLine::colorForSliderValue(float value)
+{
+    double hue = double(value) / 359.0;
+    // A hue of 1 is the same red as 0.
+    if (hue >= 1.0)
+        hue -= std::floor(hue);
+    if (hue < 0.0)
+        hue = 0.0;
+    return QColor::fromHsvF(float(hue), 1.0f, 1.0f, 1.0f);
+}
+
+void SignLine::applyColor()
+{
+    const QColor color = colorForSliderValue(outlets_.color->value());
+    outlets_.preview->setTextColor(color);
+    outlets_.color->setThumbTintColor(color);
+}
+
+void SignLine::applySpeed()
+{
+    speed_ = outlets_.speed->value();
+    services_.settings.setFloat(config_.speedKey, outlets_.speed->value());
+    services_.settings.synchronize();
+}
+
+void SignLine::storeColor()
+{
+    services_.settings.setFloat(config_.colorKey, outlets_.color->value());
+}
+
+void SignLine::setSelected(bool selected)
+{
+    outlets_.color->setHidden(!selected);
+    outlets_.speed->setHidden(!selected);
+}
+
+void SignLine::restore()
+{
+    const platform::SettingsStore& defaults = services_.settings;
+    outlets_.color->setValue(defaults.floatForKey(config_.colorKey));
+    outlets_.speed->setValue(defaults.floatForKey(config_.speedKey));
+    // A stored string goes into the label; an absent (or non-string) value
+    // leaves the label without text.
+    const QVariant text = defaults.objectForKey(config_.textKey);
+    if (text.typeId() == QMetaType::QString)
+        outlets_.preview->setText(text.toString());
+}
+
+void SignLine::setUpLabels()
+{
+    platform::Label* display = outlets_.display;
+    display->setBackgroundColor(Qt::transparent);
+    display->layer()->setMasksToBounds(false);
+    display->setNumberOfLines(1);
+    display->setLineBreakMode(0);
+    display->sizeToFit();
+
+    platform::Label* preview = outlets_.preview;
+    preview->setBackgroundColor(Qt::transparent);
+    preview->setNumberOfLines(1);
+    preview->setLineBreakMode(0);
+    preview->setFont(QStringLiteral("Verdana"), config_.previewFontSize);
+    preview->sizeToFit();
+}
+
+void SignLine::showText(const QString& text, FirstStep first)
+{
+    stopPreview();
+    outlets_.preview->setText(text);
+    outlets_.preview->sizeToFit();
+    placePreviewAtStart();
+    startPreview();
+    if (first == FirstStep::AtOnce)
+        previewTick();
+    services_.settings.setString(config_.textKey, outlets_.preview->text());
+    services_.settings.synchronize();
+}
+
+} // namespace lumino
