@@ -39,9 +39,11 @@ QList<mqtt::BrokerMessage> BrokerConnection::discoveryMessages(const mqtt::Broke
 
 std::optional<QString> BrokerConnection::readPasswordFile(const QString& path, QString* error)
 {
+    // The mode is taken from the file that was opened, so it is the one read.
+    QFile file(path);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        *error = QStringLiteral("the password file %1 cannot be read: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &st) != 0) {
+        *error = QStringLiteral("the password file %1 cannot be read: %2").arg(path, file.errorString());
         return std::nullopt;
     }
     if (st.st_mode & 077) {
@@ -49,11 +51,6 @@ std::optional<QString> BrokerConnection::readPasswordFile(const QString& path, Q
                                 "chmod 600 %1")
                      .arg(path)
                      .arg(QString::number(st.st_mode & 0777, 8));
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("the password file %1 cannot be read: %2").arg(path, file.errorString());
         return std::nullopt;
     }
     QByteArray line = file.readLine(4096);
