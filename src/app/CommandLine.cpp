@@ -42,6 +42,32 @@ bool takeNumber(const QString& name, const QString& value, double* number, QStri
     return true;
 }
 
+// The slider options, each number brought into its control's range.
+bool takeSliderOption(const QStringList& args, int& i, MessageRequest* message, QString* error)
+{
+    struct SliderOption {
+        QString name;
+        std::optional<float> MessageRequest::*field;
+        float (*clamp)(double);
+    };
+    static const SliderOption options[] = {
+        {QStringLiteral("--speed"), &MessageRequest::speed, &MessageRequest::clampSpeed},
+        {QStringLiteral("--speed2"), &MessageRequest::speed2, &MessageRequest::clampSpeed},
+        {QStringLiteral("--hue"), &MessageRequest::hue, &MessageRequest::clampHue},
+        {QStringLiteral("--hue2"), &MessageRequest::hue2, &MessageRequest::clampHue},
+    };
+    for (const SliderOption& o : options) {
+        QString value;
+        if (!takeValue(args, i, o.name, &value, error))
+            continue;
+        double n = 0;
+        if (takeNumber(o.name, value, &n, error))
+            message->*o.field = o.clamp(n);
+        return true;
+    }
+    return false;
+}
+
 // The text of a line: "-" asks for standard input, anything else is the text.
 void takeText(const QString& name, const QString& value, std::optional<QString>* text, bool* fromInput,
               QString* error)
@@ -144,22 +170,7 @@ CommandLine CommandLine::parse(const QStringList& arguments)
                 cl.message.grid = MessageRequest::clampGrid(segment);
             else
                 cl.error = QStringLiteral("--grid must be 0 (no grid), 1 (round) or 2 (square), not \"%1\"").arg(value);
-        } else if (takeValue(arguments, i, QStringLiteral("--speed"), &value, &cl.error)) {
-            double n = 0;
-            if (takeNumber(QStringLiteral("--speed"), value, &n, &cl.error))
-                cl.message.speed = MessageRequest::clampSpeed(n);
-        } else if (takeValue(arguments, i, QStringLiteral("--speed2"), &value, &cl.error)) {
-            double n = 0;
-            if (takeNumber(QStringLiteral("--speed2"), value, &n, &cl.error))
-                cl.message.speed2 = MessageRequest::clampSpeed(n);
-        } else if (takeValue(arguments, i, QStringLiteral("--hue"), &value, &cl.error)) {
-            double n = 0;
-            if (takeNumber(QStringLiteral("--hue"), value, &n, &cl.error))
-                cl.message.hue = MessageRequest::clampHue(n);
-        } else if (takeValue(arguments, i, QStringLiteral("--hue2"), &value, &cl.error)) {
-            double n = 0;
-            if (takeNumber(QStringLiteral("--hue2"), value, &n, &cl.error))
-                cl.message.hue2 = MessageRequest::clampHue(n);
+        } else if (takeSliderOption(arguments, i, &cl.message, &cl.error)) {
         } else if (takeValue(arguments, i, QStringLiteral("--mqtt"), &value, &cl.error)) {
             cl.broker.broker = value;
         } else if (takeValue(arguments, i, QStringLiteral("--mqtt-topic"), &value, &cl.error)) {

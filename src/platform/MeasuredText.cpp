@@ -30,17 +30,9 @@ void layOutPiece(QTextLayout& layout, const QString& text, const QString& family
         f.setFontFamilies({kColourEmojiFamily});
         layout.setFormats({{0, int(text.size()), f}});
     }
-    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-    option.setWrapMode(QTextOption::NoWrap);
     // Spaces inside the full line count; only those at its very end do not.
-    if (trailing == TrailingSpaces::Counted)
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setLineWidth(1e7);
-    layout.endLayout();
+    layOutUnwrapped(layout, trailing == TrailingSpaces::Counted ? QTextOption::IncludeTrailingSpaces
+                                                                : QTextOption::Flags());
 }
 
 struct ClusterMetrics {

@@ -61,8 +61,14 @@ void layOutOneLine(QTextLayout& layout, const QString& text, const QString& fami
         formats.append({start, length, f});
     }
     layout.setFormats(formats);
+    layOutUnwrapped(layout);
+}
+
+void layOutUnwrapped(QTextLayout& layout, QTextOption::Flags flags)
+{
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(flags);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();

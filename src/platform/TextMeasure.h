@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QSizeF>
 #include <QString>
+#include <QTextOption>
 
 class QTextLayout;
 
@@ -24,6 +25,10 @@ QFont makeFont(const QString& family, double size);
 // Lays `text` out as one unwrapped line in the label font, emoji runs in
 // the colour emoji font; the layout holds that one line (none when empty).
 void layOutOneLine(QTextLayout& layout, const QString& text, const QString& family, double size);
+
+// Lays out the text, font and formats `layout` already holds as one
+// unwrapped line, left-aligned, with `flags` added to its text option.
+void layOutUnwrapped(QTextLayout& layout, QTextOption::Flags flags = {});
 
 // The natural single-line size of `text` in that font, emoji runs in the
 // colour emoji font, as layOutOneLine gives it (measured by MeasuredText,
