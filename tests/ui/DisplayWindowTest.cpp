@@ -144,7 +144,8 @@ TEST(DisplayWindow, LabelsDrawInTheirFontFrameAndGlowForShortAndLongTexts)
         const QImage image = [&] {
             for (const Line& l : lines) {
                 auto* glow = qobject_cast<platform::GlowText*>(w.item(l.display->objectName() + QStringLiteral("Glow")));
-                EXPECT_TRUE(glow && QTest::qWaitFor([&] { return glow->tilesKept() > 0; }, 5000));
+                // Every tile of the current plan: the fade's end redraws them opaque.
+                EXPECT_TRUE(glow && QTest::qWaitFor([&] { return glow->tilesKept() > 0 && glow->tilesCurrent(); }, 5000));
             }
             return window->grabWindow(); // draws a frame of the scene as it is now
         }();
@@ -277,13 +278,18 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
             return window->grabWindow();
         };
         const QImage shown = drawn(c.opaque);
-        for (platform::GlowText* g : glows)
+        for (platform::GlowText* g : glows) {
             EXPECT_EQ(g->backdrop(), QColor(Qt::black));
+            // Opaque under a grid, the band is drawn in one pass with the grid over it.
+            EXPECT_EQ(g->composesGrid(), c.opaque && c.grid != 0) << g->objectName().toStdString();
+        }
 
         // The same scene with tiles that keep their alpha everywhere.
         for (platform::GlowText* g : glows)
             g->setBackdrop(Qt::transparent);
         const QImage blended = drawn(false);
+        for (platform::GlowText* g : glows)
+            EXPECT_FALSE(g->composesGrid()) << "tiles with alpha are drawn by the renderer";
         ASSERT_EQ(shown.size(), blended.size());
         const auto [most, pixels] = difference(shown, blended);
         EXPECT_LE(most, 1) << pixels << " pixels differ";

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 GridImage::GridImage(QQuickItem* parent) : QQuickItem(parent)
@@ -48,6 +51,22 @@ void GridImage::rebuild()
     update();
 }
 
+void GridImage::leaveOut(const QObject* by, int top, int bottom)
+{
+    const auto it = leftOut_.constFind(by);
+    if (bottom <= top) {
+        if (it == leftOut_.cend())
+            return;
+        leftOut_.erase(it);
+    } else {
+        if (it != leftOut_.cend() && *it == std::pair(top, bottom))
+            return;
+        leftOut_.insert(by, {top, bottom});
+    }
+    dirty_ = true;
+    update();
+}
+
 QSGNode* GridImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
     auto* node = static_cast<StripedImageNode*>(old);
@@ -61,8 +80,21 @@ QSGNode* GridImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     if (dirty_) {
         dirty_ = false;
-        node->setImage(window(), image_, QRectF(QPointF(0, 0), image_.size()), mapToScene(QPointF(0, 0)).y(),
-                       QSGTexture::Nearest);
+        // The image's rows less those left out (in the image's rows: the item is not scaled).
+        const double originY = mapToScene(QPointF(0, 0)).y();
+        QList<std::pair<int, int>> out = leftOut_.values();
+        std::sort(out.begin(), out.end());
+        StripedImageNode::RowRanges rows;
+        int from = 0;
+        for (const auto& [top, bottom] : out) {
+            const int first = int(std::floor(top - originY)), end = int(std::ceil(bottom - originY));
+            if (first > from)
+                rows.append({from, first});
+            from = std::max(from, end);
+        }
+        if (from < image_.height())
+            rows.append({from, image_.height()});
+        node->setImage(window(), image_, QRectF(QPointF(0, 0), image_.size()), originY, QSGTexture::Nearest, rows);
     }
     return node;
 }

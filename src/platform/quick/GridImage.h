@@ -4,9 +4,15 @@
 // instead of thousands of repeated tiles.
 //
 //   GridImage { source: "qrc:/lumino/resources/net.png"; anchors.fill: parent }
+//
+// A glow below it that draws the grid into its own band (GlowText) asks it
+// to leave that band's rows out, so the grid is not drawn twice there.
 
+#include <QHash>
 #include <QImage>
 #include <QQuickItem>
+
+#include <utility>
 
 namespace platform {
 
@@ -22,6 +28,13 @@ public:
     QString source() const { return source_; }
     void setSource(const QString& s);
     QSize imageSize() const { return image_.size(); }
+    // The small picture the grid repeats from its top-left corner.
+    QImage tile() const { return tile_; }
+    // Scene rows [top, bottom) that `by` draws the grid into itself; an
+    // empty range gives them back.
+    void leaveOut(const QObject* by, int top, int bottom);
+    // The scene rows left out now, for tests.
+    QList<std::pair<int, int>> rowsLeftOut() const { return leftOut_.values(); }
 
 signals:
     void sourceChanged();
@@ -37,6 +50,7 @@ private:
     QString source_;
     QImage tile_;
     QImage image_;
+    QHash<const QObject*, std::pair<int, int>> leftOut_;
     bool dirty_ = false;
 };
 
