@@ -52,6 +52,8 @@ TEST(BandComposer, DrawsWhatTheRendererDrawsForTilesUnderABlackGrid)
         {"square grid, part of the target", ":/lumino/resources/net.png", {256, 120}, {0, 0}, {13, 7, 199, 101}, {0, 0}, Qt::black, true},
         {"grid off the origin, target in the scene", ":/lumino/resources/roundnet.png", {250, 80}, {40, -30}, {40, -30, 250, 80}, {-3, 5}, Qt::black, true},
         {"without spans", ":/lumino/resources/roundnet.png", {301, 90}, {0, 0}, {1, 1, 299, 88}, {2, 1}, Qt::black, false},
+        {"a grid three pixels wide", ":/lumino/resources/mininet.png", {203, 64}, {0, 0}, {0, 0, 203, 64}, {1, 0}, Qt::black, true},
+        {"a grid four pixels wide", ":/lumino/resources/miniroundnet.png", {203, 64}, {5, 2}, {5, 2, 203, 64}, {0, 0}, Qt::black, true},
         {"a coloured backdrop", ":/lumino/resources/roundnet.png", {129, 70}, {0, 0}, {0, 0, 129, 70}, {0, 0}, QColor(20, 40, 90), true},
     };
     for (const Case& c : cases) {

@@ -54,9 +54,10 @@ void multiplySse2(const quint32* src, const quint32* mask, quint32* dst, int n)
 
 // The same eight pixels at a time, where the processor has AVX2 (the
 // unpacks and the pack work within each 128-bit half, so they pair up).
-// The band is written past the caches: it is not read again in this frame,
-// and a plain store would first fetch every line it overwrites.
-__attribute__((target("avx2"))) void multiplyAvx2(const quint32* src, const quint32* mask, quint32* dst, int n)
+// A grid eight pixels wide has the same factors for every eight pixels, so
+// they are loaded once.
+__attribute__((target("avx2"))) void multiplyAvx2(const quint32* src, const quint32* mask, quint32* dst, int n,
+                                                  bool period8)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i half = _mm256_set1_epi16(0x80);
@@ -66,40 +67,27 @@ __attribute__((target("avx2"))) void multiplyAvx2(const quint32* src, const quin
         t = _mm256_add_epi16(t, _mm256_srli_epi16(t, 8));
         return _mm256_srli_epi16(_mm256_add_epi16(t, half), 8);
     };
+    const auto eight = [&](int i, __m256i mlo, __m256i mhi) __attribute__((target("avx2"))) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i lo = scale(_mm256_unpacklo_epi8(s, zero), mlo);
+        const __m256i hi = scale(_mm256_unpackhi_epi8(s, zero), mhi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    };
     int i = 0;
-    const int head = int((32 - (reinterpret_cast<quintptr>(dst) & 31)) & 31) / 4;
-    if ((reinterpret_cast<quintptr>(dst) & 3) == 0 && head < n) {
-        multiplyScalar(src, mask, dst, head);
-        i = head;
+    if (period8 && n >= 8) {
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask));
+        const __m256i mlo = _mm256_unpacklo_epi8(m, zero), mhi = _mm256_unpackhi_epi8(m, zero);
+        for (; i + 8 <= n; i += 8)
+            eight(i, mlo, mhi);
+    } else {
         for (; i + 8 <= n; i += 8) {
-            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
             const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i));
-            const __m256i lo = scale(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(m, zero));
-            const __m256i hi = scale(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(m, zero));
-            _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i),
-                                _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+            eight(i, _mm256_unpacklo_epi8(m, zero), _mm256_unpackhi_epi8(m, zero));
         }
     }
     multiplySse2(src + i, mask + i, dst + i, n - i);
 }
 #endif
-
-void fillBlack(quint32* dst, int n)
-{
-#if defined(__SSE2__)
-    int i = 0;
-    if ((reinterpret_cast<quintptr>(dst) & 3) == 0) {
-        const int head = std::min(n, int((16 - (reinterpret_cast<quintptr>(dst) & 15)) & 15) / 4);
-        std::fill(dst, dst + head, 0xff000000u);
-        const __m128i black = _mm_set1_epi32(int(0xff000000u));
-        for (i = head; i + 4 <= n; i += 4)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), black);
-    }
-    std::fill(dst + i, dst + n, 0xff000000u);
-#else
-    std::fill(dst, dst + n, 0xff000000u);
-#endif
-}
 
 // The backdrop where no tile (or no ink) is, under the grid.
 void multiplyConstant(quint32 s, const quint32* mask, quint32* dst, int n)
@@ -107,7 +95,7 @@ void multiplyConstant(quint32 s, const quint32* mask, quint32* dst, int n)
     if (n <= 0)
         return;
     if ((s & 0xffffffu) == 0) { // black stays black under a black grid
-        fillBlack(dst, n);
+        std::fill(dst, dst + n, 0xff000000u);
         return;
     }
     for (int i = 0; i < n; ++i)
@@ -116,15 +104,16 @@ void multiplyConstant(quint32 s, const quint32* mask, quint32* dst, int n)
 
 } // namespace
 
-void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n)
+void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8)
 {
 #if defined(__SSE2__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2)
-        multiplyAvx2(src, mask, dst, n);
+        multiplyAvx2(src, mask, dst, n, period8);
     else
         multiplySse2(src, mask, dst, n);
 #else
+    Q_UNUSED(period8);
     multiplyScalar(src, mask, dst, n);
 #endif
 }
@@ -229,15 +218,13 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
             }
             multiplyConstant(back, m + (from - r.left()), dst + (from - r.left()), inkFrom - from);
             const auto* src = reinterpret_cast<const quint32*>(t->image.constScanLine(row)) + (inkFrom - t->at.x());
-            multiplyRow(src, m + (inkFrom - r.left()), dst + (inkFrom - r.left()), inkTo - inkFrom);
+            multiplyRow(src, m + (inkFrom - r.left()), dst + (inkFrom - r.left()), inkTo - inkFrom,
+                        mask.repeatsEvery8());
             multiplyConstant(back, m + (inkTo - r.left()), dst + (inkTo - r.left()), to - inkTo);
             x = to;
         }
         multiplyConstant(back, m + (x - r.left()), dst + (x - r.left()), right - x);
     }
-#if defined(__SSE2__)
-    _mm_sfence(); // the streamed stores land before the picture is shown
-#endif
 }
 
 } // namespace platform

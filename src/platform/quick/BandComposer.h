@@ -34,6 +34,8 @@ public:
     // The factors of scene row `y` from scene x `x0` on, `n` of them, each
     // in all four bytes of its word.
     const quint32* row(int y, int x0, int n) const;
+    // Whether every eight factors along a row repeat (a picture 1, 2, 4 or 8 wide).
+    bool repeatsEvery8() const { return width_ > 0 && 8 % width_ == 0; }
 
 private:
     int width_ = 0, height_ = 0; // of the repeated picture
@@ -63,7 +65,8 @@ struct BandTile {
 void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList<BandTile>& tiles,
                  const GridMask& mask, const QColor& backdrop);
 
-// One row: dst[i] = src[i] scaled by the factor in mask[i], opaque.
-void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n);
+// One row: dst[i] = src[i] scaled by the factor in mask[i], opaque;
+// `period8`: mask[i + 8] == mask[i] throughout.
+void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8 = false);
 
 } // namespace platform
