@@ -2,6 +2,7 @@
 #include "support/TestPlatform.h"
 
 #include "GlowText.h"
+#include "GridImage.h"
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "app/MainWindow.h"
@@ -308,5 +309,41 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
             for (platform::GlowText* g : glows)
                 EXPECT_TRUE(g->drawsOpaque());
         }
+    }
+}
+
+// The sign has a round and a square grid, one shown: only the shown one
+// makes its screen-sized picture (the other would hold megabytes for
+// nothing).
+TEST(DisplayWindow, OnlyTheShownGridMakesItsScreenSizedPicture)
+{
+    for (const int grid : {1, 2}) {
+        SCOPED_TRACE(grid);
+        DisplayWindow w;
+        ASSERT_TRUE(w.loaded);
+        QQuickWindow* window = w.window.window();
+        const QSize size(1024, 768);
+        window->resize(size);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        w.screen.platform.fullScreen.fullBounds = QSizeF(size);
+        w.vc->matrix->setSelectedSegmentIndex(grid);
+        w.vc->subScrollingLabel->setText(QStringLiteral("Hello"));
+        w.vc->subScrollingLabel->sizeToFit();
+        w.vc->displayButton(nullptr);
+        const auto gridIn = [&](const char* name) {
+            return qobject_cast<platform::GridImage*>(findItem(
+                w.item(QString::fromLatin1(name)), [](QQuickItem* i) { return qobject_cast<platform::GridImage*>(i); }));
+        };
+        platform::GridImage* round = gridIn("roundnet");
+        platform::GridImage* square = gridIn("net");
+        ASSERT_NE(round, nullptr);
+        ASSERT_NE(square, nullptr);
+        platform::GridImage* shown = grid == 1 ? round : square;
+        platform::GridImage* hidden = grid == 1 ? square : round;
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_EQ(shown->imageSize(), size);
+        EXPECT_TRUE(hidden->imageSize().isEmpty()) << "a hidden grid keeps no picture";
     }
 }

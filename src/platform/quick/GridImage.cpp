@@ -35,19 +35,32 @@ void GridImage::geometryChange(const QRectF& newGeometry, const QRectF& oldGeome
         rebuild();
 }
 
+void GridImage::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && isVisible() && stale_)
+        rebuild();
+}
+
 void GridImage::rebuild()
 {
+    // A hidden grid (the display has two, one shown) keeps no screen-sized image.
+    stale_ = !isVisible();
     const QSize size = boundingRect().size().toSize();
+    const QSize before = imageSize_;
     if (tile_.isNull() || size.isEmpty()) {
         image_ = QImage();
-    } else {
+        imageSize_ = QSize();
+    } else if (!stale_) {
         image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         image_.fill(Qt::transparent);
         QPainter p(&image_);
         p.drawTiledPixmap(QRect(QPoint(0, 0), size), QPixmap::fromImage(tile_));
+        imageSize_ = size;
     }
     dirty_ = true;
-    emit imageChanged();
+    if (imageSize_ != before || !stale_)
+        emit imageChanged();
     update();
 }
 
@@ -70,7 +83,7 @@ void GridImage::leaveOut(const QObject* by, int top, int bottom)
 QSGNode* GridImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
     auto* node = static_cast<StripedImageNode*>(old);
-    if (image_.isNull()) {
+    if (imageSize_.isEmpty() || (!node && image_.isNull())) {
         delete node;
         return nullptr;
     }
@@ -92,9 +105,11 @@ QSGNode* GridImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
                 rows.append({from, first});
             from = std::max(from, end);
         }
-        if (from < image_.height())
-            rows.append({from, image_.height()});
-        node->setImage(window(), image_, QRectF(QPointF(0, 0), image_.size()), originY, QSGTexture::Nearest, rows);
+        if (from < imageSize_.height())
+            rows.append({from, imageSize_.height()});
+        // A null image: the one in the texture, cut again.
+        node->setImage(window(), image_, QRectF(QPointF(0, 0), imageSize_), originY, QSGTexture::Nearest, rows);
+        image_ = QImage(); // the texture holds it now
     }
     return node;
 }

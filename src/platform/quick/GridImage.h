@@ -1,7 +1,8 @@
 #pragma once
 // An LED grid overlay drawn as one image of the item's size, made once per
 // size by tiling the small grid picture, so the screen draws one texture
-// instead of thousands of repeated tiles.
+// instead of thousands of repeated tiles. The image is made only while the
+// grid is shown and is let go once its texture holds it.
 //
 //   GridImage { source: "qrc:/lumino/resources/net.png"; anchors.fill: parent }
 //
@@ -27,7 +28,7 @@ public:
 
     QString source() const { return source_; }
     void setSource(const QString& s);
-    QSize imageSize() const { return image_.size(); }
+    QSize imageSize() const { return imageSize_; }
     // The small picture the grid repeats from its top-left corner.
     QImage tile() const { return tile_; }
     // Scene rows [top, bottom) that `by` draws the grid into itself; an
@@ -43,13 +44,16 @@ signals:
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void rebuild();
 
     QString source_;
     QImage tile_;
-    QImage image_;
+    QImage image_;       // until the texture has it
+    QSize imageSize_;    // of the image in the texture, or about to be
+    bool stale_ = true;  // the image is to be made again when shown
     QHash<const QObject*, std::pair<int, int>> leftOut_;
     bool dirty_ = false;
 };

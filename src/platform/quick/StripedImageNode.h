@@ -36,7 +36,7 @@ public:
     // Shows `image` (device pixels) in `rect` (the item's coordinates), in
     // place of what it showed; `originY` is the item's y in the scene.
     // `rows`: the [first, end) ranges of image rows to show. The same image
-    // again keeps its texture.
+    // again, or a null one, keeps the texture (and shows its image).
     using RowRanges = QList<std::pair<int, int>>;
     void setImage(QQuickWindow* window, const QImage& image, const QRectF& rect, qreal originY,
                   QSGTexture::Filtering filtering = QSGTexture::Linear,
@@ -47,6 +47,8 @@ private:
     void clear();
     std::unique_ptr<QSGTexture> texture_;
     qint64 imageKey_ = 0; // the cache key of the image in the texture
+    QSize imageSize_;     // and its size and pixel ratio
+    qreal imageDpr_ = 1;
 };
 
 } // namespace platform
