@@ -9,13 +9,13 @@
 
 namespace {
 
-QImage glowTile(int w, int h)
+QImage glowTile(int w, int h, int seed)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::black);
     for (int y = 0; y < h; ++y)
         for (int x = 30 + (y % 50); x < w - 30; ++x)
-            image.setPixel(x, y, qRgb((x + y) % 200 + 40, 0, 0));
+            image.setPixel(x, y, qRgb((x + y + seed) % 200 + 40, 0, 0));
     return image;
 }
 
@@ -25,14 +25,19 @@ void ComposeBand(benchmark::State& state)
     const platform::GridMask mask = platform::GridMask::of(QImage(QStringLiteral(":/lumino/resources/roundnet.png")), {0, 0});
     QImage screen(1920, 1080, QImage::Format_RGB32);
     screen.fill(Qt::black);
-    const QImage tile = glowTile(1024, 430);
-    const platform::InkSpans ink = platform::inkSpans(tile, Qt::black);
+    // Three tiles of their own, as on the screen: together more than a core's cache holds.
+    QList<QImage> images;
+    QList<platform::InkSpans> ink;
+    for (int i = 0; i < 3; ++i) {
+        images.append(glowTile(1024, 430, i));
+        ink.append(platform::inkSpans(images.last(), Qt::black));
+    }
     int shift = 0;
     for (auto _ : state) {
         shift = (shift + 5) % 1024;
         QList<platform::BandTile> tiles;
         for (int i = 0; i < 3; ++i)
-            tiles.append({tile, QPoint(i * 1024 - shift, 40), spans ? &ink : nullptr});
+            tiles.append({images[i], QPoint(i * 1024 - shift, 40), spans ? &ink[i] : nullptr});
         platform::composeBand(screen, {0, 0}, QRect(0, 40, 1920, 430), tiles, mask, Qt::black);
         benchmark::ClobberMemory();
     }
