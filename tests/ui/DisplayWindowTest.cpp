@@ -2,6 +2,7 @@
 #include "support/TestPlatform.h"
 
 #include "GlowText.h"
+#include "GridImage.h"
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "app/MainWindow.h"
@@ -146,7 +147,8 @@ TEST(DisplayWindow, LabelsDrawInTheirFontFrameAndGlowForShortAndLongTexts)
         const QImage image = [&] {
             for (const Line& l : lines) {
                 auto* glow = qobject_cast<platform::GlowText*>(w.item(l.display->objectName() + QStringLiteral("Glow")));
-                EXPECT_TRUE(glow && QTest::qWaitFor([&] { return glow->tilesKept() > 0; }, 5000));
+                // Every tile of the current plan: the fade's end redraws them opaque.
+                EXPECT_TRUE(glow && QTest::qWaitFor([&] { return glow->tilesKept() > 0 && glow->tilesCurrent(); }, 5000));
             }
             return window->grabWindow(); // draws a frame of the scene as it is now
         }();
@@ -279,13 +281,18 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
             return window->grabWindow();
         };
         const QImage shown = drawn(c.opaque);
-        for (platform::GlowText* g : glows)
+        for (platform::GlowText* g : glows) {
             EXPECT_EQ(g->backdrop(), QColor(Qt::black));
+            // Opaque under a grid, the band is drawn in one pass with the grid over it.
+            EXPECT_EQ(g->composesGrid(), c.opaque && c.grid != 0) << g->objectName().toStdString();
+        }
 
         // The same scene with tiles that keep their alpha everywhere.
         for (platform::GlowText* g : glows)
             g->setBackdrop(Qt::transparent);
         const QImage blended = drawn(false);
+        for (platform::GlowText* g : glows)
+            EXPECT_FALSE(g->composesGrid()) << "tiles with alpha are drawn by the renderer";
         ASSERT_EQ(shown.size(), blended.size());
         const auto [most, pixels] = difference(shown, blended);
         EXPECT_LE(most, 1) << pixels << " pixels differ";
@@ -304,5 +311,41 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
             for (platform::GlowText* g : glows)
                 EXPECT_TRUE(g->drawsOpaque());
         }
+    }
+}
+
+// The sign has a round and a square grid, one shown: only the shown one
+// makes its screen-sized picture (the other would hold megabytes for
+// nothing).
+TEST(DisplayWindow, OnlyTheShownGridMakesItsScreenSizedPicture)
+{
+    for (const int grid : {1, 2}) {
+        SCOPED_TRACE(grid);
+        DisplayWindow w;
+        ASSERT_TRUE(w.loaded);
+        QQuickWindow* window = w.window.window();
+        const QSize size(1024, 768);
+        window->resize(size);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        w.screen.platform.fullScreen.fullBounds = QSizeF(size);
+        w.vc->matrix->setSelectedSegmentIndex(grid);
+        w.vc->subScrollingLabel->setText(QStringLiteral("Hello"));
+        w.vc->subScrollingLabel->sizeToFit();
+        w.vc->displayButton(nullptr);
+        const auto gridIn = [&](const char* name) {
+            return qobject_cast<platform::GridImage*>(findItem(
+                w.item(QString::fromLatin1(name)), [](QQuickItem* i) { return qobject_cast<platform::GridImage*>(i); }));
+        };
+        platform::GridImage* round = gridIn("roundnet");
+        platform::GridImage* square = gridIn("net");
+        ASSERT_NE(round, nullptr);
+        ASSERT_NE(square, nullptr);
+        platform::GridImage* shown = grid == 1 ? round : square;
+        platform::GridImage* hidden = grid == 1 ? square : round;
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_EQ(shown->imageSize(), size);
+        EXPECT_TRUE(hidden->imageSize().isEmpty()) << "a hidden grid keeps no picture";
     }
 }

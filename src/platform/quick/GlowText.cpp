@@ -1,6 +1,9 @@
 #include "GlowText.h"
 
+#include "BandComposer.h"
+#include "ComposedBandNode.h"
 #include "FrameClock.h"
+#include "GridImage.h"
 #include "StripedImageNode.h"
 #include "platform/MeasuredText.h"
 #include "platform/TextMeasure.h"
@@ -10,12 +13,14 @@
 #include <QPainter>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSGTransformNode>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <mutex>
 
@@ -249,6 +254,8 @@ GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent)
 
 GlowText::~GlowText()
 {
+    if (composedWith_)
+        composedWith_->leaveOut(this, 0, 0);
     worker_.clear();
     worker_.waitForDone();
 }
@@ -364,6 +371,99 @@ void GlowText::updateDrawMode()
 {
     if (plan_ && plan_->opaque != canDrawOpaque())
         replan(true);
+    else
+        refreshComposition();
+}
+
+GridImage* GlowText::gridToCompose() const
+{
+    if (!plan_ || !plan_->opaque || plan_->dpr != 1 || !window() || !isVisible())
+        return nullptr;
+    const QSGRendererInterface* renderer = window()->rendererInterface();
+    if (!renderer || renderer->graphicsApi() != QSGRendererInterface::Software)
+        return nullptr;
+    const QPointF origin = mapToScene(QPointF(0, 0));
+    if (origin.y() != std::floor(origin.y()))
+        return nullptr; // tiles off whole pixels are filtered
+    const QRectF screen(0, 0, window()->width(), window()->height());
+    GridImage* found = nullptr;
+    for (const QPointer<GridImage>& grid : grids_) {
+        if (!grid || !grid->isVisible() || grid->imageSize().isEmpty())
+            continue;
+        if (found)
+            return nullptr; // two grids over the band
+        for (const QQuickItem* item = grid; item; item = item->parentItem()) {
+            if (item->opacity() < 1)
+                return nullptr; // a fading grid is not a plain darkening
+        }
+        const QRectF area = grid->mapRectToScene(QRectF(QPointF(0, 0), QSizeF(grid->imageSize())));
+        if (!area.contains(screen) || area.topLeft() != area.topLeft().toPoint()
+            || !GridMask::onlyDarkens(grid->tile()))
+            return nullptr;
+        found = grid;
+    }
+    return found;
+}
+
+void GlowText::refreshComposition()
+{
+    GridImage* grid = gridToCompose();
+    bool ready = grid && !tiles_.isEmpty();
+    bool imagesGone = false;
+    int top = INT_MAX, bottom = INT_MIN;
+    const int originY = int(mapToScene(QPointF(0, 0)).y());
+    for (auto it = tiles_.cbegin(); ready && it != tiles_.cend(); ++it) {
+        if (it->isNull()) { // handed to a texture before the grid came
+            imagesGone = true;
+            ready = false;
+            break;
+        }
+        top = std::min(top, originY + it->offset().y() - plan_->pad);
+        bottom = std::max(bottom, originY + it->offset().y() - plan_->pad + it->height());
+    }
+    if (imagesGone && tilesCurrent()) {
+        replan(true); // the tiles again, kept this time; the shown ones stay until then
+        return;
+    }
+    bool changed = false;
+    if (ready) {
+        const QPoint gridOrigin = grid->mapToScene(QPointF(0, 0)).toPoint();
+        if (!mask_ || maskOf_ != grid || maskOrigin_ != gridOrigin) {
+            mask_ = std::make_shared<const GridMask>(GridMask::of(grid->tile(), gridOrigin));
+            maskOf_ = grid;
+            maskOrigin_ = gridOrigin;
+        }
+        if (composedWith_ && composedWith_ != grid)
+            composedWith_->leaveOut(this, 0, 0);
+        changed = composedWith_ != grid || top != bandTop_ || bottom != bandBottom_;
+        composedWith_ = grid;
+        bandTop_ = top;
+        bandBottom_ = bottom;
+        grid->leaveOut(this, top, bottom);
+    } else if (composedWith_) {
+        composedWith_->leaveOut(this, 0, 0);
+        composedWith_ = nullptr;
+        changed = true;
+    }
+    if (changed) {
+        texturesDirty_ = true;
+        emit tilesChanged();
+        update();
+    }
+}
+
+void GlowText::watchGrids()
+{
+    for (const QMetaObject::Connection& c : std::as_const(gridWatch_))
+        disconnect(c);
+    gridWatch_.clear();
+    for (const QPointer<GridImage>& grid : std::as_const(grids_)) {
+        gridWatch_.append(connect(grid, &GridImage::imageChanged, this, &GlowText::updateDrawMode));
+        for (QQuickItem* item = grid; item; item = item->parentItem()) {
+            gridWatch_.append(connect(item, &QQuickItem::visibleChanged, this, &GlowText::updateDrawMode));
+            gridWatch_.append(connect(item, &QQuickItem::opacityChanged, this, &GlowText::updateDrawMode));
+        }
+    }
 }
 
 void GlowText::watchAncestors()
@@ -373,8 +473,11 @@ void GlowText::watchAncestors()
     ancestorWatch_.clear();
     if (!window())
         return;
-    for (QQuickItem* item = parentItem(); item; item = item->parentItem())
+    for (QQuickItem* item = parentItem(); item; item = item->parentItem()) {
         ancestorWatch_.append(connect(item, &QQuickItem::opacityChanged, this, &GlowText::updateDrawMode));
+        ancestorWatch_.append(connect(item, &QQuickItem::yChanged, this, &GlowText::refreshComposition));
+    }
+    ancestorWatch_.append(connect(this, &QQuickItem::yChanged, this, &GlowText::refreshComposition));
 }
 
 void GlowText::replan(bool keepShown)
@@ -394,15 +497,23 @@ void GlowText::replan(bool keepShown)
     const int laidOut = keepShown && plan_ ? plan_->longestLayout.load() : 0;
     plan_.reset();
     others_.clear();
-    if (window()) { // the glows there now; the display's labels are all made with the window
+    grids_.clear();
+    if (window()) { // the glows and grids there now; the display's are all made with the window
         QList<QQuickItem*> todo{window()->contentItem()};
+        bool afterThis = false; // in drawing order: each item, then its children in order
         while (!todo.isEmpty()) {
             QQuickItem* item = todo.takeLast();
             if (auto* g = qobject_cast<GlowText*>(item); g && g != this)
                 others_.append(g);
-            todo += item->childItems();
+            if (auto* grid = qobject_cast<GridImage*>(item); grid && afterThis)
+                grids_.append(grid);
+            afterThis = afterThis || item == this;
+            const QList<QQuickItem*> children = item->childItems();
+            for (auto it = children.crbegin(); it != children.crend(); ++it)
+                todo.append(*it);
         }
     }
+    watchGrids();
     if (!text_.isEmpty()) {
         auto plan = std::make_shared<GlowPlan>();
         plan->text = text_;
@@ -421,6 +532,7 @@ void GlowText::replan(bool keepShown)
     }
     emit tilesChanged();
     requestTiles();
+    refreshComposition();
     update();
 }
 
@@ -498,6 +610,7 @@ void GlowText::requestTiles()
     if (changed) {
         texturesDirty_ = true;
         emit tilesChanged();
+        refreshComposition();
     }
 }
 
@@ -523,6 +636,7 @@ void GlowText::tileReady(quint64 generation, int index, QImage image)
     }
     texturesDirty_ = true;
     emit tilesChanged();
+    refreshComposition();
     update();
 }
 
@@ -545,6 +659,24 @@ namespace {
 class TilesNode : public QSGTransformNode {
 public:
     QHash<int, StripedImageNode*> tiles;
+    ComposedBandNode* band = nullptr; // in place of the tiles, when the band is composed
+
+    void removeTiles()
+    {
+        for (StripedImageNode* n : std::as_const(tiles)) {
+            removeChildNode(n);
+            delete n;
+        }
+        tiles.clear();
+    }
+    void removeBand()
+    {
+        if (band) {
+            removeChildNode(band);
+            delete band;
+            band = nullptr;
+        }
+    }
 };
 } // namespace
 
@@ -554,11 +686,36 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (!root)
         root = new TilesNode;
     const double offset = smoothedOffset();
+    if (!logName_.isEmpty() && isVisible())
+        motionlog::frame(logName_.constData(), mapToScene(QPointF(0, 0)).x() + offset);
+
+    if (composedWith_ && plan_ && mask_) {
+        // The band in scene pixels, each tile where the renderer would put it.
+        texturesDirty_ = false;
+        root->removeTiles();
+        // The band node works in scene coordinates, so its rectangle stays put as the item moves.
+        const QPointF origin = mapToScene(QPointF(0, 0));
+        QMatrix4x4 toScene;
+        toScene.translate(float(-origin.x()), float(-origin.y()));
+        root->setMatrix(toScene);
+        if (!root->band) {
+            root->band = new ComposedBandNode(window());
+            root->appendChildNode(root->band);
+        }
+        QList<BandTile> tiles;
+        for (auto it = tiles_.cbegin(); it != tiles_.cend(); ++it) {
+            const double x = origin.x() + offset + it.key() * kTileWidth - plan_->pad;
+            tiles.append({*it, QPoint(int(std::lround(x)), int(origin.y()) + it->offset().y() - plan_->pad)});
+        }
+        const QRect screen(0, 0, window()->width(), window()->height());
+        const QRect scene = QRect(0, bandTop_, screen.width(), bandBottom_ - bandTop_) & screen;
+        root->band->setBand(scene, QRectF(scene), std::move(tiles), mask_, plan_->backdrop);
+        return root;
+    }
+    root->removeBand();
     QMatrix4x4 m;
     m.translate(float(offset), 0);
     root->setMatrix(m);
-    if (!logName_.isEmpty() && isVisible())
-        motionlog::frame(logName_.constData(), mapToScene(QPointF(0, 0)).x() + offset);
 
     if (texturesDirty_ && plan_) {
         texturesDirty_ = false;
@@ -572,6 +729,7 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
             }
         }
         const qreal originY = mapToScene(QPointF(0, 0)).y();
+        const bool keepImages = gridToCompose() != nullptr; // to compose the band once every tile is in
         for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
             if (it.value().isNull())
                 continue; // already on the screen
@@ -587,15 +745,12 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
                            originY);
             if (added)
                 root->appendChildNode(node);
-            it.value() = QImage(); // the texture holds it now
+            if (!keepImages)
+                it.value() = QImage(); // the texture holds it now
         }
     } else if (!plan_) {
         texturesDirty_ = false;
-        for (StripedImageNode* n : std::as_const(root->tiles)) {
-            root->removeChildNode(n);
-            delete n;
-        }
-        root->tiles.clear();
+        root->removeTiles();
     }
     return root;
 }

@@ -23,8 +23,15 @@
 // drawn onto the backdrop and have no alpha: the renderer then copies them
 // instead of clearing and blending the band every frame, with the same
 // pixels. Otherwise (fading, or two glows overlapping) they keep their alpha.
+//
+// Under Qt Quick's software renderer, with opaque tiles under a black LED
+// grid (GridImage) that covers the band, the item draws the band itself in
+// one pass, the grid included (ComposedBandNode), and the grid leaves the
+// band's rows out: the renderer then neither copies the tiles nor blends
+// the grid over the band each frame. The pixels are the same.
 
 #include "FrameClock.h"
+#include "GridImage.h"
 #include "MotionSmoother.h"
 
 #include <QByteArray>
@@ -45,6 +52,9 @@ namespace platform {
 
 struct GlowPlan;
 
+
+class GridMask;
+
 class GlowText : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -59,6 +69,8 @@ class GlowText : public QQuickItem {
     Q_PROPERTY(QColor backdrop READ backdrop WRITE setBackdrop NOTIFY styleChanged)
     // Whether the tiles are drawn onto the backdrop now (for tests).
     Q_PROPERTY(bool drawsOpaque READ drawsOpaque NOTIFY tilesChanged)
+    // Whether the band is drawn in one pass with the grid over it now (for tests).
+    Q_PROPERTY(bool composesGrid READ composesGrid NOTIFY tilesChanged)
     // The model's x of this item in the window; set at each tick.
     Q_PROPERTY(double modelX READ modelX WRITE setModelX NOTIFY modelXChanged)
     // Tiles drawn so far and tiles kept now (for tests and the benchmark).
@@ -86,6 +98,7 @@ public:
     QColor backdrop() const { return backdrop_; }
     void setBackdrop(const QColor& c);
     bool drawsOpaque() const;
+    bool composesGrid() const { return composedWith_ != nullptr; }
     double modelX() const { return modelX_; }
     void setModelX(double x);
 
@@ -119,6 +132,11 @@ private:
     bool canDrawOpaque() const;
     void updateDrawMode();
     void watchAncestors();
+    // The grid to draw into the band now, if any.
+    GridImage* gridToCompose() const;
+    // Whether the band is drawn with the grid, and which rows the grid leaves out.
+    void refreshComposition();
+    void watchGrids();
     void requestTiles();
     void tileReady(quint64 generation, int index, QImage image);
     void tileBeyondEnd(quint64 generation, int index);
@@ -142,6 +160,13 @@ private:
     QSet<int> beyondEnd_;             // past the end of the text: nothing to draw
     QList<QPointer<GlowText>> others_; // the window's other glows, whose bands may meet this one's
     QList<QMetaObject::Connection> ancestorWatch_;
+    QList<QPointer<GridImage>> grids_; // the window's grids drawn after this item
+    QList<QMetaObject::Connection> gridWatch_;
+    QPointer<GridImage> composedWith_; // the grid drawn into the band now
+    std::shared_ptr<const GridMask> mask_;
+    QPointer<GridImage> maskOf_;
+    QPoint maskOrigin_;
+    int bandTop_ = 0, bandBottom_ = 0; // scene rows of the composed band
     int rendered_ = 0;
     bool texturesDirty_ = false;
     QThreadPool worker_;

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 GridImage::GridImage(QQuickItem* parent) : QQuickItem(parent)
@@ -32,26 +35,55 @@ void GridImage::geometryChange(const QRectF& newGeometry, const QRectF& oldGeome
         rebuild();
 }
 
+void GridImage::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && isVisible() && stale_)
+        rebuild();
+}
+
 void GridImage::rebuild()
 {
+    // A hidden grid (the display has two, one shown) keeps no screen-sized image.
+    stale_ = !isVisible();
     const QSize size = boundingRect().size().toSize();
+    const QSize before = imageSize_;
     if (tile_.isNull() || size.isEmpty()) {
         image_ = QImage();
-    } else {
+        imageSize_ = QSize();
+    } else if (!stale_) {
         image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         image_.fill(Qt::transparent);
         QPainter p(&image_);
         p.drawTiledPixmap(QRect(QPoint(0, 0), size), QPixmap::fromImage(tile_));
+        imageSize_ = size;
     }
     dirty_ = true;
-    emit imageChanged();
+    if (imageSize_ != before || !stale_)
+        emit imageChanged();
+    update();
+}
+
+void GridImage::leaveOut(const QObject* by, int top, int bottom)
+{
+    const auto it = leftOut_.constFind(by);
+    if (bottom <= top) {
+        if (it == leftOut_.cend())
+            return;
+        leftOut_.erase(it);
+    } else {
+        if (it != leftOut_.cend() && *it == std::pair(top, bottom))
+            return;
+        leftOut_.insert(by, {top, bottom});
+    }
+    dirty_ = true;
     update();
 }
 
 QSGNode* GridImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
     auto* node = static_cast<StripedImageNode*>(old);
-    if (image_.isNull()) {
+    if (imageSize_.isEmpty() || (!node && image_.isNull())) {
         delete node;
         return nullptr;
     }
@@ -61,8 +93,23 @@ QSGNode* GridImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     }
     if (dirty_) {
         dirty_ = false;
-        node->setImage(window(), image_, QRectF(QPointF(0, 0), image_.size()), mapToScene(QPointF(0, 0)).y(),
-                       QSGTexture::Nearest);
+        // The image's rows less those left out (in the image's rows: the item is not scaled).
+        const double originY = mapToScene(QPointF(0, 0)).y();
+        QList<std::pair<int, int>> out = leftOut_.values();
+        std::sort(out.begin(), out.end());
+        StripedImageNode::RowRanges rows;
+        int from = 0;
+        for (const auto& [top, bottom] : out) {
+            const int first = int(std::floor(top - originY)), end = int(std::ceil(bottom - originY));
+            if (first > from)
+                rows.append({from, first});
+            from = std::max(from, end);
+        }
+        if (from < imageSize_.height())
+            rows.append({from, imageSize_.height()});
+        // A null image: the one in the texture, cut again.
+        node->setImage(window(), image_, QRectF(QPointF(0, 0), imageSize_), originY, QSGTexture::Nearest, rows);
+        image_ = QImage(); // the texture holds it now
     }
     return node;
 }

@@ -1,12 +1,19 @@
 #pragma once
 // An LED grid overlay drawn as one image of the item's size, made once per
 // size by tiling the small grid picture, so the screen draws one texture
-// instead of thousands of repeated tiles.
+// instead of thousands of repeated tiles. The image is made only while the
+// grid is shown and is let go once its texture holds it.
 //
 //   GridImage { source: "qrc:/lumino/resources/net.png"; anchors.fill: parent }
+//
+// A glow below it that draws the grid into its own band (GlowText) asks it
+// to leave that band's rows out, so the grid is not drawn twice there.
 
+#include <QHash>
 #include <QImage>
 #include <QQuickItem>
+
+#include <utility>
 
 namespace platform {
 
@@ -21,7 +28,14 @@ public:
 
     QString source() const { return source_; }
     void setSource(const QString& s);
-    QSize imageSize() const { return image_.size(); }
+    QSize imageSize() const { return imageSize_; }
+    // The small picture the grid repeats from its top-left corner.
+    QImage tile() const { return tile_; }
+    // Scene rows [top, bottom) that `by` draws the grid into itself; an
+    // empty range gives them back.
+    void leaveOut(const QObject* by, int top, int bottom);
+    // The scene rows left out now, for tests.
+    QList<std::pair<int, int>> rowsLeftOut() const { return leftOut_.values(); }
 
 signals:
     void sourceChanged();
@@ -30,13 +44,17 @@ signals:
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void rebuild();
 
     QString source_;
     QImage tile_;
-    QImage image_;
+    QImage image_;       // until the texture has it
+    QSize imageSize_;    // of the image in the texture, or about to be
+    bool stale_ = true;  // the image is to be made again when shown
+    QHash<const QObject*, std::pair<int, int>> leftOut_;
     bool dirty_ = false;
 };
 

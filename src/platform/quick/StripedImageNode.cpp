@@ -4,6 +4,7 @@
 #include <QSGImageNode>
 #include <QSGRendererInterface>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -22,25 +23,36 @@ void StripedImageNode::clear()
 }
 
 void StripedImageNode::setImage(QQuickWindow* window, const QImage& image, const QRectF& rect, qreal originY,
-                                QSGTexture::Filtering filtering)
+                                QSGTexture::Filtering filtering, const RowRanges& rows)
 {
     clear();
-    texture_.reset(window->createTextureFromImage(image));
-    const qreal dpr = image.devicePixelRatio();
+    if (!texture_ || (!image.isNull() && imageKey_ != image.cacheKey())) {
+        if (image.isNull())
+            return;
+        texture_.reset(window->createTextureFromImage(image));
+        imageKey_ = image.cacheKey();
+        imageSize_ = image.size();
+        imageDpr_ = image.devicePixelRatio();
+    }
+    const qreal dpr = imageDpr_;
+    const int height = imageSize_.height(), width = imageSize_.width();
     const double top = (originY + rect.y()) * dpr;
     const QSGRendererInterface* renderer = window->rendererInterface();
     const bool software = renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
-    const int rows = software && std::abs(top - std::round(top)) < 1e-6 ? kStripRows : image.height();
-    for (int y = 0; y < image.height(); y += rows) {
-        const int h = std::min(rows, image.height() - y);
-        QSGImageNode* strip = window->createImageNode();
-        strip->setOwnsTexture(false);
-        // The software renderer needs the texture before the node is in the tree.
-        strip->setTexture(texture_.get());
-        strip->setSourceRect(QRectF(0, y, image.width(), h));
-        strip->setRect(QRectF(rect.x(), rect.y() + y / dpr, rect.width(), h / dpr));
-        strip->setFiltering(filtering);
-        appendChildNode(strip);
+    const int stripRows = software && std::abs(top - std::round(top)) < 1e-6 ? kStripRows : height;
+    for (const auto& [first, end] : rows) {
+        const int last = std::min(end, height);
+        for (int y = std::max(first, 0); y < last; y += stripRows) {
+            const int h = std::min(stripRows, last - y);
+            QSGImageNode* strip = window->createImageNode();
+            strip->setOwnsTexture(false);
+            // The software renderer needs the texture before the node is in the tree.
+            strip->setTexture(texture_.get());
+            strip->setSourceRect(QRectF(0, y, width, h));
+            strip->setRect(QRectF(rect.x(), rect.y() + y / dpr, rect.width(), h / dpr));
+            strip->setFiltering(filtering);
+            appendChildNode(strip);
+        }
     }
 }
 

@@ -9,14 +9,17 @@
 // and waiting for it costs more than such a part. A strip of 64 rows is
 // drawn at once on the drawing thread, with the same pixels, as long as the
 // image sits on whole device pixels vertically (otherwise, and with the
-// other renderers, the image is one piece).
+// other renderers, the image is one piece). Given `rows`, only those row
+// ranges of the image are shown.
 
 #include <QImage>
 #include <QRectF>
 #include <QSGTransformNode>
 #include <QSGTexture>
 
+#include <limits>
 #include <memory>
+#include <utility>
 
 class QQuickWindow;
 
@@ -32,13 +35,20 @@ public:
     ~StripedImageNode() override;
     // Shows `image` (device pixels) in `rect` (the item's coordinates), in
     // place of what it showed; `originY` is the item's y in the scene.
+    // `rows`: the [first, end) ranges of image rows to show. The same image
+    // again, or a null one, keeps the texture (and shows its image).
+    using RowRanges = QList<std::pair<int, int>>;
     void setImage(QQuickWindow* window, const QImage& image, const QRectF& rect, qreal originY,
-                  QSGTexture::Filtering filtering = QSGTexture::Linear);
+                  QSGTexture::Filtering filtering = QSGTexture::Linear,
+                  const RowRanges& rows = {{0, std::numeric_limits<int>::max()}});
     int strips() const { return childCount(); }
 
 private:
     void clear();
     std::unique_ptr<QSGTexture> texture_;
+    qint64 imageKey_ = 0; // the cache key of the image in the texture
+    QSize imageSize_;     // and its size and pixel ratio
+    qreal imageDpr_ = 1;
 };
 
 } // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+// One pass that draws a glow's band of the sign as the renderer would draw
+// its opaque tiles with a black LED grid over them, straight into the
+// picture being drawn.
+//
+//   GridMask mask = GridMask::of(gridTile, gridOrigin);   // null unless the grid is black
+//   composeBand(target, area, tiles, mask, Qt::black);
+//
+// A black grid pixel of alpha A over a pixel P gives P * (255 - A) / 255
+// (rounded as the renderer rounds), so the band is each tile pixel scaled
+// by the grid's factor there. Drawn this way the renderer neither copies
+// the tiles nor blends the screen-sized grid over the band every frame.
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A black grid's factor (255 - alpha) at each pixel of the scene, from the
+// small picture that the grid repeats from `origin`.
+class GridMask {
+public:
+    // Null when `tile` is not black wherever it is not transparent.
+    static GridMask of(const QImage& tile, QPoint origin);
+    // Whether `tile` is black wherever it is not transparent.
+    static bool onlyDarkens(const QImage& tile);
+    bool isNull() const { return rows_.empty(); }
+    // The factors of scene row `y` from scene x `x0` on, `n` of them, each
+    // in all four bytes of its word.
+    const quint32* row(int y, int x0, int n) const;
+    // Whether every eight factors along a row repeat (a picture 1, 2, 4 or 8 wide).
+    bool repeatsEvery8() const { return width_ > 0 && 8 % width_ == 0; }
+
+private:
+    int width_ = 0, height_ = 0; // of the repeated picture
+    QPoint origin_;
+    int rowLength_ = 0;
+    std::vector<std::vector<quint32>> rows_; // one per picture row, repeated along the row
+    mutable std::vector<quint32> scratch_;
+};
+
+// The columns [first, end) of each row of a tile that differ from the
+// backdrop (first == end: none).
+using InkSpans = std::vector<std::pair<int, int>>;
+InkSpans inkSpans(const QImage& tile, const QColor& backdrop);
+
+// A tile in scene pixels: its image (opaque, Format_RGB32), where its
+// top-left pixel lands, and optionally its ink spans (outside them the tile
+// is the backdrop, which is then not read).
+struct BandTile {
+    QImage image;
+    QPoint at;
+    const InkSpans* spans = nullptr;
+};
+
+// Draws `area` of the scene into `target`, whose pixel (0, 0) is scene
+// pixel `targetAt`: the tiles (which do not overlap) on `backdrop`, times
+// the grid mask. `target` is Format_RGB32 or Format_ARGB32_Premultiplied.
+void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList<BandTile>& tiles,
+                 const GridMask& mask, const QColor& backdrop);
+
+// One row: dst[i] = src[i] scaled by the factor in mask[i], opaque;
+// `period8`: mask[i + 8] == mask[i] throughout.
+void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8 = false);
+
+} // namespace platform
