@@ -20,7 +20,15 @@ public:
         if (!path.isEmpty())
             player_.setSource(path.startsWith(u':') ? QUrl(QStringLiteral("qrc") + path) : QUrl::fromLocalFile(path));
     }
-    ~MediaVoice() override { player_.stop(); }
+    ~MediaVoice() override
+    {
+        // Qt 6.4's GStreamer player deletes its outputs after its own parts
+        // are gone, and removing them can call back into it from the
+        // decoder's pad-removed signal: a crash at random. Without a source
+        // the decoder leaves the pipeline while the player is still whole.
+        player_.stop();
+        player_.setSource(QUrl());
+    }
     void play() override
     {
         if (!player_.source().isEmpty())
