@@ -237,6 +237,28 @@ TEST(BrokerClientTest, ARetainedRequestIsNotAppliedAgainAtEachConnection)
     EXPECT_TRUE(f.platform.log.contains("mqtt: ignored a retained request on lumino/hall/set"));
 }
 
+// The broker keeps the subscriptions of an earlier run, when the sign was
+// in another group: that group's requests are not the sign's any more.
+TEST(BrokerClientTest, ARequestForAGroupTheSignLeftIsIgnoredAndItsSubscriptionEnded)
+{
+    ClientFixture f;
+    f.link.connect();
+    for (const QString& topic : {QStringLiteral("lumino/group/shop/set"), QStringLiteral("lumino/other/set")}) {
+        SCOPED_TRACE(topic.toStdString());
+        f.link.deliver(topic, R"({"version":1,"id":"x","display":"Not for this sign"})");
+        EXPECT_TRUE(f.gestures.steps.isEmpty());
+        EXPECT_TRUE(f.link.unsubscribed.contains(topic));
+        EXPECT_TRUE(f.platform.log.contains("mqtt: ignored a request on " + topic + ": not one of this sign's topics"));
+    }
+    EXPECT_TRUE(f.link.on("lumino/hall/result").isEmpty());
+
+    // Its own groups and topic it still takes.
+    f.link.deliver("lumino/group/lobby/set", R"({"version":1,"display":"Lobby"})");
+    f.link.deliver("lumino/hall/set", R"({"version":1,"display":"Hall"})");
+    EXPECT_EQ(f.platform.log.lines.filter("mqtt: applied a request on").size(), 2);
+    EXPECT_EQ(f.link.unsubscribed.size(), 2);
+}
+
 TEST(BrokerClientTest, AnOutageIsLoggedOnceNotAtEachTry)
 {
     ClientFixture f;

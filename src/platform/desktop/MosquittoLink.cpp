@@ -246,6 +246,14 @@ void MosquittoLink::subscribe(const QString& topicFilter, int qos)
     updateWriteInterest();
 }
 
+void MosquittoLink::unsubscribe(const QString& topicFilter)
+{
+    if (!mosq_ || !connected_)
+        return;
+    mosquitto_unsubscribe(mosq_, nullptr, topicFilter.toUtf8().constData());
+    updateWriteInterest();
+}
+
 void MosquittoLink::publish(const QString& topic, const QByteArray& payload, int qos, Retain retain)
 {
     if (!mosq_ || !connected_)

@@ -37,6 +37,7 @@ public:
     bool start(const BrokerEndpoint& endpoint, QString* error) override;
     bool isConnected() const override { return connected_; }
     void subscribe(const QString& topicFilter, int qos) override;
+    void unsubscribe(const QString& topicFilter) override;
     void publish(const QString& topic, const QByteArray& payload, int qos, Retain retain) override;
     void stop() override;
 

@@ -102,6 +102,15 @@ void BrokerClient::connectFailed(const QString& reason)
 
 void BrokerClient::message(const QString& topic, const QByteArray& payload, bool retained)
 {
+    // The broker keeps a session's subscriptions across runs: a sign taken
+    // out of a group still hears that group's requests until it says no.
+    if (!listensOn(topic)) {
+        log_.write(platform::lcRemote(),
+                   QStringLiteral("mqtt: ignored a request on %1: not one of this sign's topics; unsubscribing")
+                       .arg(topic));
+        link_.unsubscribe(topic);
+        return;
+    }
     // A retained request is an old one the broker hands every new
     // subscriber; applying it again at each reconnection would undo newer
     // changes.
@@ -142,6 +151,16 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
         recent_.remember(id, reply);
         answer(id, reply);
     }
+}
+
+bool BrokerClient::listensOn(const QString& topic) const
+{
+    if (topic == settings_.setTopic())
+        return true;
+    for (const QString& g : settings_.groups)
+        if (topic == BrokerSettings::groupSetTopic(g))
+            return true;
+    return false;
 }
 
 void BrokerClient::answer(const QString& id, const QByteArray& reply)
