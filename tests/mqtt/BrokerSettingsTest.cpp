@@ -66,6 +66,14 @@ TEST(BrokerSettingsTest, ReadsTheFileAndTheCommandLineAndRefusesWhatCannotBeUsed
          "the broker's port \"0\" is not a number from 1 to 65535"},
         {"a port that is no number", std::nullopt, {"--mqtt", "mqtt://b:x1"},
          "the broker's port \"x1\" is not a number from 1 to 65535"},
+        {"a user and password in the address", std::nullopt, {"--mqtt", "mqtt://hall:S3cret@b:1883"},
+         "the broker's address holds a user name or password: give \"username\" and \"passwordFile\" in mqtt.json "
+         "instead"},
+        {"a user in the file's address", QByteArray(R"({"broker":"mqtts://hall@[::1]"})"), {},
+         "the broker's address holds a user name or password: give \"username\" and \"passwordFile\" in mqtt.json "
+         "instead"},
+        {"a prefix the broker keeps for itself", std::nullopt, {"--mqtt", "mqtt://b", "--mqtt-topic", "$share/g/x"},
+         "the topic prefix \"$share/g/x\" begins with $, which brokers keep for themselves"},
         {"a wildcard in the prefix", std::nullopt, {"--mqtt", "mqtt://b", "--mqtt-topic", "lumino/+"},
          "the topic prefix \"lumino/+\" holds a wildcard (+ or #)"},
         {"a hash in the prefix", QByteArray(R"({"broker":"mqtt://b","topic":"a/#"})"), {},
