@@ -1,5 +1,5 @@
 // The libmosquitto link on its own: how long it waits between tries, and
-// what it says when no broker is there.
+// what it says when no broker is there or one stops answering.
 
 #include "platform/desktop/MosquittoLink.h"
 
@@ -40,5 +40,26 @@ TEST(MosquittoLinkTest, ABrokerThatIsNotThereIsReportedAndNothingIsPublished)
     EXPECT_EQ(connections, 0);
     EXPECT_FALSE(link.isConnected());
     link.publish(QStringLiteral("t"), "x", 1, platform::Retain::No); // dropped, not queued without end
+    link.stop();
+}
+
+TEST(MosquittoLinkTest, AServerThatTakesTheConnectionButNeverAnswersIsGivenUpWithAClearReason)
+{
+    // Takes the connection and says nothing, like a broker that hangs.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    platform::MosquittoLink link;
+    QStringList failures;
+    link.setCallbacks({nullptr, [&](const QString& why) { failures << why; }, nullptr});
+    platform::BrokerEndpoint endpoint;
+    endpoint.host = QStringLiteral("127.0.0.1");
+    endpoint.port = silent.serverPort();
+    endpoint.clientId = QStringLiteral("lumino-test");
+    endpoint.keepAliveSeconds = 5; // the least the library takes
+    QString error;
+    ASSERT_TRUE(link.start(endpoint, &error)) << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 20000));
+    EXPECT_EQ(failures.first(), "the broker did not answer within the keep-alive time");
+    EXPECT_FALSE(link.isConnected());
     link.stop();
 }

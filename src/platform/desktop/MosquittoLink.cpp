@@ -18,6 +18,9 @@ QString describe(int rc)
 {
     if (rc == MOSQ_ERR_ERRNO)
         return QString::fromLocal8Bit(strerror(errno));
+    // The library has no words of its own for this one.
+    if (rc == MOSQ_ERR_KEEPALIVE)
+        return QStringLiteral("the broker did not answer within the keep-alive time");
     return QString::fromUtf8(mosquitto_strerror(rc));
 }
 
