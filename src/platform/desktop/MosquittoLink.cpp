@@ -39,8 +39,7 @@ MosquittoLink::MosquittoLink()
     connect(&retry_, &QTimer::timeout, this, &MosquittoLink::tryConnect);
     probeLimit_.setSingleShot(true);
     connect(&probeLimit_, &QTimer::timeout, this, [this] {
-        if (probe_)
-            probe_.release()->deleteLater();
+        dropProbe();
         lost(QStringLiteral("no answer from the broker within %1 s").arg(kTryLimitMs / 1000));
     });
 }
@@ -102,19 +101,29 @@ void MosquittoLink::tryConnect()
         return;
     probe_ = std::make_unique<QTcpSocket>();
     connect(probe_.get(), &QTcpSocket::connected, this, [this] {
-        probeLimit_.stop();
         probe_->abort();
-        probe_.release()->deleteLater();
+        dropProbe();
         connectNow();
     });
     connect(probe_.get(), &QTcpSocket::errorOccurred, this, [this] {
-        probeLimit_.stop();
         const QString why = probe_->errorString();
-        probe_.release()->deleteLater();
+        dropProbe();
         lost(why);
     });
     probeLimit_.start(kTryLimitMs);
     probe_->connectToHost(endpoint_.host, quint16(endpoint_.port));
+}
+
+// The probe goes at the next turn of the loop (its own signal may be the
+// one running now), and says nothing more: a late answer of a probe given
+// up for its time limit would otherwise find no probe, or the next try's.
+void MosquittoLink::dropProbe()
+{
+    probeLimit_.stop();
+    if (!probe_)
+        return;
+    probe_->disconnect(this);
+    probe_.release()->deleteLater();
 }
 
 void MosquittoLink::connectNow()

@@ -54,6 +54,7 @@ private:
 
     void tryConnect();
     void connectNow();
+    void dropProbe();
     void watchSocket();
     void unwatchSocket();
     void updateWriteInterest();
