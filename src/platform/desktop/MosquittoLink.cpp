@@ -131,10 +131,13 @@ void MosquittoLink::connectNow()
     if (!mosq_ || stopping_)
         return;
     lastError_.clear();
-    // The broker answered a moment ago, so this blocking connect is short;
-    // the TLS handshake and the rest go on through the notifiers.
-    const int rc = mosquitto_connect(mosq_, endpoint_.host.toUtf8().constData(), endpoint_.port,
-                                     endpoint_.keepAliveSeconds);
+    // The broker answered a moment ago, but its queue of connections may be
+    // full by now: the library's blocking connect would then wait for the
+    // system's retries, minutes on end. So the connection too completes
+    // through the notifiers (the write notifier fires when it is made), as
+    // do the TLS handshake and the rest.
+    const int rc = mosquitto_connect_async(mosq_, endpoint_.host.toUtf8().constData(), endpoint_.port,
+                                           endpoint_.keepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
         lost(lastError_.isEmpty() ? describe(rc) : lastError_);
         return;
