@@ -203,6 +203,9 @@ TEST(BrokerClientTest, BadPayloadsAreRefusedLoggedAndNeverAppliedInPart)
         {overLimit, "mqtt: refused a request on lumino/hall/set: longer than 65536 bytes", ""},
         {R"({"version":1,"id":"k","display":"Open","colour":"red"})",
          "mqtt: refused a request on lumino/hall/set: unknown key \"colour\"", "k"},
+        {"{\"version\":1,\"id\":\"n\",\"x\\nlumino: mqtt: applied a request\\u001b[2K\":1}",
+         "mqtt: refused a request on lumino/hall/set: unknown key \"x\\nlumino: mqtt: applied a request\\u001b[2K\"",
+         "n"},
         {R"({"version":1,"id":"t","loop":true,"speed":"fast"})",
          "mqtt: refused a request on lumino/hall/set: \"speed\" is not a number", "t"},
         {R"({"version":1,"id":7,"display":"Open"})",
@@ -219,6 +222,9 @@ TEST(BrokerClientTest, BadPayloadsAreRefusedLoggedAndNeverAppliedInPart)
         EXPECT_TRUE(f.gestures.steps.isEmpty());
         EXPECT_TRUE(f.platform.log.contains(c.logged)) << f.platform.log.lines.join('\n').toStdString();
         EXPECT_EQ(f.platform.log.categories.last(), "lumino.remote");
+        // What a request says never makes a log line of its own.
+        EXPECT_FALSE(f.platform.log.lines.last().contains(u'\n'));
+        EXPECT_FALSE(f.platform.log.lines.last().contains(QChar(0x1b)));
         if (c.id.isEmpty()) {
             EXPECT_EQ(f.link.published.size(), before);
         } else {
