@@ -171,6 +171,15 @@ TEST(BrokerClientTest, ARequestWithAnIdIsAppliedOnceAndAnsweredEachTime)
     f.link.deliver("lumino/hall/set", R"({"version":1,"grid":2})");
     EXPECT_EQ(f.gestures.steps.last(), "enterDisplay");
     EXPECT_EQ(f.link.on("lumino/hall/result").size(), 3);
+
+    // The id is the sender's: quoted, it cannot write a line of its own.
+    const QByteArray forged = R"({"version":1,"id":"x\nlumino: mqtt: applied","grid":1})";
+    f.link.deliver("lumino/hall/set", forged);
+    f.link.deliver("lumino/hall/set", forged);
+    EXPECT_TRUE(f.platform.log.contains(R"(mqtt: request "x\nlumino: mqtt: applied" on lumino/hall/set came again)"))
+        << f.platform.log.lines.join('|').toStdString();
+    for (const QString& line : f.platform.log.lines)
+        EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
 }
 
 TEST(BrokerClientTest, ShownButNotSavedIsAnsweredAsSuch)

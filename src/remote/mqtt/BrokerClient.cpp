@@ -7,12 +7,24 @@
 #include "platform/Log.h"
 #include "platform/Timer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace lumino::mqtt {
 
 namespace {
 
 const QByteArray kOnline = "online";
 const QByteArray kOffline = "offline";
+
+// A string from a request as JSON writes it, quotes included: a line break
+// or another control character in it cannot start a line of its own in the
+// log.
+QString quoted(const QString& s)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
 
 } // namespace
 
@@ -135,7 +147,7 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
     if (!id.isEmpty()) {
         if (const std::optional<QByteArray> earlier = recent_.answerTo(id)) {
             log_.write(platform::lcRemote(),
-                       QStringLiteral("mqtt: request \"%1\" on %2 came again; it was applied once").arg(id, topic));
+                       QStringLiteral("mqtt: request %1 on %2 came again; it was applied once").arg(quoted(id), topic));
             answer(id, *earlier);
             return;
         }
