@@ -6,10 +6,12 @@
 #include "remote/mqtt/BrokerClient.h"
 #include "remote/mqtt/HomeAssistantDiscovery.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -22,6 +24,21 @@ QString absolute(const QString& dataDir, const QString& path)
     return path.isEmpty() ? path : QDir(dataDir).absoluteFilePath(path);
 }
 
+// Home Assistant's node ids hold only [a-zA-Z0-9_-], so the discovery turns
+// every other character into "_". For a prefix of letters, digits, "-" and
+// "/" that loses nothing ("/" is the only source of "_"); any other prefix
+// gets a short hash of itself as well, so that "lumino/hall" and
+// "lumino_hall", or "lumino/café" and "lumino/cafè", stay two devices and
+// one's removal never takes the other's entities.
+QString nodeIdFor(const QString& prefix)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/-]*$"));
+    if (plain.match(prefix).hasMatch())
+        return prefix;
+    return prefix + u'_'
+           + QString::fromLatin1(QCryptographicHash::hash(prefix.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+}
+
 } // namespace
 
 // Home Assistant finds the sign by its configs; with discovery turned off,
@@ -29,7 +46,7 @@ QString absolute(const QString& dataDir, const QString& path)
 QList<mqtt::BrokerMessage> BrokerConnection::discoveryMessages(const mqtt::BrokerSettings& settings)
 {
     // The whole prefix names the sign: two signs never share it.
-    const QString nodeId = settings.prefix;
+    const QString nodeId = nodeIdFor(settings.prefix);
     if (!settings.discovery)
         return mqtt::HomeAssistantDiscovery::removals(nodeId);
     const QString name = settings.prefix.section(u'/', -1);

@@ -62,6 +62,8 @@ public:
     virtual bool start(const BrokerEndpoint& endpoint, QString* error) = 0;
     virtual bool isConnected() const = 0;
     virtual void subscribe(const QString& topicFilter, int qos) = 0;
+    // Ends a subscription, also one the broker kept from an earlier run.
+    virtual void unsubscribe(const QString& topicFilter) = 0;
     virtual void publish(const QString& topic, const QByteArray& payload, int qos, Retain retain) = 0;
     // Sends what is queued and says goodbye, so the broker does not publish
     // the will; waits a bounded time for that.

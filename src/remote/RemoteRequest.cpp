@@ -153,7 +153,10 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
                                       QStringLiteral("show"), QStringLiteral("id")};
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!known.contains(it.key())) {
-            *error = QStringLiteral("unknown key \"%1\"").arg(it.key());
+            // Written as JSON writes it, so a key holding a line break or
+            // another control character cannot start a line of its own in
+            // the log.
+            *error = QStringLiteral("unknown key %1").arg(QString::fromUtf8(jsonValue(it.key())));
             return std::nullopt;
         }
     }

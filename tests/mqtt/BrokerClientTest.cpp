@@ -171,6 +171,15 @@ TEST(BrokerClientTest, ARequestWithAnIdIsAppliedOnceAndAnsweredEachTime)
     f.link.deliver("lumino/hall/set", R"({"version":1,"grid":2})");
     EXPECT_EQ(f.gestures.steps.last(), "enterDisplay");
     EXPECT_EQ(f.link.on("lumino/hall/result").size(), 3);
+
+    // The id is the sender's: quoted, it cannot write a line of its own.
+    const QByteArray forged = R"({"version":1,"id":"x\nlumino: mqtt: applied","grid":1})";
+    f.link.deliver("lumino/hall/set", forged);
+    f.link.deliver("lumino/hall/set", forged);
+    EXPECT_TRUE(f.platform.log.contains(R"(mqtt: request "x\nlumino: mqtt: applied" on lumino/hall/set came again)"))
+        << f.platform.log.lines.join('|').toStdString();
+    for (const QString& line : f.platform.log.lines)
+        EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
 }
 
 TEST(BrokerClientTest, ShownButNotSavedIsAnsweredAsSuch)
@@ -203,6 +212,9 @@ TEST(BrokerClientTest, BadPayloadsAreRefusedLoggedAndNeverAppliedInPart)
         {overLimit, "mqtt: refused a request on lumino/hall/set: longer than 65536 bytes", ""},
         {R"({"version":1,"id":"k","display":"Open","colour":"red"})",
          "mqtt: refused a request on lumino/hall/set: unknown key \"colour\"", "k"},
+        {"{\"version\":1,\"id\":\"n\",\"x\\nlumino: mqtt: applied a request\\u001b[2K\":1}",
+         "mqtt: refused a request on lumino/hall/set: unknown key \"x\\nlumino: mqtt: applied a request\\u001b[2K\"",
+         "n"},
         {R"({"version":1,"id":"t","loop":true,"speed":"fast"})",
          "mqtt: refused a request on lumino/hall/set: \"speed\" is not a number", "t"},
         {R"({"version":1,"id":7,"display":"Open"})",
@@ -219,6 +231,9 @@ TEST(BrokerClientTest, BadPayloadsAreRefusedLoggedAndNeverAppliedInPart)
         EXPECT_TRUE(f.gestures.steps.isEmpty());
         EXPECT_TRUE(f.platform.log.contains(c.logged)) << f.platform.log.lines.join('\n').toStdString();
         EXPECT_EQ(f.platform.log.categories.last(), "lumino.remote");
+        // What a request says never makes a log line of its own.
+        EXPECT_FALSE(f.platform.log.lines.last().contains(u'\n'));
+        EXPECT_FALSE(f.platform.log.lines.last().contains(QChar(0x1b)));
         if (c.id.isEmpty()) {
             EXPECT_EQ(f.link.published.size(), before);
         } else {
@@ -235,6 +250,28 @@ TEST(BrokerClientTest, ARetainedRequestIsNotAppliedAgainAtEachConnection)
     f.link.deliver("lumino/hall/set", R"({"version":1,"display":"Old"})", true);
     EXPECT_TRUE(f.gestures.steps.isEmpty());
     EXPECT_TRUE(f.platform.log.contains("mqtt: ignored a retained request on lumino/hall/set"));
+}
+
+// The broker keeps the subscriptions of an earlier run, when the sign was
+// in another group: that group's requests are not the sign's any more.
+TEST(BrokerClientTest, ARequestForAGroupTheSignLeftIsIgnoredAndItsSubscriptionEnded)
+{
+    ClientFixture f;
+    f.link.connect();
+    for (const QString& topic : {QStringLiteral("lumino/group/shop/set"), QStringLiteral("lumino/other/set")}) {
+        SCOPED_TRACE(topic.toStdString());
+        f.link.deliver(topic, R"({"version":1,"id":"x","display":"Not for this sign"})");
+        EXPECT_TRUE(f.gestures.steps.isEmpty());
+        EXPECT_TRUE(f.link.unsubscribed.contains(topic));
+        EXPECT_TRUE(f.platform.log.contains("mqtt: ignored a request on " + topic + ": not one of this sign's topics"));
+    }
+    EXPECT_TRUE(f.link.on("lumino/hall/result").isEmpty());
+
+    // Its own groups and topic it still takes.
+    f.link.deliver("lumino/group/lobby/set", R"({"version":1,"display":"Lobby"})");
+    f.link.deliver("lumino/hall/set", R"({"version":1,"display":"Hall"})");
+    EXPECT_EQ(f.platform.log.lines.filter("mqtt: applied a request on").size(), 2);
+    EXPECT_EQ(f.link.unsubscribed.size(), 2);
 }
 
 TEST(BrokerClientTest, AnOutageIsLoggedOnceNotAtEachTry)

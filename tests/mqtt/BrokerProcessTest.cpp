@@ -166,6 +166,38 @@ TEST_F(BrokerProcessTest, ASignComesBackAfterTheBrokerAndGetsWhatWasSentMeanwhil
     EXPECT_EQ(sign.process().state(), QProcess::Running);
 }
 
+TEST_F(BrokerProcessTest, ASignTakenOutOfAGroupNoLongerTakesItsRequests)
+{
+    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    {
+        Sign sign(path("sign"), brokerArguments(broker, "lumino/s", {"shop"}));
+        ASSERT_TRUE(sign.start());
+        ASSERT_TRUE(sign.waitForLog("mqtt: connected to 127.0.0.1")) << sign.log().toStdString();
+        sign.quit();
+    }
+    // The broker kept the session, "shop" among its subscriptions.
+    Sign sign(path("sign"), brokerArguments(broker, "lumino/s"));
+    ASSERT_TRUE(sign.start());
+    ASSERT_TRUE(sign.waitForLog("mqtt: connected to 127.0.0.1")) << sign.log().toStdString();
+    Client client(broker.port());
+    ASSERT_TRUE(waitUntilListening(client, "lumino/s"));
+    ASSERT_TRUE(client.publish("lumino/group/shop/set", R"({"version":1,"display":"Shop only"})"));
+    ASSERT_TRUE(sign.waitForLog("mqtt: ignored a request on lumino/group/shop/set")) << sign.log().toStdString();
+    ASSERT_TRUE(client.publish("lumino/s/set", R"({"version":1,"display":"Mine"})"));
+    ASSERT_TRUE(client.waitForPayload("lumino/s/state", stateShows("Mine"))) << sign.log().toStdString();
+    ASSERT_TRUE(sign.waitForLog("mqtt: applied a request on lumino/s/set")) << sign.log().toStdString();
+    EXPECT_EQ(sign.count("mqtt: applied a request"), 1) << sign.log().toStdString();
+
+    // Unsubscribed: the broker sends no more of that group. A marker after
+    // it, refused with a line of its own, shows how far the sign has read.
+    ASSERT_TRUE(client.publish("lumino/group/shop/set", R"({"version":1,"display":"Shop again"})"));
+    ASSERT_TRUE(client.publish("lumino/s/set", R"({"version":1,"marker":1})"));
+    ASSERT_TRUE(sign.waitForLog("unknown key \"marker\"")) << sign.log().toStdString();
+    EXPECT_EQ(sign.count("mqtt: ignored a request on lumino/group/shop/set"), 1) << sign.log().toStdString();
+    EXPECT_EQ(sign.setting("TBDisplayed"), "Mine");
+}
+
 TEST_F(BrokerProcessTest, BadPayloadsAreRefusedAndChangeNothing)
 {
     Broker broker(path("broker"), "allow_anonymous true\npersistence false");

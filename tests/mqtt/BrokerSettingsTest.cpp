@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +69,14 @@ TEST(BrokerSettingsTest, ReadsTheFileAndTheCommandLineAndRefusesWhatCannotBeUsed
          "the broker's port \"0\" is not a number from 1 to 65535"},
         {"a port that is no number", std::nullopt, {"--mqtt", "mqtt://b:x1"},
          "the broker's port \"x1\" is not a number from 1 to 65535"},
+        {"a user and password in the address", std::nullopt, {"--mqtt", "mqtt://hall:S3cret@b:1883"},
+         "the broker's address holds a user name or password: give \"username\" and \"passwordFile\" in mqtt.json "
+         "instead"},
+        {"a user in the file's address", QByteArray(R"({"broker":"mqtts://hall@[::1]"})"), {},
+         "the broker's address holds a user name or password: give \"username\" and \"passwordFile\" in mqtt.json "
+         "instead"},
+        {"a prefix the broker keeps for itself", std::nullopt, {"--mqtt", "mqtt://b", "--mqtt-topic", "$share/g/x"},
+         "the topic prefix \"$share/g/x\" begins with $, which brokers keep for themselves"},
         {"a wildcard in the prefix", std::nullopt, {"--mqtt", "mqtt://b", "--mqtt-topic", "lumino/+"},
          "the topic prefix \"lumino/+\" holds a wildcard (+ or #)"},
         {"a hash in the prefix", QByteArray(R"({"broker":"mqtt://b","topic":"a/#"})"), {},
@@ -179,4 +190,38 @@ TEST(BrokerSettingsTest, LoadingResolvesFilesInTheDataFolderAndChecksThem)
     EXPECT_EQ(loaded->settings.caFile, dir.filePath("ca.pem"));
     EXPECT_EQ(loaded->settings.username, "hall");
     EXPECT_EQ(loaded->settings.prefix, "lumino/h");
+}
+
+// Two signs have two prefixes, so two sets of Home Assistant entities, even
+// where the node ids' narrow alphabet would make the prefixes alike; and a
+// sign that leaves Home Assistant takes only its own.
+TEST(BrokerSettingsTest, TwoPrefixesNeverShareHomeAssistantEntities)
+{
+    const auto discovery = [](const QString& prefix, bool on) {
+        BrokerSettings s;
+        s.prefix = prefix;
+        s.discovery = on;
+        QSet<QString> topics, ids;
+        for (const lumino::mqtt::BrokerMessage& m : lumino::BrokerConnection::discoveryMessages(s)) {
+            topics << m.topic;
+            ids << QJsonDocument::fromJson(m.payload).object().value("unique_id").toString();
+        }
+        ids.remove(QString());
+        return std::pair{topics, ids};
+    };
+    const QList<QPair<QString, QString>> pairs = {{"lumino/hall", "lumino_hall"},
+                                                  {"shop/door.1", "shop/door_1"},
+                                                  {QString::fromUtf8("lumino/café"), QString::fromUtf8("lumino/cafè")}};
+    for (const auto& [a, b] : pairs) {
+        SCOPED_TRACE((a + " and " + b).toStdString());
+        const auto [topicsA, idsA] = discovery(a, true);
+        const auto [topicsB, idsB] = discovery(b, true);
+        ASSERT_EQ(idsA.size(), 9);
+        EXPECT_FALSE(topicsA.intersects(topicsB));
+        EXPECT_FALSE(idsA.intersects(idsB));
+        EXPECT_FALSE(discovery(b, false).first.intersects(topicsA));
+        EXPECT_EQ(discovery(a, false).first, topicsA) << "the removals find the configs";
+    }
+    // A plain prefix keeps the node id it always had.
+    EXPECT_TRUE(discovery("lumino/hall", true).first.contains("homeassistant/text/lumino_hall/display/config"));
 }

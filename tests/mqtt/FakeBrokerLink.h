@@ -25,6 +25,7 @@ public:
     }
     bool isConnected() const override { return up; }
     void subscribe(const QString& topic, int qos) override { subscribed << QStringLiteral("%1 qos%2").arg(topic).arg(qos); }
+    void unsubscribe(const QString& topic) override { unsubscribed << topic; }
     void publish(const QString& topic, const QByteArray& payload, int qos, platform::Retain retain) override
     {
         if (up)
@@ -66,5 +67,6 @@ public:
     bool stopped = false;
     bool up = false;
     QStringList subscribed;
+    QStringList unsubscribed;
     QList<Published> published;
 };

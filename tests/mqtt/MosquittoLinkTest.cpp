@@ -1,5 +1,5 @@
 // The libmosquitto link on its own: how long it waits between tries, and
-// what it says when no broker is there.
+// what it says when no broker is there or one stops answering.
 
 #include "platform/desktop/MosquittoLink.h"
 
@@ -7,6 +7,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 TEST(MosquittoLinkTest, TriesAgainAfterOneSecondThenTwiceAsLongUpToThirty)
 {
@@ -41,4 +46,59 @@ TEST(MosquittoLinkTest, ABrokerThatIsNotThereIsReportedAndNothingIsPublished)
     EXPECT_FALSE(link.isConnected());
     link.publish(QStringLiteral("t"), "x", 1, platform::Retain::No); // dropped, not queued without end
     link.stop();
+}
+
+TEST(MosquittoLinkTest, AServerThatTakesTheConnectionButNeverAnswersIsGivenUpWithAClearReason)
+{
+    // Takes the connection and says nothing, like a broker that hangs.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    platform::MosquittoLink link;
+    QStringList failures;
+    link.setCallbacks({nullptr, [&](const QString& why) { failures << why; }, nullptr});
+    platform::BrokerEndpoint endpoint;
+    endpoint.host = QStringLiteral("127.0.0.1");
+    endpoint.port = silent.serverPort();
+    endpoint.clientId = QStringLiteral("lumino-test");
+    endpoint.keepAliveSeconds = 5; // the least the library takes
+    QString error;
+    ASSERT_TRUE(link.start(endpoint, &error)) << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 20000));
+    EXPECT_EQ(failures.first(), "the broker did not answer within the keep-alive time");
+    EXPECT_FALSE(link.isConnected());
+    link.stop();
+}
+
+TEST(MosquittoLinkTest, ABrokerWhoseQueueIsFullDoesNotHoldUpTheLoop)
+{
+    // A listener that never accepts and has room for one connection in its
+    // queue, like a broker swamped by signs coming back at once: the
+    // reachability probe gets in, the library's own connection does not.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(fd, 0), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    platform::MosquittoLink link;
+    QStringList failures;
+    link.setCallbacks({nullptr, [&](const QString& why) { failures << why; }, nullptr});
+    platform::BrokerEndpoint endpoint;
+    endpoint.host = QStringLiteral("127.0.0.1");
+    endpoint.port = ntohs(address.sin_port);
+    endpoint.clientId = QStringLiteral("lumino-test");
+    endpoint.keepAliveSeconds = 5;
+    QString error;
+    ASSERT_TRUE(link.start(endpoint, &error)) << error.toStdString();
+    // A connect that blocked would sit out the system's retries (minutes)
+    // and then say it timed out; the loop runs on and the keep-alive time
+    // ends the try.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 20000));
+    EXPECT_EQ(failures.first(), "the broker did not answer within the keep-alive time");
+    link.stop();
+    ::close(fd);
 }

@@ -18,6 +18,9 @@ QString describe(int rc)
 {
     if (rc == MOSQ_ERR_ERRNO)
         return QString::fromLocal8Bit(strerror(errno));
+    // The library has no words of its own for this one.
+    if (rc == MOSQ_ERR_KEEPALIVE)
+        return QStringLiteral("the broker did not answer within the keep-alive time");
     return QString::fromUtf8(mosquitto_strerror(rc));
 }
 
@@ -36,8 +39,7 @@ MosquittoLink::MosquittoLink()
     connect(&retry_, &QTimer::timeout, this, &MosquittoLink::tryConnect);
     probeLimit_.setSingleShot(true);
     connect(&probeLimit_, &QTimer::timeout, this, [this] {
-        if (probe_)
-            probe_.release()->deleteLater();
+        dropProbe();
         lost(QStringLiteral("no answer from the broker within %1 s").arg(kTryLimitMs / 1000));
     });
 }
@@ -99,19 +101,29 @@ void MosquittoLink::tryConnect()
         return;
     probe_ = std::make_unique<QTcpSocket>();
     connect(probe_.get(), &QTcpSocket::connected, this, [this] {
-        probeLimit_.stop();
         probe_->abort();
-        probe_.release()->deleteLater();
+        dropProbe();
         connectNow();
     });
     connect(probe_.get(), &QTcpSocket::errorOccurred, this, [this] {
-        probeLimit_.stop();
         const QString why = probe_->errorString();
-        probe_.release()->deleteLater();
+        dropProbe();
         lost(why);
     });
     probeLimit_.start(kTryLimitMs);
     probe_->connectToHost(endpoint_.host, quint16(endpoint_.port));
+}
+
+// The probe goes at the next turn of the loop (its own signal may be the
+// one running now), and says nothing more: a late answer of a probe given
+// up for its time limit would otherwise find no probe, or the next try's.
+void MosquittoLink::dropProbe()
+{
+    probeLimit_.stop();
+    if (!probe_)
+        return;
+    probe_->disconnect(this);
+    probe_.release()->deleteLater();
 }
 
 void MosquittoLink::connectNow()
@@ -119,10 +131,13 @@ void MosquittoLink::connectNow()
     if (!mosq_ || stopping_)
         return;
     lastError_.clear();
-    // The broker answered a moment ago, so this blocking connect is short;
-    // the TLS handshake and the rest go on through the notifiers.
-    const int rc = mosquitto_connect(mosq_, endpoint_.host.toUtf8().constData(), endpoint_.port,
-                                     endpoint_.keepAliveSeconds);
+    // The broker answered a moment ago, but its queue of connections may be
+    // full by now: the library's blocking connect would then wait for the
+    // system's retries, minutes on end. So the connection too completes
+    // through the notifiers (the write notifier fires when it is made), as
+    // do the TLS handshake and the rest.
+    const int rc = mosquitto_connect_async(mosq_, endpoint_.host.toUtf8().constData(), endpoint_.port,
+                                           endpoint_.keepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
         lost(lastError_.isEmpty() ? describe(rc) : lastError_);
         return;
@@ -243,6 +258,14 @@ void MosquittoLink::subscribe(const QString& topicFilter, int qos)
     if (!mosq_ || !connected_)
         return;
     mosquitto_subscribe(mosq_, nullptr, topicFilter.toUtf8().constData(), qos);
+    updateWriteInterest();
+}
+
+void MosquittoLink::unsubscribe(const QString& topicFilter)
+{
+    if (!mosq_ || !connected_)
+        return;
+    mosquitto_unsubscribe(mosq_, nullptr, topicFilter.toUtf8().constData());
     updateWriteInterest();
 }
 

@@ -4,10 +4,13 @@
 // and a one-second timer keeps the connection alive. No thread of the
 // library's own, so every callback runs on the main thread.
 //
-// The library's connect blocks (name lookup and TCP connect): a broker that
-// is down or far away would freeze the sign for as long as the system tries.
-// So each try first reaches the broker with Qt's non-blocking socket, and
-// only then lets the library connect, which is then a matter of a moment.
+// The library looks the broker's name up with a blocking call: a name that
+// does not resolve, or a broker that is down or far away, would freeze the
+// sign for as long as the system tries. So each try first reaches the
+// broker with Qt's non-blocking socket (lookup included), and only then
+// lets the library connect, without blocking, its TCP connection made and
+// its TLS handshake done through the notifiers. Left blocking: the
+// library's own lookup of a name the probe has just resolved.
 //
 //   platform::MosquittoLink link;
 //   link.setCallbacks(callbacks);
@@ -37,6 +40,7 @@ public:
     bool start(const BrokerEndpoint& endpoint, QString* error) override;
     bool isConnected() const override { return connected_; }
     void subscribe(const QString& topicFilter, int qos) override;
+    void unsubscribe(const QString& topicFilter) override;
     void publish(const QString& topic, const QByteArray& payload, int qos, Retain retain) override;
     void stop() override;
 
@@ -53,6 +57,7 @@ private:
 
     void tryConnect();
     void connectNow();
+    void dropProbe();
     void watchSocket();
     void unwatchSocket();
     void updateWriteInterest();

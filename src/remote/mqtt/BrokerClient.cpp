@@ -7,12 +7,24 @@
 #include "platform/Log.h"
 #include "platform/Timer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace lumino::mqtt {
 
 namespace {
 
 const QByteArray kOnline = "online";
 const QByteArray kOffline = "offline";
+
+// A string from a request as JSON writes it, quotes included: a line break
+// or another control character in it cannot start a line of its own in the
+// log.
+QString quoted(const QString& s)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
 
 } // namespace
 
@@ -102,6 +114,15 @@ void BrokerClient::connectFailed(const QString& reason)
 
 void BrokerClient::message(const QString& topic, const QByteArray& payload, bool retained)
 {
+    // The broker keeps a session's subscriptions across runs: a sign taken
+    // out of a group still hears that group's requests until it says no.
+    if (!listensOn(topic)) {
+        log_.write(platform::lcRemote(),
+                   QStringLiteral("mqtt: ignored a request on %1: not one of this sign's topics; unsubscribing")
+                       .arg(topic));
+        link_.unsubscribe(topic);
+        return;
+    }
     // A retained request is an old one the broker hands every new
     // subscriber; applying it again at each reconnection would undo newer
     // changes.
@@ -126,7 +147,7 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
     if (!id.isEmpty()) {
         if (const std::optional<QByteArray> earlier = recent_.answerTo(id)) {
             log_.write(platform::lcRemote(),
-                       QStringLiteral("mqtt: request \"%1\" on %2 came again; it was applied once").arg(id, topic));
+                       QStringLiteral("mqtt: request %1 on %2 came again; it was applied once").arg(quoted(id), topic));
             answer(id, *earlier);
             return;
         }
@@ -142,6 +163,16 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
         recent_.remember(id, reply);
         answer(id, reply);
     }
+}
+
+bool BrokerClient::listensOn(const QString& topic) const
+{
+    if (topic == settings_.setTopic())
+        return true;
+    for (const QString& g : settings_.groups)
+        if (topic == BrokerSettings::groupSetTopic(g))
+            return true;
+    return false;
 }
 
 void BrokerClient::answer(const QString& id, const QByteArray& reply)

@@ -61,6 +61,8 @@ private:
     void stateChanged();
     void publishState();
     void answer(const QString& id, const QByteArray& answer);
+    // Whether `topic` is the sign's own set topic or one of its groups'.
+    bool listensOn(const QString& topic) const;
 
     platform::MessageBrokerLink& link_;
     SignGestures& gestures_;

@@ -19,6 +19,8 @@ bool validPrefix(const QString& prefix, QString* why)
         *why = QStringLiteral("holds a wildcard (+ or #)");
     else if (prefix.startsWith(u'/') || prefix.endsWith(u'/') || prefix.contains(QStringLiteral("//")))
         *why = QStringLiteral("has an empty level");
+    else if (prefix.startsWith(u'$'))
+        *why = QStringLiteral("begins with $, which brokers keep for themselves");
     else if (prefix.contains(QChar(0)))
         *why = QStringLiteral("holds a NUL character");
     else if (prefix.toUtf8().size() > 1024)
@@ -39,6 +41,15 @@ bool validGroup(const QString& group, QString* why)
 
 bool parseBroker(const QString& url, BrokerSettings* s, QString* error)
 {
+    // A user name and password in the address would sit in the process list
+    // and the shell's history; and the address is not repeated here, so the
+    // password does not reach the log either.
+    const qsizetype authority = url.indexOf(QStringLiteral("://"));
+    if (authority >= 0 && url.mid(authority + 3).section(u'/', 0, 0).contains(u'@')) {
+        *error = QStringLiteral("the broker's address holds a user name or password: give \"username\" and "
+                                "\"passwordFile\" in mqtt.json instead");
+        return false;
+    }
     static const QRegularExpression form(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://(\\[[0-9A-Fa-f:.]+\\]|[^:/\\[\\]@\\s]+)(?::([^/]*))?/?$"));
     const QRegularExpressionMatch m = form.match(url);
     if (!m.hasMatch()) {
