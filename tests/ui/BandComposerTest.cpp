@@ -237,27 +237,35 @@ TEST(BandComposer, APalettedTileDrawsWhatItsFullColourTileDraws)
 
 // Rows of each length through the paletted path give what the full-colour
 // path gives for the same colours, whether the grid repeats every eight
-// pixels or not.
+// pixels or not, and with runs of the black index (taken as black without
+// the arithmetic) among other colours.
 TEST(BandComposer, AnIndexedRowIsScaledLikeAFullColourRow)
 {
+    constexpr int kBlack = 9;
     quint32 palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = 0xff000000u | quint32(i * 0x010203 * 7 + 11);
-    std::vector<uchar> indices(70);
-    std::vector<quint32> colours(70), mask(70);
-    for (int i = 0; i < 70; ++i) {
-        indices[size_t(i)] = uchar(i * 37 + 5);
+    palette[kBlack] = 0xff000000u;
+    constexpr int kLength = 150;
+    std::vector<uchar> indices(kLength);
+    std::vector<quint32> colours(kLength), mask(kLength);
+    for (int i = 0; i < kLength; ++i) {
+        // Black from 16 to 40 and from 67 to 99, with a lit pixel at 83.
+        const bool dark = (i >= 16 && i < 40) || (i >= 67 && i < 100 && i != 83);
+        indices[size_t(i)] = dark ? uchar(kBlack) : uchar(i * 37 + 5);
         colours[size_t(i)] = palette[indices[size_t(i)]];
     }
     for (bool period8 : {false, true}) {
-        for (int i = 0; i < 70; ++i)
+        for (int i = 0; i < kLength; ++i)
             mask[size_t(i)] = quint32(period8 ? (i % 8) * 31 : (i * 53) % 256) * 0x01010101u;
-        for (int n : {0, 1, 7, 8, 9, 16, 23, 64, 65, 70}) {
-            SCOPED_TRACE(n);
-            std::vector<quint32> expected(70, 7u), got(70, 7u);
-            platform::multiplyRow(colours.data(), mask.data(), expected.data(), n, period8);
-            platform::multiplyIndexedRow(indices.data(), palette, mask.data(), got.data(), n, period8);
-            EXPECT_EQ(got, expected);
+        for (int n : {0, 1, 7, 8, 9, 16, 23, 64, 65, 70, 99, 150}) {
+            for (int black : {-1, kBlack}) {
+                SCOPED_TRACE(testing::Message() << n << " pixels, black index " << black);
+                std::vector<quint32> expected(kLength, 7u), got(kLength, 7u);
+                platform::multiplyRow(colours.data(), mask.data(), expected.data(), n, period8);
+                platform::multiplyIndexedRow(indices.data(), palette, mask.data(), got.data(), n, period8, black);
+                EXPECT_EQ(got, expected);
+            }
         }
     }
 }

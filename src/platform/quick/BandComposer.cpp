@@ -104,17 +104,40 @@ __attribute__((target("avx2"))) void multiplyRowAvx2(const quint32* src, const q
     multiplySse2(src + i, mask + i, dst + i, n - i);
 }
 
-// Eight indices read as one word, their colours gathered from the palette.
+// Eight indices read as one word, their colours gathered from the palette;
+// eight of the black index are black under any factor, without the arithmetic
+// (most of a glow's band is black between and around the letters).
 __attribute__((target("avx2"))) void multiplyIndexedAvx2(const uchar* src, const quint32* palette,
-                                                         const quint32* mask, quint32* dst, int n, bool period8)
+                                                         const quint32* mask, quint32* dst, int n, bool period8,
+                                                         int black)
 {
-    const auto load = [src, palette](int i) __attribute__((target("avx2"))) {
-        const __m256i idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i)));
-        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(palette), idx, 4);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+    const __m128i blacks = _mm_set1_epi8(char(black));
+    const bool skips = black >= 0;
+    const auto step = [&](int i, __m256i mlo, __m256i mhi) __attribute__((target("avx2"))) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
+        if (skips && (_mm_movemask_epi8(_mm_cmpeq_epi8(b, blacks)) & 0xff) == 0xff) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), opaque);
+            return;
+        }
+        const __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(palette), _mm256_cvtepu8_epi32(b), 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), scaled8(s, mlo, mhi));
     };
-    const int i = multiplyAvx2(load, mask, dst, n, period8);
-    for (int k = i; k < n; ++k)
-        dst[k] = scaled(palette[src[k]], mask[k] & 0xffu);
+    int i = 0;
+    if (period8 && n >= 8) {
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask));
+        const __m256i mlo = _mm256_unpacklo_epi8(m, zero), mhi = _mm256_unpackhi_epi8(m, zero);
+        for (; i + 8 <= n; i += 8)
+            step(i, mlo, mhi);
+    } else {
+        for (; i + 8 <= n; i += 8) {
+            const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i));
+            step(i, _mm256_unpacklo_epi8(m, zero), _mm256_unpackhi_epi8(m, zero));
+        }
+    }
+    for (; i < n; ++i)
+        dst[i] = scaled(palette[src[i]], mask[i] & 0xffu);
 }
 #endif
 
@@ -148,15 +171,16 @@ void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, b
 }
 
 void multiplyIndexedRow(const uchar* src, const quint32* palette, const quint32* mask, quint32* dst, int n,
-                        bool period8)
+                        bool period8, int black)
 {
 #if defined(__SSE2__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
-        multiplyIndexedAvx2(src, palette, mask, dst, n, period8);
+        multiplyIndexedAvx2(src, palette, mask, dst, n, period8, black);
         return;
     }
 #endif
+    Q_UNUSED(black); // a shortcut only
     // The colours a stretch at a time into a buffer that stays in cache.
     quint32 colours[64];
     for (int i = 0; i < n; i += 64) {
@@ -300,14 +324,19 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
     std::sort(order.begin(), order.end(), [](const BandTile* a, const BandTile* b) { return a->at.x() < b->at.x(); });
     const quint32 back = backdrop.rgb() | 0xff000000u;
     // Each paletted tile's colours, 256 of them so that any index reads one.
+    // and the index of black in them, if any.
     std::vector<std::array<quint32, 256>> palettes(size_t(order.size()));
+    std::vector<int> blacks(size_t(order.size()), -1);
     for (qsizetype i = 0; i < order.size(); ++i) {
         if (order[i]->image.format() != QImage::Format_Indexed8)
             continue;
         palettes[size_t(i)].fill(back);
         const QList<QRgb> table = order[i]->image.colorTable();
-        for (int k = 0; k < int(table.size()) && k < 256; ++k)
+        for (int k = 0; k < int(table.size()) && k < 256; ++k) {
             palettes[size_t(i)][size_t(k)] = table[k] | 0xff000000u;
+            if (blacks[size_t(i)] < 0 && (table[k] & 0xffffffu) == 0)
+                blacks[size_t(i)] = k;
+        }
     }
     const int right = r.right() + 1;
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -336,7 +365,7 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
             if (t->image.format() == QImage::Format_Indexed8) {
                 multiplyIndexedRow(t->image.constScanLine(row) + (inkFrom - t->at.x()), palettes[size_t(ti)].data(),
                                    m + (inkFrom - r.left()), dst + (inkFrom - r.left()), inkTo - inkFrom,
-                                   mask.repeatsEvery8());
+                                   mask.repeatsEvery8(), blacks[size_t(ti)]);
             } else {
                 const auto* src = reinterpret_cast<const quint32*>(t->image.constScanLine(row)) + (inkFrom - t->at.x());
                 multiplyRow(src, m + (inkFrom - r.left()), dst + (inkFrom - r.left()), inkTo - inkFrom,

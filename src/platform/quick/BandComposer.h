@@ -74,8 +74,9 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
 // One row: dst[i] = src[i] scaled by the factor in mask[i], opaque;
 // `period8`: mask[i + 8] == mask[i] throughout.
 void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8 = false);
-// The same for `src[i]` being indices into `palette` (256 entries).
+// The same for `src[i]` being indices into `palette` (256 entries);
+// `black`: an index whose colour is black (which stays black), or -1.
 void multiplyIndexedRow(const uchar* src, const quint32* palette, const quint32* mask, quint32* dst, int n,
-                        bool period8 = false);
+                        bool period8 = false, int black = -1);
 
 } // namespace platform
