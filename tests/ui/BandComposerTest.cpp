@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,4 +132,140 @@ TEST(BandComposer, AColouredGridIsNotTakenForADarkening)
     small.setPixel(3, 0, qRgba(40, 0, 0, 200));
     EXPECT_FALSE(platform::GridMask::onlyDarkens(small));
     EXPECT_TRUE(platform::GridMask::of(small, {0, 0}).isNull());
+}
+
+namespace {
+
+// A glow-like tile in one colour: every intensity of `colour` on black,
+// so it has 256 colours, with a gap of black in the middle of each row.
+QImage singleColourTile(int w, int h, QColor colour, int seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    for (int y = 1; y < h - 2; ++y) {
+        for (int x = 3 + y % 5; x < w - 2; ++x) {
+            if (x > w / 2 - 3 && x < w / 2 + 3)
+                continue;
+            const int a = (x * 5 + y * 9 + seed) % 256;
+            image.setPixel(x, y, qRgb(colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255));
+        }
+    }
+    image.setOffset(QPoint(0, seed));
+    return image;
+}
+
+} // namespace
+
+// A tile of at most 256 colours kept a byte per pixel draws the same band,
+// pixel for pixel, as the full-colour tile it came from; one of more
+// colours stays as it was.
+TEST(BandComposer, APalettedTileDrawsWhatItsFullColourTileDraws)
+{
+    struct Case {
+        const char* name;
+        const char* grid;
+        QColor colour;
+        QColor backdrop;
+        bool spans;
+        int width; // of the tiles, so that rows end off and on eight pixels
+    };
+    const Case cases[] = {
+        {"red under the round grid", ":/lumino/resources/roundnet.png", QColor(255, 0, 0), Qt::black, true, 97},
+        {"cyan under the square grid", ":/lumino/resources/net.png", QColor(0, 200, 255), Qt::black, true, 96},
+        {"without spans, a narrow grid", ":/lumino/resources/mininet.png", QColor(250, 120, 30), Qt::black, false, 61},
+        {"a coloured backdrop", ":/lumino/resources/miniroundnet.png", QColor(90, 255, 90), QColor(20, 40, 90), true, 133},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage small(QString::fromLatin1(c.grid));
+        ASSERT_FALSE(small.isNull());
+        const platform::GridMask mask = platform::GridMask::of(small, {1, 2});
+        ASSERT_FALSE(mask.isNull());
+        QList<platform::BandTile> full{
+            {singleColourTile(c.width, 60, c.colour, 1), {-15, 3}},
+            {singleColourTile(c.width, 45, c.colour, 7), {c.width - 15, 10}},
+            {singleColourTile(c.width, 70, c.colour, 3), {2 * c.width + 4, -4}},
+        };
+        QList<platform::BandTile> paletted = full;
+        for (platform::BandTile& t : paletted) {
+            t.image = platform::paletted(t.image);
+            ASSERT_EQ(t.image.format(), QImage::Format_Indexed8);
+        }
+        QList<platform::InkSpans> fullSpans, palettedSpans;
+        for (int i = 0; i < full.size(); ++i) {
+            fullSpans.append(platform::inkSpans(full[i].image, c.backdrop));
+            palettedSpans.append(platform::inkSpans(paletted[i].image, c.backdrop));
+            EXPECT_EQ(palettedSpans[i], fullSpans[i]);
+            EXPECT_EQ(paletted[i].image.offset(), full[i].image.offset());
+            for (int y = 0; y < full[i].image.height(); ++y)
+                for (int x = 0; x < full[i].image.width(); ++x)
+                    ASSERT_EQ(paletted[i].image.pixel(x, y), full[i].image.pixel(x, y));
+        }
+        if (c.spans) {
+            for (int i = 0; i < full.size(); ++i) {
+                full[i].spans = &fullSpans[i];
+                paletted[i].spans = &palettedSpans[i];
+            }
+        }
+        const QSize size(3 * c.width + 20, 80);
+        const QRect area(0, 0, size.width() - 3, size.height());
+        QImage expected(size, QImage::Format_RGB32), composed(size, QImage::Format_RGB32);
+        expected.fill(QColor(1, 2, 3));
+        composed.fill(QColor(1, 2, 3));
+        platform::composeBand(expected, {0, 0}, area, full, mask, c.backdrop);
+        platform::composeBand(composed, {0, 0}, area, paletted, mask, c.backdrop);
+        int differing = 0, lit = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                differing += composed.pixel(x, y) != expected.pixel(x, y);
+                lit += qGray(composed.pixel(x, y)) > 40;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(lit, size.width() * size.height() / 10); // the tiles really are there
+    }
+
+    // 257 colours do not fit a byte.
+    QImage many(300, 2, QImage::Format_RGB32);
+    many.fill(Qt::black);
+    for (int x = 0; x < 257; ++x)
+        many.setPixel(x, 1, qRgb(x % 256, x / 256, 0));
+    EXPECT_EQ(platform::paletted(many).format(), QImage::Format_RGB32);
+    many.setPixel(256, 1, qRgb(0, 0, 0));
+    EXPECT_EQ(platform::paletted(many).format(), QImage::Format_Indexed8);
+}
+
+// Rows of each length through the paletted path give what the full-colour
+// path gives for the same colours, whether the grid repeats every eight
+// pixels or not, and with runs of the black index (taken as black without
+// the arithmetic) among other colours.
+TEST(BandComposer, AnIndexedRowIsScaledLikeAFullColourRow)
+{
+    constexpr int kBlack = 9;
+    quint32 palette[256];
+    for (int i = 0; i < 256; ++i)
+        palette[i] = 0xff000000u | quint32(i * 0x010203 * 7 + 11);
+    palette[kBlack] = 0xff000000u;
+    constexpr int kLength = 150;
+    std::vector<uchar> indices(kLength);
+    std::vector<quint32> colours(kLength), mask(kLength);
+    for (int i = 0; i < kLength; ++i) {
+        // Black from 16 to 40 and from 67 to 99, with a lit pixel at 83.
+        const bool dark = (i >= 16 && i < 40) || (i >= 67 && i < 100 && i != 83);
+        indices[size_t(i)] = dark ? uchar(kBlack) : uchar(i * 37 + 5);
+        colours[size_t(i)] = palette[indices[size_t(i)]];
+    }
+    for (bool period8 : {false, true}) {
+        for (int i = 0; i < kLength; ++i)
+            mask[size_t(i)] = quint32(period8 ? (i % 8) * 31 : (i * 53) % 256) * 0x01010101u;
+        for (int n : {0, 1, 7, 8, 9, 16, 23, 64, 65, 70, 99, 150}) {
+            for (int black : {-1, kBlack}) {
+                SCOPED_TRACE(testing::Message() << n << " pixels, black index " << black);
+                std::vector<quint32> expected(kLength, 7u), got(kLength, 7u);
+                platform::multiplyRow(colours.data(), mask.data(), expected.data(), n, period8);
+                platform::multiplyIndexedRow(indices.data(), palette, mask.data(), got.data(), n, period8, black);
+                EXPECT_EQ(got, expected);
+            }
+        }
+    }
 }

@@ -50,7 +50,13 @@ private:
 using InkSpans = std::vector<std::pair<int, int>>;
 InkSpans inkSpans(const QImage& tile, const QColor& backdrop);
 
-// A tile in scene pixels: its image (opaque, Format_RGB32), where its
+// `tile` (opaque, Format_RGB32) as Format_Indexed8 with the same pixels
+// when it has at most 256 colours (a single-coloured text and its glow
+// do), else `tile` itself; the offset and pixel ratio are kept. The band
+// then reads a byte per pixel instead of four.
+QImage paletted(const QImage& tile);
+
+// A tile in scene pixels: its image (opaque, Format_RGB32 or paletted), where its
 // top-left pixel lands, and optionally its ink spans (outside them the tile
 // is the backdrop, which is then not read).
 struct BandTile {
@@ -68,5 +74,9 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
 // One row: dst[i] = src[i] scaled by the factor in mask[i], opaque;
 // `period8`: mask[i + 8] == mask[i] throughout.
 void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8 = false);
+// The same for `src[i]` being indices into `palette` (256 entries);
+// `black`: an index whose colour is black (which stays black), or -1.
+void multiplyIndexedRow(const uchar* src, const quint32* palette, const quint32* mask, quint32* dst, int n,
+                        bool period8 = false, int black = -1);
 
 } // namespace platform

@@ -221,6 +221,8 @@ struct GlowPlan {
             out.reinterpretAsFormat(QImage::Format_RGB32);
         out = inkRows(out);
         out.setDevicePixelRatio(dpr);
+        if (opaque) // a single-coloured text and glow: a byte per pixel for the band to read
+            out = paletted(out);
         return out;
     }
 
@@ -733,7 +735,10 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
             if (it.value().isNull())
                 continue; // already on the screen
-            const QImage& img = it.value();
+            // The renderer copies a full-colour image fastest.
+            const QImage img = it.value().format() == QImage::Format_Indexed8
+                ? it.value().convertToFormat(QImage::Format_RGB32)
+                : it.value();
             StripedImageNode*& node = root->tiles[it.key()];
             const bool added = !node;
             if (added)

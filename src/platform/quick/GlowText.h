@@ -28,7 +28,10 @@
 // grid (GridImage) that covers the band, the item draws the band itself in
 // one pass, the grid included (ComposedBandNode), and the grid leaves the
 // band's rows out: the renderer then neither copies the tiles nor blends
-// the grid over the band each frame. The pixels are the same.
+// the grid over the band each frame. The pixels are the same. Such tiles
+// of at most 256 colours (a single-coloured text and its glow) are kept a
+// byte per pixel with their colour table, so the pass reads a quarter of
+// the bytes.
 
 #include "FrameClock.h"
 #include "GridImage.h"
