@@ -269,3 +269,42 @@ TEST(BandComposer, AnIndexedRowIsScaledLikeAFullColourRow)
         }
     }
 }
+
+// A processor without AVX2 multiplies with SSE2 or portable code: every
+// kernel gives the pixels the portable one gives, for full-colour and
+// paletted rows of each length, with and without a grid repeating every
+// eight pixels.
+TEST(BandComposer, EveryRowKernelGivesThePortablePixels)
+{
+    using platform::RowKernel;
+    constexpr int kLength = 131;
+    quint32 palette[256];
+    for (int i = 0; i < 256; ++i)
+        palette[i] = 0xff000000u | quint32((i * 2654435761u) & 0xffffffu);
+    palette[0] = 0xff000000u;
+    std::vector<uchar> indices(kLength);
+    std::vector<quint32> colours(kLength), mask(kLength);
+    for (int i = 0; i < kLength; ++i) {
+        indices[size_t(i)] = i % 11 < 4 ? 0 : uchar((i * 97 + 3) % 256);
+        colours[size_t(i)] = palette[indices[size_t(i)]] ^ quint32(i * 0x00010307);
+    }
+    for (bool period8 : {false, true}) {
+        for (int i = 0; i < kLength; ++i)
+            mask[size_t(i)] = quint32(period8 ? (i % 8) * 36 + 3 : (i * 89) % 256) * 0x01010101u;
+        for (int n : {0, 1, 3, 4, 5, 8, 15, 31, 64, 65, 131}) {
+            std::vector<quint32> portable(kLength, 7u), portableIndexed(kLength, 7u);
+            platform::multiplyRow(colours.data(), mask.data(), portable.data(), n, period8, RowKernel::Portable);
+            platform::multiplyIndexedRow(indices.data(), palette, mask.data(), portableIndexed.data(), n, period8, 0,
+                                         RowKernel::Portable);
+            for (RowKernel kernel : {RowKernel::Best, RowKernel::Sse2}) {
+                SCOPED_TRACE(testing::Message() << n << " pixels, kernel " << int(kernel) << ", period8 " << period8);
+                std::vector<quint32> got(kLength, 7u), gotIndexed(kLength, 7u);
+                platform::multiplyRow(colours.data(), mask.data(), got.data(), n, period8, kernel);
+                platform::multiplyIndexedRow(indices.data(), palette, mask.data(), gotIndexed.data(), n, period8, 0,
+                                             kernel);
+                EXPECT_EQ(got, portable);
+                EXPECT_EQ(gotIndexed, portableIndexed);
+            }
+        }
+    }
+}

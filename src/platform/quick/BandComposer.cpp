@@ -156,26 +156,29 @@ void multiplyConstant(quint32 s, const quint32* mask, quint32* dst, int n)
 
 } // namespace
 
-void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8)
+void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8, RowKernel kernel)
 {
 #if defined(__SSE2__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
+    if (kernel == RowKernel::Best && avx2)
         multiplyRowAvx2(src, mask, dst, n, period8);
-    else
+    else if (kernel != RowKernel::Portable)
         multiplySse2(src, mask, dst, n);
+    else
+        multiplyScalar(src, mask, dst, n);
 #else
     Q_UNUSED(period8);
+    Q_UNUSED(kernel);
     multiplyScalar(src, mask, dst, n);
 #endif
 }
 
 void multiplyIndexedRow(const uchar* src, const quint32* palette, const quint32* mask, quint32* dst, int n,
-                        bool period8, int black)
+                        bool period8, int black, RowKernel kernel)
 {
 #if defined(__SSE2__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (kernel == RowKernel::Best && avx2) {
         multiplyIndexedAvx2(src, palette, mask, dst, n, period8, black);
         return;
     }
@@ -187,7 +190,7 @@ void multiplyIndexedRow(const uchar* src, const quint32* palette, const quint32*
         const int k = std::min(64, n - i);
         for (int j = 0; j < k; ++j)
             colours[j] = palette[src[i + j]];
-        multiplyRow(colours, mask + i, dst + i, k, period8);
+        multiplyRow(colours, mask + i, dst + i, k, period8, kernel);
     }
 }
 

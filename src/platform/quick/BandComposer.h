@@ -71,12 +71,18 @@ struct BandTile {
 void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList<BandTile>& tiles,
                  const GridMask& mask, const QColor& backdrop);
 
+// How a row is multiplied. Every kernel gives the same pixels: Best is the
+// fastest this processor has (AVX2 where present), and the others are what
+// a processor without it runs, kept reachable so they can be compared.
+enum class RowKernel { Best, Sse2, Portable };
+
 // One row: dst[i] = src[i] scaled by the factor in mask[i], opaque;
 // `period8`: mask[i + 8] == mask[i] throughout.
-void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8 = false);
+void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8 = false,
+                 RowKernel kernel = RowKernel::Best);
 // The same for `src[i]` being indices into `palette` (256 entries);
 // `black`: an index whose colour is black (which stays black), or -1.
 void multiplyIndexedRow(const uchar* src, const quint32* palette, const quint32* mask, quint32* dst, int n,
-                        bool period8 = false, int black = -1);
+                        bool period8 = false, int black = -1, RowKernel kernel = RowKernel::Best);
 
 } // namespace platform
