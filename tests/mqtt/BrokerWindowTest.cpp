@@ -2,13 +2,8 @@
 // loop switch, and the display button that shows the sign.
 
 #include "FakeBrokerLink.h"
-#include "support/QuickItems.h"
-#include "support/TestPlatform.h"
-#include "support/WindowInput.h"
+#include "ui/LiveWindow.h"
 
-#include "app/MainWindow.h"
-#include "mainscreen/ViewController.h"
-#include "platform/desktop/DesktopAlertPresenter.h"
 #include "remote/ViewControllerGestures.h"
 #include "remote/ViewControllerSignState.h"
 #include "remote/mqtt/BrokerClient.h"
@@ -25,29 +20,11 @@ Q_IMPORT_QML_PLUGIN(LuminoPlugin)
 
 using lumino::mqtt::BrokerClient;
 
-namespace {
-
-struct Window {
-    Window() : window(*screen.platform.services, screen.screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn)
-    {
-        // As MainWindow::open does: the main screen starts, then the window loads.
-        screen.start();
-        loaded = window.load();
-    }
-    QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }
-    MainScreenHarness screen;
-    platform::DesktopAlertPresenter alerts;
-    lumino::MainWindow window;
-    bool loaded = false;
-};
-
-} // namespace
-
 TEST(BrokerWindowTest, WhatAPersonChangesAtTheWindowReachesTheStateTopic)
 {
-    Window w;
+    LiveWindow w;
     ASSERT_TRUE(w.loaded);
-    lumino::ViewController& vc = *w.screen.controller;
+    lumino::ViewController& vc = *w.vc;
     lumino::ViewControllerGestures gestures(vc);
     lumino::ViewControllerSignState state(vc);
     FakeBrokerLink link;
@@ -64,20 +41,14 @@ TEST(BrokerWindowTest, WhatAPersonChangesAtTheWindowReachesTheStateTopic)
     const bool loopWas = lastState().value("loop").toBool();
     EXPECT_EQ(loopWas, vc.loop->isOn());
 
-    QQuickWindow* window = w.window.window();
-    window->show();
-    QQuickItem* loop = w.item(QStringLiteral("loop"));
-    ASSERT_NE(loop, nullptr);
-    clickItem(window, loop);
+    w.click(QStringLiteral("loop"));
     ASSERT_EQ(vc.loop->isOn(), !loopWas) << "the click reached the switch";
     w.screen.platform.clock().advanceBy(BrokerClient::kStateDelay);
     ASSERT_EQ(link.on("lumino/hall/state").size(), 2);
     EXPECT_EQ(lastState().value("loop"), !loopWas);
     EXPECT_EQ(lastState().value("show"), false);
 
-    QQuickItem* display = w.item(QStringLiteral("displayButton"));
-    ASSERT_NE(display, nullptr);
-    clickItem(window, display);
+    w.click(QStringLiteral("displayButton"));
     w.screen.platform.clock().advanceBy(BrokerClient::kStateDelay);
     EXPECT_EQ(lastState().value("show"), true);
     client.stop();
