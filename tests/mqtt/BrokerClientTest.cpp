@@ -182,6 +182,34 @@ TEST(BrokerClientTest, ARequestWithAnIdIsAppliedOnceAndAnsweredEachTime)
         EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
 }
 
+// Without an id, the same request again is a second delivery while the
+// sign still shows what the first left it showing, and a wish to see it
+// again once something changed it.
+TEST(BrokerClientTest, ARequestWithoutAnIdIsAppliedAgainOnlyOnceTheSignChanged)
+{
+    ClientFixture f;
+    f.link.connect();
+    const QByteArray request = R"({"version":1,"display":"Dinner is ready"})";
+    f.link.deliver("lumino/group/lobby/set", request);
+    ASSERT_EQ(f.gestures.steps.count("text Dinner is ready"), 1);
+
+    f.link.deliver("lumino/hall/set", request);
+    EXPECT_EQ(f.gestures.steps.count("text Dinner is ready"), 1);
+    EXPECT_TRUE(f.platform.log.contains("mqtt: a request on lumino/hall/set came again while the sign shows what it "
+                                        "asked for; not applied again"));
+
+    // Another request in between: the first one is new again.
+    f.link.deliver("lumino/hall/set", R"({"version":1,"grid":1})");
+    f.link.deliver("lumino/hall/set", request);
+    EXPECT_EQ(f.gestures.steps.count("text Dinner is ready"), 2);
+
+    // Someone changed the sign at the window: the same request puts it back.
+    f.state.state.text = QStringLiteral("Typed at the window");
+    f.state.change();
+    f.link.deliver("lumino/hall/set", request);
+    EXPECT_EQ(f.gestures.steps.count("text Dinner is ready"), 3);
+}
+
 TEST(BrokerClientTest, ShownButNotSavedIsAnsweredAsSuch)
 {
     ClientFixture f;

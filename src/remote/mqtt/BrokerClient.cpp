@@ -152,7 +152,21 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
             return;
         }
     }
+    // Without an id, a second delivery (QoS 1 may deliver twice) is told
+    // from a wish to see the message again by what the sign shows: while it
+    // still shows what the same request left, applying it again would only
+    // restart the sign.
+    if (id.isEmpty() && payload == lastRequest_
+        && RemoteRequest::encodeState(state_.currentState()) == stateAfterLastRequest_) {
+        log_.write(platform::lcRemote(),
+                   QStringLiteral("mqtt: a request on %1 came again while the sign shows what it asked for; "
+                                  "not applied again")
+                       .arg(topic));
+        return;
+    }
     const QString unsaved = MessageApplier::apply(*request, gestures_);
+    lastRequest_ = payload;
+    stateAfterLastRequest_ = RemoteRequest::encodeState(state_.currentState());
     if (unsaved.isEmpty())
         log_.write(platform::lcRemote(), QStringLiteral("mqtt: applied a request on %1").arg(topic));
     else

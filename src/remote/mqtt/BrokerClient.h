@@ -74,6 +74,9 @@ private:
     RecentRequests recent_;
     std::shared_ptr<platform::Timer> stateTimer_;
     QByteArray lastState_;
+    // The last request applied, and the state it left the sign in.
+    QByteArray lastRequest_;
+    QByteArray stateAfterLastRequest_;
     bool everConnected_ = false;
     bool outageReported_ = false;
 };
