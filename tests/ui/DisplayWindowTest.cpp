@@ -32,6 +32,17 @@ struct DisplayWindow {
         loaded = window.load();
     }
     QQuickItem* item(const QString& name) const { return findItem(window.window()->contentItem(), named(name)); }
+    // Shows the window at `size`, the whole screen that display mode fills.
+    bool showAt(QSize size)
+    {
+        QQuickWindow* w = window.window();
+        w->resize(size);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            return false;
+        screen.platform.fullScreen.fullBounds = QSizeF(size);
+        return true;
+    }
     void ticks(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -43,6 +54,9 @@ struct DisplayWindow {
     lumino::ViewController* vc = nullptr;
     bool loaded = false;
 };
+
+// 300 characters: wider than a texture may be.
+const QString kLongText = QStringLiteral("Lumino scrolls on ").repeated(20).left(300);
 
 const QColor kPink = QColor::fromHsvF(325 / 359.0, 1, 1);
 const QColor kBlue = QColor::fromHsvF(235 / 359.0, 1, 1);
@@ -89,7 +103,6 @@ Seen look(const QImage& image, const QRect& area, const QColor& colour)
 
 TEST(DisplayWindow, LabelsDrawInTheirFontFrameAndGlowForShortAndLongTexts)
 {
-    const QString longText = QStringLiteral("Lumino scrolls on ").repeated(20).left(300);
     struct Case {
         const char* name;
         QSize window;
@@ -98,20 +111,17 @@ TEST(DisplayWindow, LabelsDrawInTheirFontFrameAndGlowForShortAndLongTexts)
     };
     const Case cases[] = {
         {"short, one line, wide", {896, 414}, QStringLiteral("Hello"), QString(), 400},
-        {"long, one line, not wide", {1024, 768}, longText, QString(), 350},
+        {"long, one line, not wide", {1024, 768}, kLongText, QString(), 350},
         {"short, two lines, wide", {896, 414}, QStringLiteral("Hello"), QStringLiteral("World"), 180},
-        {"long, two lines, not wide", {1024, 768}, longText, longText, 170},
+        {"long, two lines, not wide", {1024, 768}, kLongText, kLongText, 170},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DisplayWindow w;
         ASSERT_TRUE(w.loaded);
         QQuickWindow* window = w.window.window();
-        window->resize(c.window);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(w.showAt(c.window));
         ASSERT_EQ(w.screen.platform.device->screenBounds(), QSizeF(c.window));
-        w.screen.platform.fullScreen.fullBounds = QSizeF(c.window);
 
         struct Line {
             platform::Label* preview;
@@ -174,7 +184,7 @@ TEST(DisplayWindow, LabelsDrawInTheirFontFrameAndGlowForShortAndLongTexts)
             // Only the tiles on screen and their neighbours are kept.
             EXPECT_GT(glow->tilesRendered(), 0);
             EXPECT_LE(glow->tilesKept(), c.window.width() / 1024 + 3);
-            if (l.text == longText)
+            if (l.text == kLongText)
                 EXPECT_GT(glow->textWidth(), 16384) << "wider than a texture may be";
 
             // The pixels: the text in its colour and, around it, its glow.
@@ -216,7 +226,6 @@ std::pair<int, int> difference(const QImage& a, const QImage& b)
 // Where two glows meet, or while the sign fades, the tiles keep their alpha.
 TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
 {
-    const QString longText = QStringLiteral("Lumino scrolls on ").repeated(20).left(300);
     struct Case {
         const char* name;
         QSize window;
@@ -226,7 +235,7 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
     };
     const Case cases[] = {
         {"one line, wide, round grid", {896, 414}, QStringLiteral("Hello"), QString(), true, 1},
-        {"long line, not wide, no grid", {1024, 768}, longText, QString(), true, 0},
+        {"long line, not wide, no grid", {1024, 768}, kLongText, QString(), true, 0},
         {"emoji line, square grid", {1024, 768}, QString::fromUtf8("Hi 😀🎉 there"), QString(), true, 2},
         {"two lines far apart", {1024, 768}, QStringLiteral("Hello"), QStringLiteral("World"), true, 1},
         {"two lines whose glows meet", {896, 414}, QStringLiteral("Hello"), QStringLiteral("World"), false, 1},
@@ -236,10 +245,7 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
         DisplayWindow w;
         ASSERT_TRUE(w.loaded);
         QQuickWindow* window = w.window.window();
-        window->resize(c.window);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        w.screen.platform.fullScreen.fullBounds = QSizeF(c.window);
+        ASSERT_TRUE(w.showAt(c.window));
         w.vc->matrix->setSelectedSegmentIndex(c.grid);
         QList<platform::Label*> previews{w.vc->subScrollingLabel};
         w.vc->subScrollingLabel->setText(c.text1);
@@ -325,10 +331,7 @@ TEST(DisplayWindow, OnlyTheShownGridMakesItsScreenSizedPicture)
         ASSERT_TRUE(w.loaded);
         QQuickWindow* window = w.window.window();
         const QSize size(1024, 768);
-        window->resize(size);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        w.screen.platform.fullScreen.fullBounds = QSizeF(size);
+        ASSERT_TRUE(w.showAt(size));
         w.vc->matrix->setSelectedSegmentIndex(grid);
         w.vc->subScrollingLabel->setText(QStringLiteral("Hello"));
         w.vc->subScrollingLabel->sizeToFit();
