@@ -1,6 +1,8 @@
 // One frame's band of display mode at 1920 pixels across: three 1,024-pixel
 // glow tiles of 430 inked rows under the round grid, composed into a
-// screen-sized picture (composeBand), with and without the tiles' ink spans.
+// screen-sized picture (composeBand): full-colour tiles without and with
+// their ink spans, and paletted tiles (as a single-coloured glow is kept)
+// with their spans.
 #include "BandComposer.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@ QImage glowTile(int w, int h, int seed)
 void ComposeBand(benchmark::State& state)
 {
     const bool spans = state.range(0) != 0;
+    const bool indexed = state.range(0) == 2;
     const platform::GridMask mask = platform::GridMask::of(QImage(QStringLiteral(":/lumino/resources/roundnet.png")), {0, 0});
     QImage screen(1920, 1080, QImage::Format_RGB32);
     screen.fill(Qt::black);
@@ -30,6 +33,8 @@ void ComposeBand(benchmark::State& state)
     QList<platform::InkSpans> ink;
     for (int i = 0; i < 3; ++i) {
         images.append(glowTile(1024, 430, i));
+        if (indexed)
+            images.last() = platform::paletted(images.last());
         ink.append(platform::inkSpans(images.last(), Qt::black));
     }
     int shift = 0;
@@ -43,6 +48,6 @@ void ComposeBand(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 1920 * 430);
 }
-BENCHMARK(ComposeBand)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ComposeBand)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -242,23 +242,25 @@ TEST(BandComposer, APalettedTileDrawsWhatItsFullColourTileDraws)
 TEST(BandComposer, AnIndexedRowIsScaledLikeAFullColourRow)
 {
     constexpr int kBlack = 9;
-    quint32 palette[256];
+    QList<QRgb> table;
     for (int i = 0; i < 256; ++i)
-        palette[i] = 0xff000000u | quint32(i * 0x010203 * 7 + 11);
-    palette[kBlack] = 0xff000000u;
-    constexpr int kLength = 150;
+        table.append(0xff000000u | quint32(i * 0x010203 * 7 + 11));
+    table[kBlack] = 0xff000000u;
+    const platform::Palette palette(table, 0);
+    constexpr int kLength = 300;
     std::vector<uchar> indices(kLength);
     std::vector<quint32> colours(kLength), mask(kLength);
     for (int i = 0; i < kLength; ++i) {
-        // Black from 16 to 40 and from 67 to 99, with a lit pixel at 83.
-        const bool dark = (i >= 16 && i < 40) || (i >= 67 && i < 100 && i != 83);
+        // Black from 16 to 40, from 67 to 99 with a lit pixel at 83, and
+        // from 128 to 192 (a whole stretch of 64).
+        const bool dark = (i >= 16 && i < 40) || (i >= 67 && i < 100 && i != 83) || (i >= 128 && i < 192);
         indices[size_t(i)] = dark ? uchar(kBlack) : uchar(i * 37 + 5);
-        colours[size_t(i)] = palette[indices[size_t(i)]];
+        colours[size_t(i)] = table[indices[size_t(i)]];
     }
     for (bool period8 : {false, true}) {
         for (int i = 0; i < kLength; ++i)
             mask[size_t(i)] = quint32(period8 ? (i % 8) * 31 : (i * 53) % 256) * 0x01010101u;
-        for (int n : {0, 1, 7, 8, 9, 16, 23, 64, 65, 70, 99, 150}) {
+        for (int n : {0, 1, 7, 8, 9, 16, 23, 64, 65, 70, 99, 150, 192, 255, 300}) {
             for (int black : {-1, kBlack}) {
                 SCOPED_TRACE(testing::Message() << n << " pixels, black index " << black);
                 std::vector<quint32> expected(kLength, 7u), got(kLength, 7u);
@@ -270,33 +272,36 @@ TEST(BandComposer, AnIndexedRowIsScaledLikeAFullColourRow)
     }
 }
 
-// A processor without AVX2 multiplies with SSE2 or portable code: every
-// kernel gives the pixels the portable one gives, for full-colour and
-// paletted rows of each length, with and without a grid repeating every
-// eight pixels.
+// Processors without AVX-512 or AVX2 multiply with AVX2, SSE2 or portable
+// code: every kernel this processor runs gives the pixels the portable one
+// gives, for full-colour and paletted rows of each length (indices above and
+// below 128 among them), with and without a grid repeating every eight pixels.
 TEST(BandComposer, EveryRowKernelGivesThePortablePixels)
 {
     using platform::RowKernel;
-    constexpr int kLength = 131;
-    quint32 palette[256];
+    constexpr int kLength = 261;
+    QList<QRgb> table;
     for (int i = 0; i < 256; ++i)
-        palette[i] = 0xff000000u | quint32((i * 2654435761u) & 0xffffffu);
-    palette[0] = 0xff000000u;
+        table.append(0xff000000u | quint32((i * 2654435761u) & 0xffffffu));
+    table[0] = 0xff000000u;
+    const platform::Palette palette(table, 0);
     std::vector<uchar> indices(kLength);
     std::vector<quint32> colours(kLength), mask(kLength);
     for (int i = 0; i < kLength; ++i) {
         indices[size_t(i)] = i % 11 < 4 ? 0 : uchar((i * 97 + 3) % 256);
-        colours[size_t(i)] = palette[indices[size_t(i)]] ^ quint32(i * 0x00010307);
+        colours[size_t(i)] = table[indices[size_t(i)]] ^ quint32(i * 0x00010307);
     }
     for (bool period8 : {false, true}) {
         for (int i = 0; i < kLength; ++i)
             mask[size_t(i)] = quint32(period8 ? (i % 8) * 36 + 3 : (i * 89) % 256) * 0x01010101u;
-        for (int n : {0, 1, 3, 4, 5, 8, 15, 31, 64, 65, 131}) {
+        for (int n : {0, 1, 3, 4, 5, 8, 15, 31, 64, 65, 131, 191, 261}) {
             std::vector<quint32> portable(kLength, 7u), portableIndexed(kLength, 7u);
             platform::multiplyRow(colours.data(), mask.data(), portable.data(), n, period8, RowKernel::Portable);
             platform::multiplyIndexedRow(indices.data(), palette, mask.data(), portableIndexed.data(), n, period8, 0,
                                          RowKernel::Portable);
-            for (RowKernel kernel : {RowKernel::Best, RowKernel::Sse2}) {
+            for (RowKernel kernel : {RowKernel::Best, RowKernel::Avx2, RowKernel::Sse2}) {
+                if (!platform::runsNatively(kernel))
+                    continue;
                 SCOPED_TRACE(testing::Message() << n << " pixels, kernel " << int(kernel) << ", period8 " << period8);
                 std::vector<quint32> got(kLength, 7u), gotIndexed(kLength, 7u);
                 platform::multiplyRow(colours.data(), mask.data(), got.data(), n, period8, kernel);

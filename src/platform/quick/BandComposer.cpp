@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -104,24 +106,27 @@ __attribute__((target("avx2"))) void multiplyRowAvx2(const quint32* src, const q
     multiplySse2(src + i, mask + i, dst + i, n - i);
 }
 
-// Eight indices read as one word, their colours gathered from the palette;
-// eight of the black index are black under any factor, without the arithmetic
-// (most of a glow's band is black between and around the letters).
+// Eight indices read as one word, their colours looked up one by one (a
+// gather is slower than eight loads where microcode guards gathers);
+// eight of the black index are black under any factor, without the
+// arithmetic (most of a glow's band is black between and around the letters).
 __attribute__((target("avx2"))) void multiplyIndexedAvx2(const uchar* src, const quint32* palette,
                                                          const quint32* mask, quint32* dst, int n, bool period8,
                                                          int black)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
-    const __m128i blacks = _mm_set1_epi8(char(black));
     const bool skips = black >= 0;
+    const quint64 blacks = quint64(uchar(black)) * 0x0101010101010101ull;
     const auto step = [&](int i, __m256i mlo, __m256i mhi) __attribute__((target("avx2"))) {
-        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
-        if (skips && (_mm_movemask_epi8(_mm_cmpeq_epi8(b, blacks)) & 0xff) == 0xff) {
+        quint64 b;
+        std::memcpy(&b, src + i, sizeof b);
+        if (skips && b == blacks) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), opaque);
             return;
         }
-        const __m256i s = _mm256_i32gather_epi32(reinterpret_cast<const int*>(palette), _mm256_cvtepu8_epi32(b), 4);
+        const auto at = [&](int k) { return int(palette[(b >> (8 * k)) & 0xffu]); };
+        const __m256i s = _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), scaled8(s, mlo, mhi));
     };
     int i = 0;
@@ -138,6 +143,107 @@ __attribute__((target("avx2"))) void multiplyIndexedAvx2(const uchar* src, const
     }
     for (; i < n; ++i)
         dst[i] = scaled(palette[src[i]], mask[i] & 0xffu);
+}
+
+#define LUMINO_AVX512_FN __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+// The kernel's steps, kept in its registers.
+#define LUMINO_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"), always_inline))
+
+// Where AVX-512 looks bytes up (VBMI), 64 pixels at a time without a
+// load per pixel: each channel is looked up in its 256-byte table, 128
+// entries per permute, scaled as 16-bit lanes and then interleaved into
+// pixels. The interleave works within 128-bit lanes, so the indices and
+// factors are first put in the order that makes the pixels come out in
+// theirs: position 16L + 4j + s holds pixel 16j + 4L + s. The end of a
+// row goes through the same steps under masks.
+LUMINO_AVX512_FN void multiplyIndexedAvx512(const uchar* src, const Palette& palette, const quint32* mask, quint32* dst,
+                                         int n, bool period8, int black)
+{
+    alignas(64) static constexpr std::array<uchar, 64> kOrder = [] {
+        std::array<uchar, 64> order{};
+        for (int q = 0; q < 64; ++q)
+            order[size_t(q)] = uchar(16 * ((q % 16) / 4) + 4 * (q / 16) + q % 4);
+        return order;
+    }();
+    const __m512i order = _mm512_load_si512(kOrder.data());
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i half = _mm512_set1_epi16(0x80);
+    const __m512i opaque = _mm512_set1_epi32(int(0xff000000u));
+    const __m512i alpha = _mm512_set1_epi8(char(0xff));
+    const __m512i blacks = _mm512_set1_epi8(char(black));
+    __m512i table[3][4];
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 4; ++k)
+            table[c][k] = _mm512_load_si512(palette.channels[c] + 64 * k);
+    // The factors of the `count` pixels from i, one byte each, in the lookup's order.
+    const auto factorsAt = [&](int i, int count) LUMINO_AVX512 {
+        const auto bytes = [&](int k) LUMINO_AVX512 {
+            const int left = std::clamp(count - 16 * k, 0, 16);
+            return _mm512_cvtepi32_epi8(_mm512_maskz_loadu_epi32(__mmask16((1u << left) - 1), mask + i + 16 * k));
+        };
+        __m512i f = _mm512_castsi128_si512(bytes(0));
+        f = _mm512_inserti32x4(f, bytes(1), 1);
+        f = _mm512_inserti32x4(f, bytes(2), 2);
+        f = _mm512_inserti32x4(f, bytes(3), 3);
+        return _mm512_permutexvar_epi8(order, f);
+    };
+    const auto scale = [&](__m512i v, __m512i flo, __m512i fhi) LUMINO_AVX512 {
+        const auto half16 = [&](__m512i x, __m512i f) LUMINO_AVX512 {
+            __m512i t = _mm512_mullo_epi16(x, f);
+            t = _mm512_add_epi16(t, _mm512_srli_epi16(t, 8));
+            return _mm512_srli_epi16(_mm512_add_epi16(t, half), 8);
+        };
+        return _mm512_packus_epi16(half16(_mm512_unpacklo_epi8(v, zero), flo),
+                                   half16(_mm512_unpackhi_epi8(v, zero), fhi));
+    };
+    // The pixels of 64 indices (already in the lookup's order) with their factors `f`.
+    const auto pixels = [&](__m512i idx, __m512i f, __m512i& p0, __m512i& p1, __m512i& p2, __m512i& p3) LUMINO_AVX512 {
+        const __m512i flo = _mm512_unpacklo_epi8(f, zero), fhi = _mm512_unpackhi_epi8(f, zero);
+        const __mmask64 upper = _mm512_movepi8_mask(idx); // index 128 or more
+        const auto channel = [&](int c) LUMINO_AVX512 {
+            const __m512i low = _mm512_permutex2var_epi8(table[c][0], idx, table[c][1]);
+            const __m512i high = _mm512_permutex2var_epi8(table[c][2], idx, table[c][3]);
+            return scale(_mm512_mask_blend_epi8(upper, low, high), flo, fhi);
+        };
+        const __m512i b = channel(0), g = channel(1), r = channel(2);
+        const __m512i bgLow = _mm512_unpacklo_epi8(b, g), bgHigh = _mm512_unpackhi_epi8(b, g);
+        const __m512i raLow = _mm512_unpacklo_epi8(r, alpha), raHigh = _mm512_unpackhi_epi8(r, alpha);
+        p0 = _mm512_unpacklo_epi16(bgLow, raLow);
+        p1 = _mm512_unpackhi_epi16(bgLow, raLow);
+        p2 = _mm512_unpacklo_epi16(bgHigh, raHigh);
+        p3 = _mm512_unpackhi_epi16(bgHigh, raHigh);
+    };
+    // The last `count` (under 64) pixels, from i, under masks.
+    const auto part = [&](int i, int count) LUMINO_AVX512 {
+        const __mmask64 in = (__mmask64(1) << count) - 1;
+        const __m512i idx = _mm512_maskz_loadu_epi8(in, src + i);
+        __m512i p0 = opaque, p1 = opaque, p2 = opaque, p3 = opaque;
+        if (black < 0 || (_mm512_cmpneq_epi8_mask(idx, blacks) & in) != 0)
+            pixels(_mm512_permutexvar_epi8(order, idx), factorsAt(i, count), p0, p1, p2, p3);
+        auto* to = reinterpret_cast<__m512i*>(dst + i);
+        _mm512_mask_storeu_epi32(to, __mmask16(in), p0);
+        _mm512_mask_storeu_epi32(to + 1, __mmask16(in >> 16), p1);
+        _mm512_mask_storeu_epi32(to + 2, __mmask16(in >> 32), p2);
+        _mm512_mask_storeu_epi32(to + 3, __mmask16(in >> 48), p3);
+    };
+    int i = 0;
+    const __m512i repeated = period8 && n >= 8
+        ? _mm512_permutexvar_epi8(order, _mm512_broadcastq_epi64(_mm256_cvtepi32_epi8(
+              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask)))))
+        : zero;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i idx = _mm512_loadu_si512(src + i);
+        __m512i p0 = opaque, p1 = opaque, p2 = opaque, p3 = opaque;
+        if (black < 0 || _mm512_cmpneq_epi8_mask(idx, blacks) != 0)
+            pixels(_mm512_permutexvar_epi8(order, idx), period8 ? repeated : factorsAt(i, 64), p0, p1, p2, p3);
+        auto* to = reinterpret_cast<__m512i*>(dst + i);
+        _mm512_storeu_si512(to, p0);
+        _mm512_storeu_si512(to + 1, p1);
+        _mm512_storeu_si512(to + 2, p2);
+        _mm512_storeu_si512(to + 3, p3);
+    }
+    if (i < n)
+        part(i, n - i);
 }
 #endif
 
@@ -156,11 +262,58 @@ void multiplyConstant(quint32 s, const quint32* mask, quint32* dst, int n)
 
 } // namespace
 
+namespace {
+struct Processor {
+    bool avx2 = false, avx512 = false; // AVX-512 with byte lookups (VBMI)
+};
+
+const Processor& processor()
+{
+    static const Processor p = [] {
+        Processor q;
+#if defined(__SSE2__)
+        q.avx2 = __builtin_cpu_supports("avx2");
+        q.avx512 = q.avx2 && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")
+            && __builtin_cpu_supports("avx512vbmi");
+#endif
+        return q;
+    }();
+    return p;
+}
+} // namespace
+
+bool runsNatively(RowKernel kernel)
+{
+    switch (kernel) {
+    case RowKernel::Avx2:
+        return processor().avx2;
+    case RowKernel::Sse2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case RowKernel::Best:
+    case RowKernel::Portable:
+        break;
+    }
+    return true;
+}
+
+Palette::Palette(const QList<QRgb>& table, QRgb fill)
+{
+    for (int k = 0; k < 256; ++k) {
+        const quint32 c = (k < int(table.size()) ? table[k] : fill) | 0xff000000u;
+        colours[k] = c;
+        for (int ch = 0; ch < 3; ++ch)
+            channels[ch][k] = uchar(c >> (8 * ch));
+    }
+}
+
 void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8, RowKernel kernel)
 {
 #if defined(__SSE2__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (kernel == RowKernel::Best && avx2)
+    if ((kernel == RowKernel::Best || kernel == RowKernel::Avx2) && processor().avx2)
         multiplyRowAvx2(src, mask, dst, n, period8);
     else if (kernel != RowKernel::Portable)
         multiplySse2(src, mask, dst, n);
@@ -173,13 +326,16 @@ void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, b
 #endif
 }
 
-void multiplyIndexedRow(const uchar* src, const quint32* palette, const quint32* mask, quint32* dst, int n,
+void multiplyIndexedRow(const uchar* src, const Palette& palette, const quint32* mask, quint32* dst, int n,
                         bool period8, int black, RowKernel kernel)
 {
 #if defined(__SSE2__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (kernel == RowKernel::Best && avx2) {
-        multiplyIndexedAvx2(src, palette, mask, dst, n, period8, black);
+    if (kernel == RowKernel::Best && processor().avx512) {
+        multiplyIndexedAvx512(src, palette, mask, dst, n, period8, black);
+        return;
+    }
+    if ((kernel == RowKernel::Best || kernel == RowKernel::Avx2) && processor().avx2) {
+        multiplyIndexedAvx2(src, palette.colours, mask, dst, n, period8, black);
         return;
     }
 #endif
@@ -189,7 +345,7 @@ void multiplyIndexedRow(const uchar* src, const quint32* palette, const quint32*
     for (int i = 0; i < n; i += 64) {
         const int k = std::min(64, n - i);
         for (int j = 0; j < k; ++j)
-            colours[j] = palette[src[i + j]];
+            colours[j] = palette.colours[src[i + j]];
         multiplyRow(colours, mask + i, dst + i, k, period8, kernel);
     }
 }
@@ -326,19 +482,19 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
     }
     std::sort(order.begin(), order.end(), [](const BandTile* a, const BandTile* b) { return a->at.x() < b->at.x(); });
     const quint32 back = backdrop.rgb() | 0xff000000u;
-    // Each paletted tile's colours, 256 of them so that any index reads one.
-    // and the index of black in them, if any.
-    std::vector<std::array<quint32, 256>> palettes(size_t(order.size()));
+    // Each paletted tile's colours, and the index of black in them, if any.
+    std::vector<std::optional<Palette>> palettes(size_t(order.size()));
     std::vector<int> blacks(size_t(order.size()), -1);
     for (qsizetype i = 0; i < order.size(); ++i) {
         if (order[i]->image.format() != QImage::Format_Indexed8)
             continue;
-        palettes[size_t(i)].fill(back);
         const QList<QRgb> table = order[i]->image.colorTable();
+        palettes[size_t(i)].emplace(table, back);
         for (int k = 0; k < int(table.size()) && k < 256; ++k) {
-            palettes[size_t(i)][size_t(k)] = table[k] | 0xff000000u;
-            if (blacks[size_t(i)] < 0 && (table[k] & 0xffffffu) == 0)
+            if ((table[k] & 0xffffffu) == 0) {
                 blacks[size_t(i)] = k;
+                break;
+            }
         }
     }
     const int right = r.right() + 1;
@@ -366,7 +522,7 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
             }
             multiplyConstant(back, m + (from - r.left()), dst + (from - r.left()), inkFrom - from);
             if (t->image.format() == QImage::Format_Indexed8) {
-                multiplyIndexedRow(t->image.constScanLine(row) + (inkFrom - t->at.x()), palettes[size_t(ti)].data(),
+                multiplyIndexedRow(t->image.constScanLine(row) + (inkFrom - t->at.x()), *palettes[size_t(ti)],
                                    m + (inkFrom - r.left()), dst + (inkFrom - r.left()), inkTo - inkFrom,
                                    mask.repeatsEvery8(), blacks[size_t(ti)]);
             } else {

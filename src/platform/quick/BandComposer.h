@@ -72,17 +72,28 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
                  const GridMask& mask, const QColor& backdrop);
 
 // How a row is multiplied. Every kernel gives the same pixels: Best is the
-// fastest this processor has (AVX2 where present), and the others are what
-// a processor without it runs, kept reachable so they can be compared.
-enum class RowKernel { Best, Sse2, Portable };
+// fastest this processor has (AVX-512 byte lookups for paletted rows, AVX2
+// otherwise, where present), and the others are what other processors run,
+// kept reachable so they can be compared.
+enum class RowKernel { Best, Avx2, Sse2, Portable };
+// Whether this processor runs `kernel` as itself (otherwise a slower one stands in).
+bool runsNatively(RowKernel kernel);
+
+// A paletted tile's colours, 256 of them so that any index reads one, and
+// the same as one byte table per channel, for kernels that look bytes up.
+struct Palette {
+    Palette(const QList<QRgb>& table, QRgb fill);
+    alignas(64) quint32 colours[256];
+    alignas(64) uchar channels[3][256]; // blue, green, red
+};
 
 // One row: dst[i] = src[i] scaled by the factor in mask[i], opaque;
 // `period8`: mask[i + 8] == mask[i] throughout.
 void multiplyRow(const quint32* src, const quint32* mask, quint32* dst, int n, bool period8 = false,
                  RowKernel kernel = RowKernel::Best);
-// The same for `src[i]` being indices into `palette` (256 entries);
+// The same for `src[i]` being indices into `palette`;
 // `black`: an index whose colour is black (which stays black), or -1.
-void multiplyIndexedRow(const uchar* src, const quint32* palette, const quint32* mask, quint32* dst, int n,
+void multiplyIndexedRow(const uchar* src, const Palette& palette, const quint32* mask, quint32* dst, int n,
                         bool period8 = false, int black = -1, RowKernel kernel = RowKernel::Best);
 
 } // namespace platform
