@@ -36,37 +36,53 @@ int div255(int x)
     return (x + 128 + ((x + 128) >> 8)) >> 8;
 }
 
-void boxBlurRows(uchar* data, int w, int h, int stride, int r, std::vector<uchar>& line)
+// sum / (2r + 1) for every sum a box of 2r + 1 bytes can have, looked up:
+// a division per pixel and pass cost most of a tile's drawing.
+std::vector<uchar> boxQuotients(int r)
+{
+    const int div = 2 * r + 1;
+    std::vector<uchar> q(size_t(255 * div + 1));
+    for (int sum = 0; sum < int(q.size()); ++sum)
+        q[size_t(sum)] = uchar(sum / div);
+    return q;
+}
+
+void boxBlurRows(uchar* data, int w, int h, int stride, int r, const std::vector<uchar>& quotient,
+                 std::vector<uchar>& line)
 {
     line.resize(size_t(w));
-    const int div = 2 * r + 1;
     for (int y = 0; y < h; ++y) {
         uchar* row = data + y * stride;
         int sum = 0;
         for (int i = -r; i <= r; ++i)
             sum += row[std::clamp(i, 0, w - 1)];
         for (int x = 0; x < w; ++x) {
-            line[size_t(x)] = uchar(sum / div);
+            line[size_t(x)] = quotient[size_t(sum)];
             sum += row[std::min(x + r + 1, w - 1)] - row[std::max(x - r, 0)];
         }
         std::copy(line.begin(), line.end(), row);
     }
 }
 
-void boxBlurColumns(uchar* data, int w, int h, int stride, int r, std::vector<uchar>& line)
+// The same down each column, a row at a time (the columns' running sums
+// side by side), from `data` into `out`.
+void boxBlurColumns(const uchar* data, uchar* out, int w, int h, int stride, int r,
+                    const std::vector<uchar>& quotient, std::vector<int>& sums)
 {
-    line.resize(size_t(h));
-    const int div = 2 * r + 1;
-    for (int x = 0; x < w; ++x) {
-        int sum = 0;
-        for (int i = -r; i <= r; ++i)
-            sum += data[std::clamp(i, 0, h - 1) * stride + x];
-        for (int y = 0; y < h; ++y) {
-            line[size_t(y)] = uchar(sum / div);
-            sum += data[std::min(y + r + 1, h - 1) * stride + x] - data[std::max(y - r, 0) * stride + x];
+    sums.assign(size_t(w), 0);
+    for (int i = -r; i <= r; ++i) {
+        const uchar* row = data + std::clamp(i, 0, h - 1) * stride;
+        for (int x = 0; x < w; ++x)
+            sums[size_t(x)] += row[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar* to = out + y * stride;
+        const uchar* in = data + std::min(y + r + 1, h - 1) * stride;
+        const uchar* gone = data + std::max(y - r, 0) * stride;
+        for (int x = 0; x < w; ++x) {
+            to[x] = quotient[size_t(sums[size_t(x)])];
+            sums[size_t(x)] += in[x] - gone[x];
         }
-        for (int y = 0; y < h; ++y)
-            data[y * stride + x] = line[size_t(y)];
     }
 }
 
@@ -192,26 +208,33 @@ struct GlowPlan {
             }
             const double sigma = radius * dpr;
             const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-            std::vector<uchar> line;
+            std::vector<uchar> blurred(alpha.size()), line;
+            std::vector<int> sums;
+            const std::vector<uchar> quotient = boxQuotients(r);
             for (int pass = 0; pass < 3; ++pass) {
-                boxBlurRows(alpha.data(), fullW, fullH, fullW, r, line);
-                boxBlurColumns(alpha.data(), fullW, fullH, fullW, r, line);
+                boxBlurRows(alpha.data(), fullW, fullH, fullW, r, quotient, line);
+                boxBlurColumns(alpha.data(), blurred.data(), fullW, fullH, fullW, r, quotient, sums);
+                alpha.swap(blurred);
             }
             const int gr = glowColor.red(), gg = glowColor.green(), gb = glowColor.blue();
             const double ga = glowColor.alphaF() * opacity;
-            // Onto the backdrop: the premultiplied glow over it, as the renderer would blend it.
+            // Onto the backdrop: the premultiplied glow over it, as the renderer would blend it;
+            // a pixel's colour depends only on its blurred alpha.
             const int br = opaque ? backdrop.red() : 0, bg = opaque ? backdrop.green() : 0,
                       bb = opaque ? backdrop.blue() : 0;
+            QRgb glow[256];
+            for (int a = 0; a < 256; ++a) {
+                const int al = int(a * ga + 0.5);
+                const int r = gr * al / 255, g = gg * al / 255, b = gb * al / 255;
+                glow[a] = opaque ? qRgb(r + div255(br * (255 - al)), g + div255(bg * (255 - al)),
+                                        b + div255(bb * (255 - al)))
+                                 : qRgba(r, g, b, al);
+            }
             for (int y = 0; y < fullH; ++y) {
                 QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
                 const uchar* a = alpha.data() + size_t(y) * fullW + offset;
-                for (int x = 0; x < out.width(); ++x) {
-                    const int al = int(a[x] * ga + 0.5);
-                    const int r = gr * al / 255, g = gg * al / 255, b = gb * al / 255;
-                    dst[x] = opaque ? qRgb(r + div255(br * (255 - al)), g + div255(bg * (255 - al)),
-                                           b + div255(bb * (255 - al)))
-                                    : qRgba(r, g, b, al);
-                }
+                for (int x = 0; x < out.width(); ++x)
+                    dst[x] = glow[a[x]];
             }
         }
         QPainter p(&out);
