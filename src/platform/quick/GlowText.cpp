@@ -1,6 +1,7 @@
 #include "GlowText.h"
 
 #include "BandComposer.h"
+#include "BoxBlur.h"
 #include "ComposedBandNode.h"
 #include "FrameClock.h"
 #include "GridImage.h"
@@ -34,56 +35,6 @@ constexpr int kTileWidth = 1024;
 int div255(int x)
 {
     return (x + 128 + ((x + 128) >> 8)) >> 8;
-}
-
-// sum / (2r + 1) for every sum a box of 2r + 1 bytes can have, looked up:
-// a division per pixel and pass cost most of a tile's drawing.
-std::vector<uchar> boxQuotients(int r)
-{
-    const int div = 2 * r + 1;
-    std::vector<uchar> q(size_t(255 * div + 1));
-    for (int sum = 0; sum < int(q.size()); ++sum)
-        q[size_t(sum)] = uchar(sum / div);
-    return q;
-}
-
-void boxBlurRows(uchar* data, int w, int h, int stride, int r, const std::vector<uchar>& quotient,
-                 std::vector<uchar>& line)
-{
-    line.resize(size_t(w));
-    for (int y = 0; y < h; ++y) {
-        uchar* row = data + y * stride;
-        int sum = 0;
-        for (int i = -r; i <= r; ++i)
-            sum += row[std::clamp(i, 0, w - 1)];
-        for (int x = 0; x < w; ++x) {
-            line[size_t(x)] = quotient[size_t(sum)];
-            sum += row[std::min(x + r + 1, w - 1)] - row[std::max(x - r, 0)];
-        }
-        std::copy(line.begin(), line.end(), row);
-    }
-}
-
-// The same down each column, a row at a time (the columns' running sums
-// side by side), from `data` into `out`.
-void boxBlurColumns(const uchar* data, uchar* out, int w, int h, int stride, int r,
-                    const std::vector<uchar>& quotient, std::vector<int>& sums)
-{
-    sums.assign(size_t(w), 0);
-    for (int i = -r; i <= r; ++i) {
-        const uchar* row = data + std::clamp(i, 0, h - 1) * stride;
-        for (int x = 0; x < w; ++x)
-            sums[size_t(x)] += row[x];
-    }
-    for (int y = 0; y < h; ++y) {
-        uchar* to = out + y * stride;
-        const uchar* in = data + std::min(y + r + 1, h - 1) * stride;
-        const uchar* gone = data + std::max(y - r, 0) * stride;
-        for (int x = 0; x < w; ++x) {
-            to[x] = quotient[size_t(sums[size_t(x)])];
-            sums[size_t(x)] += in[x] - gone[x];
-        }
-    }
 }
 
 } // namespace
@@ -208,14 +159,7 @@ struct GlowPlan {
             }
             const double sigma = radius * dpr;
             const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-            std::vector<uchar> blurred(alpha.size()), line;
-            std::vector<int> sums;
-            const std::vector<uchar> quotient = boxQuotients(r);
-            for (int pass = 0; pass < 3; ++pass) {
-                boxBlurRows(alpha.data(), fullW, fullH, fullW, r, quotient, line);
-                boxBlurColumns(alpha.data(), blurred.data(), fullW, fullH, fullW, r, quotient, sums);
-                alpha.swap(blurred);
-            }
+            boxBlur(alpha, fullW, fullH, r, 3);
             const int gr = glowColor.red(), gg = glowColor.green(), gb = glowColor.blue();
             const double ga = glowColor.alphaF() * opacity;
             // Onto the backdrop: the premultiplied glow over it, as the renderer would blend it;
