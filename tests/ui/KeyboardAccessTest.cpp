@@ -541,11 +541,23 @@ TEST(KeyboardAccess, TheTreeNamesEachControlAndItsState)
     const Node* none = find(QAccessible::CheckBox, QStringLiteral("No grid"));
     ASSERT_TRUE(round && none);
     EXPECT_TRUE(round->state.checked);
-    EXPECT_NE(find(QAccessible::Button, QStringLiteral(u"🎁")), nullptr);
     EXPECT_FALSE(none->state.checked);
     const Node* display = find(QAccessible::Button, QStringLiteral("DISPLAY"));
     ASSERT_NE(display, nullptr);
     EXPECT_FALSE(display->description.isEmpty());
+
+    // The emoji palettes, faded out until a line is edited, are not read out
+    // until they show; then each emoji is a button.
+    EXPECT_EQ(find(QAccessible::Button, QStringLiteral(u"🎁")), nullptr);
+    ASSERT_TRUE(k.tabTo(QStringLiteral("TBDisplayed")));
+    k.type(QStringLiteral("i"));
+    ASSERT_TRUE(k.vc->TBDisplayed->isEditing());
+    for (int i = 0; i < 50; ++i)
+        k.screen.platform.clock().advanceBy(10ms);
+    const QList<Node> editing = accessibilityTree(k.w());
+    EXPECT_TRUE(std::any_of(editing.begin(), editing.end(), [](const Node& n) {
+        return n.role == QAccessible::Button && n.name == QStringLiteral(u"🎁");
+    }));
 }
 
 // The glyph and picture buttons say their name in a tooltip; a button whose

@@ -80,10 +80,12 @@ TEST(MainScreenLook, EnteringDisplayModeFadesTheMainScreenOutAsLeavingFadesItIn)
     EXPECT_LT(entering.blue(), start.blue() - 40) << "and is on its way out";
     EXPECT_GT(backdrop->opacity(), 0.05);
     EXPECT_LT(backdrop->opacity(), 0.95) << "the backdrop comes up with the fade, not at once";
+    EXPECT_TRUE(button->isVisible()) << "fading";
 
     lw.fades->advanceBy(0.4);
     EXPECT_DOUBLE_EQ(backdrop->opacity(), 1);
     EXPECT_DOUBLE_EQ(button->opacity(), 0);
+    EXPECT_FALSE(button->isVisible()) << "faded out, the main screen's views leave the scene under the sign";
     EXPECT_LT(meanColour(lw.w()->grabWindow(), buttonGround(lw)).blue(), 20) << "the screen is dark";
 
     lw.ticks(80);
@@ -92,8 +94,10 @@ TEST(MainScreenLook, EnteringDisplayModeFadesTheMainScreenOutAsLeavingFadesItIn)
     lw.fades->advanceBy(0.2);
     EXPECT_GT(button->opacity(), 0.05);
     EXPECT_LT(button->opacity(), 0.95) << "leaving fades the main screen back in";
+    EXPECT_TRUE(button->isVisible());
     lw.fades->advanceBy(0.4);
     EXPECT_DOUBLE_EQ(button->opacity(), 1);
+    EXPECT_GT(meanColour(lw.w()->grabWindow(), buttonGround(lw)).blue(), 200) << "the display button is lit again";
 }
 
 TEST(MainScreenLook, StartUpsFrameRulesHoldAfterEveryRelayout)

@@ -12,7 +12,8 @@ Item {
     y: view ? view.y : 0
     width: view ? view.width : 0
     height: view ? view.height : 0
-    visible: view ? !view.hidden : false
+    // Once faded out entirely it leaves the scene: nothing draws, hovers or reads it out.
+    visible: view ? !view.hidden && (view.alpha > 0 || opacity > 0) : false
     opacity: view ? view.alpha : 1
     enabled: view ? view.alpha > 0 : false
     clip: view ? view.layer.masksToBounds : false
