@@ -278,9 +278,13 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
         ASSERT_EQ(glows.size(), c.text2.isEmpty() ? 1 : 2);
         const auto drawn = [&](bool opaque) {
             for (platform::GlowText* g : glows) {
-                // Each tile redrawn the new way before the picture is taken.
+                // Each tile redrawn the new way before the picture is taken,
+                // and the text where the last tick put it, so both pictures show it at one place.
                 EXPECT_TRUE(QTest::qWaitFor(
-                    [&] { return g->tilesKept() > 0 && g->drawsOpaque() == opaque && g->tilesCurrent(); }, 10000))
+                    [&] {
+                        return g->tilesKept() > 0 && g->drawsOpaque() == opaque && g->tilesCurrent() && !g->moving();
+                    },
+                    10000))
                     << g->objectName().toStdString() << " draws opaque: " << g->drawsOpaque();
             }
             QCoreApplication::processEvents();

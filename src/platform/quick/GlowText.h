@@ -114,6 +114,9 @@ public:
     // Whether every tile on screen is drawn by the current plan: none is
     // waiting for the worker or shown from an earlier plan.
     bool tilesCurrent() const { return pending_.isEmpty() && stale_.isEmpty(); }
+    // Whether frames still have some way to go to where the last tick put
+    // the text (so two pictures taken now may show it a pixel apart).
+    bool moving() const { return motion_.moving(); }
     double textWidth() const;
 
 signals:
