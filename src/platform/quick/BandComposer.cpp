@@ -231,7 +231,14 @@ LUMINO_AVX512_FN void multiplyIndexedAvx512(const uchar* src, const Palette& pal
         ? _mm512_permutexvar_epi8(order, _mm512_broadcastq_epi64(_mm256_cvtepi32_epi8(
               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask)))))
         : zero;
+    // Four stretches ahead, their indices and the lines they go to are asked
+    // for: the band is far larger than the cache, and the processor's own
+    // prefetching of the short rows of each tile falls behind.
+    constexpr int kAhead = 256;
     for (; i + 64 <= n; i += 64) {
+        __builtin_prefetch(src + i + kAhead, 0, 3);
+        for (int k = 0; k < 64; k += 16)
+            __builtin_prefetch(dst + i + kAhead + k, 1, 3);
         const __m512i idx = _mm512_loadu_si512(src + i);
         __m512i p0 = opaque, p1 = opaque, p2 = opaque, p3 = opaque;
         if (black < 0 || _mm512_cmpneq_epi8_mask(idx, blacks) != 0)
