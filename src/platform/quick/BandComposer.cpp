@@ -314,6 +314,8 @@ Palette::Palette(const QList<QRgb>& table, QRgb fill)
         colours[k] = c;
         for (int ch = 0; ch < 3; ++ch)
             channels[ch][k] = uchar(c >> (8 * ch));
+        if (black < 0 && k < int(table.size()) && (table[k] & 0xffffffu) == 0)
+            black = k;
     }
 }
 
@@ -489,20 +491,15 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
     }
     std::sort(order.begin(), order.end(), [](const BandTile* a, const BandTile* b) { return a->at.x() < b->at.x(); });
     const quint32 back = backdrop.rgb() | 0xff000000u;
-    // Each paletted tile's colours, and the index of black in them, if any.
-    std::vector<std::optional<Palette>> palettes(size_t(order.size()));
-    std::vector<int> blacks(size_t(order.size()), -1);
+    // Each paletted tile's colours, unless it brings them.
+    std::vector<std::optional<Palette>> made(size_t(order.size()));
+    std::vector<const Palette*> palettes(size_t(order.size()), nullptr);
     for (qsizetype i = 0; i < order.size(); ++i) {
         if (order[i]->image.format() != QImage::Format_Indexed8)
             continue;
-        const QList<QRgb> table = order[i]->image.colorTable();
-        palettes[size_t(i)].emplace(table, back);
-        for (int k = 0; k < int(table.size()) && k < 256; ++k) {
-            if ((table[k] & 0xffffffu) == 0) {
-                blacks[size_t(i)] = k;
-                break;
-            }
-        }
+        palettes[size_t(i)] = order[i]->palette;
+        if (!palettes[size_t(i)])
+            palettes[size_t(i)] = &made[size_t(i)].emplace(order[i]->image.colorTable(), back);
     }
     const int right = r.right() + 1;
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -531,7 +528,7 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
             if (t->image.format() == QImage::Format_Indexed8) {
                 multiplyIndexedRow(t->image.constScanLine(row) + (inkFrom - t->at.x()), *palettes[size_t(ti)],
                                    m + (inkFrom - r.left()), dst + (inkFrom - r.left()), inkTo - inkFrom,
-                                   mask.repeatsEvery8(), blacks[size_t(ti)]);
+                                   mask.repeatsEvery8(), palettes[size_t(ti)]->black);
             } else {
                 const auto* src = reinterpret_cast<const quint32*>(t->image.constScanLine(row)) + (inkFrom - t->at.x());
                 multiplyRow(src, m + (inkFrom - r.left()), dst + (inkFrom - r.left()), inkTo - inkFrom,

@@ -59,10 +59,14 @@ QImage paletted(const QImage& tile);
 // A tile in scene pixels: its image (opaque, Format_RGB32 or paletted), where its
 // top-left pixel lands, and optionally its ink spans (outside them the tile
 // is the backdrop, which is then not read).
+struct Palette;
 struct BandTile {
     QImage image;
     QPoint at;
     const InkSpans* spans = nullptr;
+    // Optionally, a paletted image's colours (Palette(image.colorTable(), backdrop)),
+    // kept by whoever draws the tile in many frames; otherwise made at each call.
+    const Palette* palette = nullptr;
 };
 
 // Draws `area` of the scene into `target`, whose pixel (0, 0) is scene
@@ -85,6 +89,7 @@ struct Palette {
     Palette(const QList<QRgb>& table, QRgb fill);
     alignas(64) quint32 colours[256];
     alignas(64) uchar channels[3][256]; // blue, green, red
+    int black = -1;                      // the first index of black in `table`, or -1
 };
 
 // One row: dst[i] = src[i] scaled by the factor in mask[i], opaque;

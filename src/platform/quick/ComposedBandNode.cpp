@@ -4,6 +4,8 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <algorithm>
+
 namespace platform {
 
 void ComposedBandNode::setBand(const QRect& scene, const QRectF& local, QList<BandTile> tiles,
@@ -14,15 +16,30 @@ void ComposedBandNode::setBand(const QRect& scene, const QRectF& local, QList<Ba
     tiles_ = std::move(tiles);
     mask_ = std::move(mask);
     backdrop_ = backdrop;
-    QHash<qint64, InkSpans> kept;
-    for (BandTile& t : tiles_) {
-        const qint64 key = t.image.cacheKey();
-        auto it = spans_.find(key);
-        kept.insert(key, it != spans_.end() ? std::move(*it) : inkSpans(t.image, backdrop_));
+    const bool same = std::all_of(tiles_.cbegin(), tiles_.cend(),
+                                  [&](const BandTile& t) { return facts_.contains(t.image.cacheKey()); })
+        && facts_.size() == tiles_.size();
+    if (!same) { // a tile came or went: the facts of the tiles kept are kept
+        QHash<qint64, TileFacts> kept;
+        for (const BandTile& t : std::as_const(tiles_)) {
+            const qint64 key = t.image.cacheKey();
+            auto it = facts_.find(key);
+            if (it != facts_.end()) {
+                kept.insert(key, std::move(*it));
+                continue;
+            }
+            TileFacts f{inkSpans(t.image, backdrop_), nullptr};
+            if (t.image.format() == QImage::Format_Indexed8)
+                f.palette = std::make_shared<const Palette>(t.image.colorTable(), backdrop_.rgb());
+            kept.insert(key, std::move(f));
+        }
+        facts_ = std::move(kept);
     }
-    spans_ = std::move(kept);
-    for (BandTile& t : tiles_)
-        t.spans = &*spans_.constFind(t.image.cacheKey());
+    for (BandTile& t : tiles_) {
+        const TileFacts& f = *facts_.constFind(t.image.cacheKey());
+        t.spans = &f.spans;
+        t.palette = f.palette.get();
+    }
     markDirty(QSGNode::DirtyMaterial);
 }
 

@@ -43,7 +43,12 @@ private:
     QList<BandTile> tiles_;
     std::shared_ptr<const GridMask> mask_;
     QColor backdrop_;
-    QHash<qint64, InkSpans> spans_; // by the tiles' cache keys, found once per tile
+    // What is found once per tile, by the tiles' cache keys.
+    struct TileFacts {
+        InkSpans spans;
+        std::shared_ptr<const Palette> palette; // when paletted
+    };
+    QHash<qint64, TileFacts> facts_;
     QImage own_; // where the band is drawn when the target cannot be written directly
 };
 
