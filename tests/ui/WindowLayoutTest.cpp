@@ -96,7 +96,7 @@ std::vector<std::string> layoutProblems(const LiveWindow& lw, std::size_t expect
             if (both.width() > 0.5 && both.height() > 0.5)
                 problems.push_back(a.name.toStdString() + " overlaps " + shown[j].name.toStdString());
         }
-        // Titles and captions fit their control; the list's rows may elide.
+        // Titles and captions fit their control; the list's rows show what fits.
         if (a.name == u"tableView")
             continue;
         QList<QQuickItem*> texts;

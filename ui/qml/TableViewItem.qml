@@ -69,7 +69,8 @@ ListView {
             font.family: row.cell ? row.cell.detailTextLabel.fontFamily : "Verdana"
             font.pixelSize: row.cell ? Math.max(1, row.cell.detailTextLabel.fontSize) : 15
             verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
+            // No elide: rich text is never elided, and an eliding text is laid out
+            // again at every change of width, each colour emoji decoded anew.
             textFormat: Text.RichText
             TextWindow {
                 id: part
