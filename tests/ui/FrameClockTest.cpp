@@ -1,11 +1,14 @@
 #include "FrameClock.h"
 #include "platform/EventLateness.h"
+#include "platform/FrameWakeups.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using platform::FrameBeat;
 
@@ -83,4 +86,33 @@ TEST(FrameClock, APacedWindowHoldsRequestsToDrawUntilTheBeatAndDrawsThemOnce)
     EXPECT_EQ(frames, before + 1) << "five requests, one frame";
     EXPECT_GT(clock->frameTimeNs(), shownBefore);
     EXPECT_LE(clock->frameTimeNs(), platform::monotonicNs());
+}
+
+TEST(FrameClock, WhatFallsDueByABeatRunsJustBeforeItsFrameIsDrawn)
+{
+    QQuickWindow window;
+    window.resize(200, 100);
+    platform::FrameClock* clock = platform::FrameClock::of(&window);
+    if (!clock->paces())
+        GTEST_SKIP() << "this renderer paces its own frames";
+    int frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 2000));
+
+    // A run loop's runner: it records how many frames were drawn when the beat ran it.
+    std::vector<int> ranAt;
+    int owner = 0;
+    platform::FrameWakeups::shared().addRunner(&owner, [&] { ranAt.push_back(frames); });
+    const int before = frames;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&window, &request);
+    const bool drawn = QTest::qWaitFor([&] { return frames > before; }, 2000);
+    platform::FrameWakeups::shared().removeRunner(&owner);
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(ranAt.size(), 1u) << "one beat, one run";
+    EXPECT_EQ(ranAt.front(), before) << "run before the frame is drawn";
+    EXPECT_GT(platform::FrameWakeups::shared().allowedWaitNs(platform::monotonicNs(), 10'000'000), 0)
+        << "frames are being drawn, so firings may wait for the next";
 }

@@ -1,6 +1,7 @@
 #include "FrameClock.h"
 
 #include "platform/EventLateness.h"
+#include "platform/FrameWakeups.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -97,6 +98,8 @@ void FrameClock::timerEvent(QTimerEvent* event)
         return; // nothing asked to be drawn: the beat rests until something does
     frameTimeNs_ = beat;
     held_ = false;
+    // The ticks due by now move what this frame shows, sharing its wake-up.
+    FrameWakeups::shared().frameBegins(now, beat_.periodNs);
     drawing_ = true;
     QEvent draw(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window_, &draw);
