@@ -54,7 +54,7 @@ def shown_and_stall(events, since, until):
 
 
 def start(data, log, extra_env=None):
-    env = dict(os.environ, LUMINO_MOTION_LOG=log, LUMINO_REPORT_FIRST_FRAME="1")
+    env = dict(os.environ, LUMINO_MOTION_LOG=log, LUMINO_MOTION_BEATS="1", LUMINO_REPORT_FIRST_FRAME="1")
     env.update(extra_env or {})
     return subprocess.Popen([lumino, "--data-dir", data], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True)

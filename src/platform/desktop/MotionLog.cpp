@@ -80,7 +80,7 @@ void tile(const char* name, int index)
 }
 void beatWhileAlive(QObject* owner)
 {
-    if (!enabled())
+    if (!enabled() || qEnvironmentVariableIsEmpty("LUMINO_MOTION_BEATS"))
         return;
     auto* timer = new QTimer(owner);
     timer->setTimerType(Qt::PreciseTimer);

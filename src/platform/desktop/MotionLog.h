@@ -7,7 +7,9 @@
 //   swap  T             the window presented a frame
 //   tile  T NAME I      tile I of a display label's drawing arrived from the worker
 //   beat  T             the GUI thread's run loop turned (every 5 ms when idle; a
-//                       longer gap is a stall)
+//                       longer gap is a stall); only when LUMINO_MOTION_BEATS is
+//                       set too, since the beats' own timer wakes the program 200
+//                       times a second, which a CPU figure must not count
 // Lines are buffered and written from whichever thread draws; cheap enough
 // not to change what it measures, and nothing at all when off.
 
@@ -23,7 +25,8 @@ void tick(const char* name, double x);
 void frame(const char* name, double x);
 void swap();
 void tile(const char* name, int index);
-// Starts the beats on the calling thread's run loop, for as long as `owner` lives.
+// Starts the beats on the calling thread's run loop, for as long as `owner`
+// lives, when the environment asked for them.
 void beatWhileAlive(QObject* owner);
 
 } // namespace platform::motionlog
