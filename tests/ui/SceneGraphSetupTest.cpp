@@ -7,13 +7,28 @@
 
 // Where OpenGL is drawn in software, the window draws with Qt Quick's
 // software backend, and Qt's raster drawing (which splits large blends
-// across the global pool) wakes one helper thread, not one per core.
+// across the global pool) wakes one helper thread, not one per core; a
+// request to draw is handed on without the platform's wait (the frame clock
+// paces the frames), unless the environment asks for a wait.
 TEST(SceneGraphSetup, TheSoftwareRendererDrawsOnOneHelperThread)
 {
+    const QByteArray idle = qgetenv("QT_QPA_UPDATE_IDLE_TIME");
+    const bool idleSet = qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME");
+    qunsetenv("QT_QPA_UPDATE_IDLE_TIME");
     QThreadPool::globalInstance()->setMaxThreadCount(8);
     platform::useSoftwareRenderer();
     EXPECT_EQ(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));
     EXPECT_EQ(QThreadPool::globalInstance()->maxThreadCount(), 1);
+    EXPECT_EQ(qgetenv("QT_QPA_UPDATE_IDLE_TIME"), "0");
+
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "7");
+    platform::useSoftwareRenderer();
+    EXPECT_EQ(qgetenv("QT_QPA_UPDATE_IDLE_TIME"), "7") << "what the environment says stays";
+
+    if (idleSet)
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", idle);
+    else
+        qunsetenv("QT_QPA_UPDATE_IDLE_TIME");
 }
 
 // Without a GPU render node OpenGL is not even asked (asking loads the

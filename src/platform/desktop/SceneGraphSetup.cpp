@@ -82,6 +82,12 @@ void useSoftwareRenderer()
     // machine each wake-up may come late and hold the frame. One helper
     // thread draws the parts in turn. (Nothing of ours uses that pool.)
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // The frame clock holds each request to draw until the screen's next
+    // beat, so the platform's own wait of 5 ms before it hands a request on
+    // only adds a wake-up to every frame: it is handed on at once, unless the
+    // environment says otherwise. (Read when a window first asks to draw.)
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
 }
 
 void useVerdanaLikeFace()

@@ -26,7 +26,8 @@ void chooseSceneGraphBackend(Log& log);
 bool drawsInSoftware(bool hasRenderNode, const std::function<QString()>& openGLRenderer);
 
 // Qt Quick's software backend, with Qt's raster drawing kept to one helper
-// thread instead of one per core.
+// thread instead of one per core, and a window's request to draw handed on
+// at once (its frame clock waits for the beat).
 void useSoftwareRenderer();
 
 // The display labels ask for "Verdana"; where no face of that name is
