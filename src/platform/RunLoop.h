@@ -37,7 +37,9 @@ public:
     // Seconds since the loop began, on a steady clock. Small numbers keep
     // timer arithmetic exact where seconds since 1970 would round.
     virtual double elapsed() const = 0;
-    // Calls `fire` once, `delay` from now, unless cancelled first.
+    // Calls `fire` once, `delay` from now, unless cancelled first; a negative
+    // `delay` is a firing already due that long ago (a timer behind its
+    // schedule), called as soon as the loop can.
     virtual quint64 schedule(Seconds delay, std::function<void()> fire) = 0;
     virtual void cancel(quint64 id) = 0;
 };

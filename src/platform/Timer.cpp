@@ -38,8 +38,8 @@ void Timer::arm()
         firings_ = quint64((now - start_) / interval_);
         due = start_ + interval_ * double(firings_ + 1);
     }
-    const double delay = std::max(0.0, due - now);
-    wakeId_ = loop_.implementation().schedule(Seconds(delay), [this] { fire(); });
+    // Negative when already due (behind its schedule): the loop then knows since when.
+    wakeId_ = loop_.implementation().schedule(Seconds(due - now), [this] { fire(); });
 }
 
 void Timer::invalidate()

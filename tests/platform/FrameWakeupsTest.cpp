@@ -74,20 +74,22 @@ TEST(QtRunLoop, FiringsDueByAFrameRunAtItEarliestFirstAndOnce)
     const quint64 cancelled = loop.schedule(Seconds(1e-9), [&] { fired.push_back(-1); });
     loop.cancel(cancelled);
     loop.schedule(Seconds(3600), [&] { fired.push_back(99); });
-    // A firing that makes another one due at once (a timer behind its schedule) runs it in the same frame.
+    // A firing that arms another one already due (a timer behind its schedule) has it run in the
+    // same frame; one it makes due only from now on waits, so a chain cannot hold the frame.
     loop.schedule(Seconds(1e-9), [&] {
         fired.push_back(3);
-        loop.schedule(Seconds(1e-9), [&] { fired.push_back(6); });
+        loop.schedule(Seconds(-1e-3), [&] { fired.push_back(6); });
+        loop.schedule(Seconds(0), [&] { fired.push_back(7); });
     });
     for (int i = 4; i <= 5; ++i)
         loop.schedule(Seconds(1e-9), [&fired, i] { fired.push_back(i); });
     // No event is handled in between: the next frame runs them, not their timers.
     frames.frameBegins(platform::monotonicNs(), kPeriod);
-    EXPECT_EQ(fired, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(fired, (std::vector<int>{1, 2, 3, 6, 4, 5})) << "6 was due a millisecond before 4 and 5";
 
     // Scheduled after them with the same wait, this one's timer comes after theirs would have.
     bool last = false;
     loop.schedule(Seconds(1e-9), [&] { last = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return last; }, 5000)) << "with no frame, its own timer runs it";
-    EXPECT_EQ(fired, (std::vector<int>{1, 2, 3, 4, 5, 6})) << "what ran at the frame does not run again";
+    EXPECT_EQ(fired, (std::vector<int>{1, 2, 3, 6, 4, 5, 7})) << "what ran at the frame does not run again";
 }

@@ -4,6 +4,7 @@
 
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -36,7 +37,7 @@ quint64 QtRunLoopImplementation::schedule(Seconds delay, std::function<void()> f
     // A firing due while frames are drawn waits for one (which runs it) rather
     // than waking the program by itself; its own timer stays as the fallback.
     const double wait = double(frames_.allowedWaitNs(monotonicNs(), qint64(delay.count() * 1e9))) / 1e9;
-    const int ms = int(std::lround((delay.count() + wait) * 1000.0));
+    const int ms = int(std::lround(std::max(0.0, delay.count() + wait) * 1000.0));
     const int id = startTimer(ms, Qt::PreciseTimer);
     wakeUps_.insert(id, {std::move(fire), elapsed() + delay.count(), ++scheduled_});
     return quint64(id);
@@ -62,13 +63,16 @@ void QtRunLoopImplementation::timerEvent(QTimerEvent* event)
 
 void QtRunLoopImplementation::runDue()
 {
-    // A firing may schedule or cancel others (a repeating timer arms its next
-    // one), so the earliest due is looked for afresh after each.
+    // What was due when the frame began: a firing may schedule or cancel
+    // others, so the earliest is looked for afresh after each. A timer behind
+    // its schedule arms its next firing already due, which runs too; one that
+    // becomes due only now waits, so a firing that keeps scheduling another at
+    // once cannot hold the frame.
+    const double until = elapsed();
     for (;;) {
-        const double now = elapsed();
         auto earliest = wakeUps_.end();
         for (auto it = wakeUps_.begin(); it != wakeUps_.end(); ++it) {
-            if (it->due > now)
+            if (it->due > until)
                 continue;
             if (earliest == wakeUps_.end() || it->due < earliest->due
                 || (it->due == earliest->due && it->order < earliest->order))
