@@ -3,6 +3,7 @@
 #include "platform/FrameWakeups.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -115,4 +116,29 @@ TEST(FrameClock, WhatFallsDueByABeatRunsJustBeforeItsFrameIsDrawn)
     EXPECT_EQ(ranAt.front(), before) << "run before the frame is drawn";
     EXPECT_GT(platform::FrameWakeups::shared().allowedWaitNs(platform::monotonicNs(), 10'000'000), 0)
         << "frames are being drawn, so firings may wait for the next";
+}
+
+TEST(FrameClock, AFiringThatClosesTheWindowEndsTheFrame)
+{
+    auto* window = new QQuickWindow;
+    window->resize(200, 100);
+    platform::FrameClock* clock = platform::FrameClock::of(window);
+    if (!clock->paces()) {
+        delete window;
+        GTEST_SKIP() << "this renderer paces its own frames";
+    }
+    int frames = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 2000));
+
+    QPointer<QQuickWindow> gone(window);
+    int owner = 0;
+    platform::FrameWakeups::shared().addRunner(&owner, [&] { delete gone.data(); });
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &request);
+    const bool closed = QTest::qWaitFor([&] { return gone.isNull(); }, 2000);
+    platform::FrameWakeups::shared().removeRunner(&owner);
+    EXPECT_TRUE(closed) << "the beat ran what was due";
 }

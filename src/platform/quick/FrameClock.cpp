@@ -4,6 +4,7 @@
 #include "platform/FrameWakeups.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSGRendererInterface>
@@ -99,7 +100,11 @@ void FrameClock::timerEvent(QTimerEvent* event)
     frameTimeNs_ = beat;
     held_ = false;
     // The ticks due by now move what this frame shows, sharing its wake-up.
+    // What they run may close the window, and this clock with it.
+    const QPointer<FrameClock> alive(this);
     FrameWakeups::shared().frameBegins(now, beat_.periodNs);
+    if (!alive)
+        return;
     drawing_ = true;
     QEvent draw(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window_, &draw);
