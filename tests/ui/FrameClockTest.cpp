@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using platform::FrameBeat;
@@ -62,56 +63,75 @@ TEST(FrameBeat, OneFramePerRefreshWithinSaneRates)
     }
 }
 
+namespace {
+
+// A small window and its frame clock, counting the frames it draws.
+struct PacedWindow {
+    QPointer<QQuickWindow> window;
+    platform::FrameClock* clock = nullptr;
+    int frames = 0;
+
+    PacedWindow() : window(new QQuickWindow)
+    {
+        window->resize(200, 100);
+        clock = platform::FrameClock::of(window);
+        QObject::connect(window, &QQuickWindow::frameSwapped, [this] { ++frames; });
+    }
+    ~PacedWindow() { delete window.data(); }
+
+    // Shown, and its first frame drawn.
+    bool show()
+    {
+        window->show();
+        return QTest::qWaitForWindowExposed(window) && QTest::qWaitFor([&] { return frames > 0; }, 2000);
+    }
+    void requestFrame()
+    {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window, &request);
+    }
+};
+
+// A run loop's runner for the frames, for as long as it lives.
+struct FrameRunner {
+    explicit FrameRunner(std::function<void()> run) { platform::FrameWakeups::shared().addRunner(this, std::move(run)); }
+    ~FrameRunner() { platform::FrameWakeups::shared().removeRunner(this); }
+};
+
+} // namespace
+
 TEST(FrameClock, APacedWindowHoldsRequestsToDrawUntilTheBeatAndDrawsThemOnce)
 {
-    QQuickWindow window;
-    window.resize(200, 100);
-    platform::FrameClock* clock = platform::FrameClock::of(&window);
-    ASSERT_EQ(platform::FrameClock::of(&window), clock) << "one clock per window";
-    if (!clock->paces())
+    PacedWindow w;
+    ASSERT_EQ(platform::FrameClock::of(w.window), w.clock) << "one clock per window";
+    if (!w.clock->paces())
         GTEST_SKIP() << "this renderer paces its own frames";
-    int frames = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++frames; });
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 2000));
-    const int before = frames;
-    const qint64 shownBefore = clock->frameTimeNs();
+    ASSERT_TRUE(w.show());
+    const int before = w.frames;
+    const qint64 shownBefore = w.clock->frameTimeNs();
 
-    for (int i = 0; i < 5; ++i) {
-        QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(&window, &request);
-    }
-    EXPECT_EQ(frames, before) << "nothing is drawn before the beat";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 2000));
-    EXPECT_EQ(frames, before + 1) << "five requests, one frame";
-    EXPECT_GT(clock->frameTimeNs(), shownBefore);
-    EXPECT_LE(clock->frameTimeNs(), platform::monotonicNs());
+    for (int i = 0; i < 5; ++i)
+        w.requestFrame();
+    EXPECT_EQ(w.frames, before) << "nothing is drawn before the beat";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frames > before; }, 2000));
+    EXPECT_EQ(w.frames, before + 1) << "five requests, one frame";
+    EXPECT_GT(w.clock->frameTimeNs(), shownBefore);
+    EXPECT_LE(w.clock->frameTimeNs(), platform::monotonicNs());
 }
 
 TEST(FrameClock, WhatFallsDueByABeatRunsJustBeforeItsFrameIsDrawn)
 {
-    QQuickWindow window;
-    window.resize(200, 100);
-    platform::FrameClock* clock = platform::FrameClock::of(&window);
-    if (!clock->paces())
+    PacedWindow w;
+    if (!w.clock->paces())
         GTEST_SKIP() << "this renderer paces its own frames";
-    int frames = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++frames; });
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 2000));
+    ASSERT_TRUE(w.show());
 
-    // A run loop's runner: it records how many frames were drawn when the beat ran it.
+    // It records how many frames were drawn when the beat ran it.
     std::vector<int> ranAt;
-    int owner = 0;
-    platform::FrameWakeups::shared().addRunner(&owner, [&] { ranAt.push_back(frames); });
-    const int before = frames;
-    QEvent request(QEvent::UpdateRequest);
-    QCoreApplication::sendEvent(&window, &request);
-    const bool drawn = QTest::qWaitFor([&] { return frames > before; }, 2000);
-    platform::FrameWakeups::shared().removeRunner(&owner);
-    ASSERT_TRUE(drawn);
+    const FrameRunner runner([&] { ranAt.push_back(w.frames); });
+    const int before = w.frames;
+    w.requestFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frames > before; }, 2000));
     ASSERT_EQ(ranAt.size(), 1u) << "one beat, one run";
     EXPECT_EQ(ranAt.front(), before) << "run before the frame is drawn";
     EXPECT_GT(platform::FrameWakeups::shared().allowedWaitNs(platform::monotonicNs(), 10'000'000), 0)
@@ -120,25 +140,12 @@ TEST(FrameClock, WhatFallsDueByABeatRunsJustBeforeItsFrameIsDrawn)
 
 TEST(FrameClock, AFiringThatClosesTheWindowEndsTheFrame)
 {
-    auto* window = new QQuickWindow;
-    window->resize(200, 100);
-    platform::FrameClock* clock = platform::FrameClock::of(window);
-    if (!clock->paces()) {
-        delete window;
+    PacedWindow w;
+    if (!w.clock->paces())
         GTEST_SKIP() << "this renderer paces its own frames";
-    }
-    int frames = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++frames; });
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 2000));
+    ASSERT_TRUE(w.show());
 
-    QPointer<QQuickWindow> gone(window);
-    int owner = 0;
-    platform::FrameWakeups::shared().addRunner(&owner, [&] { delete gone.data(); });
-    QEvent request(QEvent::UpdateRequest);
-    QCoreApplication::sendEvent(window, &request);
-    const bool closed = QTest::qWaitFor([&] { return gone.isNull(); }, 2000);
-    platform::FrameWakeups::shared().removeRunner(&owner);
-    EXPECT_TRUE(closed) << "the beat ran what was due";
+    const FrameRunner runner([&] { delete w.window.data(); });
+    w.requestFrame();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.window.isNull(); }, 2000)) << "the beat ran what was due";
 }
