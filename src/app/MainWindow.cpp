@@ -17,6 +17,8 @@ MainWindow::MainWindow(platform::Platform& services, MainScreen& screen, platfor
 
 bool MainWindow::open()
 {
+    // The interface compiles while the screen loads and starts.
+    window_.prepare();
     QStringList problems;
     if (!screen_.load(services_, &problems)) {
         services_.log.write(platform::lcQml(), QStringLiteral("interface: %1").arg(problems.join(u"; ")));

@@ -11,11 +11,21 @@
 #include "platform/desktop/ApplicationIcon.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QScreen>
 
 namespace platform {
+
+namespace {
+
+QUrl mainUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Lumino/Main.qml"));
+}
+
+} // namespace
 
 DesktopWindow::DesktopWindow(Device& device, Content content, Log& log, QObject* parent)
     : QObject(parent), device_(device), content_(content), log_(log)
@@ -30,9 +40,26 @@ DesktopWindow::~DesktopWindow()
         window_->removeEventFilter(this);
 }
 
+void DesktopWindow::prepare()
+{
+    if (engine_)
+        return;
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    // Each warning goes to the log once, in its category: not to standard
+    // error as well.
+    engine_->setOutputWarningsToStandardError(false);
+    QObject::connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError>& list) {
+        for (const QQmlError& e : list)
+            log_.write(lcQml(), QStringLiteral("interface: %1").arg(e.toString()));
+    });
+    // Compiled on the engine's loader thread while the caller goes on; `load`
+    // takes the compiled interface, or waits for it.
+    compiling_ = std::make_unique<QQmlComponent>(engine_.get(), mainUrl(), QQmlComponent::Asynchronous);
+}
+
 bool DesktopWindow::load()
 {
-    engine_ = std::make_unique<QQmlApplicationEngine>();
+    prepare();
     QVariantMap properties;
     properties.insert(QStringLiteral("shell"), QVariant::fromValue<QObject*>(this));
     properties.insert(QStringLiteral("mainView"), QVariant::fromValue<QObject*>(content_.mainInterface.rootView()));
@@ -41,14 +68,8 @@ bool DesktopWindow::load()
     properties.insert(QStringLiteral("screens"), QVariant::fromValue<QObject*>(&content_.screens));
     properties.insert(QStringLiteral("shortcuts"), QVariant::fromValue<QObject*>(&content_.shortcuts));
     engine_->setInitialProperties(properties);
-    // Each warning goes to the log once, in its category: not to standard
-    // error as well.
-    engine_->setOutputWarningsToStandardError(false);
-    QObject::connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError>& list) {
-        for (const QQmlError& e : list)
-            log_.write(lcQml(), QStringLiteral("interface: %1").arg(e.toString()));
-    });
-    engine_->load(QUrl(QStringLiteral("qrc:/qt/qml/Lumino/Main.qml")));
+    engine_->load(mainUrl());
+    compiling_.reset();
     if (engine_->rootObjects().isEmpty()) {
         log_.write(lcQml(), QStringLiteral("interface: the main window could not be loaded"));
         return false;

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QQmlComponent;
 #include <QQuickWindow>
 
 namespace platform {
@@ -43,6 +44,9 @@ public:
     DesktopWindow(Device& device, Content content, Log& log, QObject* parent = nullptr);
     ~DesktopWindow() override;
 
+    // Starts compiling the interface in the background (once); `load` does
+    // it when nobody did.
+    void prepare();
     bool load();
     QQuickWindow* window() const { return window_; }
     QQmlApplicationEngine* engine() const { return engine_.get(); }
@@ -66,6 +70,7 @@ private:
     Content content_;
     Log& log_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
+    std::unique_ptr<QQmlComponent> compiling_;
     QPointer<QQuickWindow> window_;
     bool fullScreen_ = false;
     std::function<void()> onEscape_;
