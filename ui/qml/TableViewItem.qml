@@ -25,6 +25,22 @@ ListView {
     Accessible.description: tableModel.accessibilityHint
 
     FocusWatch { id: focusWatch; target: list }
+    // A reload keeps the rows on the screen and gives them their new cells
+    // (the ones that show the same stay as they are); the list takes it in
+    // at once, goes back to its top and leaves no row swiped open over
+    // another message.
+    Connections {
+        target: list.tableModel
+        function onReloaded() {
+            list.forceLayout()
+            const rows = list.contentItem.children
+            for (let i = 0; i < rows.length; ++i)
+                if (rows[i].swipe)
+                    rows[i].swipe.close()
+            list.cancelFlick()
+            list.contentY = list.originY
+        }
+    }
     // The keyboard arrives on a row: the first, when none is current yet
     // (a reload leaves none).
     onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0

@@ -36,12 +36,31 @@ public:
         return {{CellRole, "cell"}, {HeightRole, "rowHeight"}};
     }
 
-    void reset()
+    // The rows the screen made stay, and ask again for their cells: a row
+    // whose cell shows the same as before is not made or laid out anew. An
+    // empty table starts afresh, with no current row.
+    void reload()
     {
-        beginResetModel();
         clearCells();
-        count_ = table_->dataSource_ ? std::max(0, table_->dataSource_->tableViewNumberOfRowsInSection(table_, 0)) : 0;
-        endResetModel();
+        const int count =
+            table_->dataSource_ ? std::max(0, table_->dataSource_->tableViewNumberOfRowsInSection(table_, 0)) : 0;
+        if (count_ == 0) {
+            beginResetModel();
+            count_ = count;
+            endResetModel();
+            return;
+        }
+        if (count < count_) {
+            beginRemoveRows({}, count, count_ - 1);
+            count_ = count;
+            endRemoveRows();
+        } else if (count > count_) {
+            beginInsertRows({}, count_, count - 1);
+            count_ = count;
+            endInsertRows();
+        }
+        if (count_ > 0)
+            emit dataChanged(index(0), index(count_ - 1));
     }
 
     void removeRow(int row)
@@ -93,7 +112,7 @@ void TableView::reloadData()
         reloadPending_ = true;
         return;
     }
-    model_->reset();
+    model_->reload();
     ++reloadCount_;
     emit reloaded();
 }

@@ -4,7 +4,7 @@
 //
 // The screen shows the rows through `rows()`, a list model that asks the data
 // source for a row's cell only when the row is drawn; `reloadData` drops the
-// cells made so far.
+// cells made so far, and the rows on the screen ask again for theirs.
 
 #include "View.h"
 #include "Label.h"
