@@ -100,6 +100,10 @@ Item {
                     border.width: 1
                 }
                 contentItem: Text {
+                    // Sized from the start, so the title is laid out once at its
+                    // width (a colour emoji is decoded anew at every layout).
+                    width: segment.availableWidth
+                    height: segment.availableHeight
                     text: segment.modelData
                     color: seg.legend ? Theme.dimText : (segment.selected ? seg.selectedTitle : Theme.text)
                     font.bold: segment.selected

@@ -73,29 +73,41 @@ ListView {
         background: Rectangle {
             color: row.cell && row.cell.contentView.backgroundColor.a > 0 ? row.cell.contentView.backgroundColor : "#001428"
         }
-        contentItem: Text {
-            id: rowText
-            leftPadding: 12
-            rightPadding: 8
-            // A long text with emoji: only the part the row can show (see TextWindow).
-            property bool cuttable: true
-            text: !cuttable ? EmojiText.richText(part.text)
-                : part.richText ? part.shownText : EmojiText.richText(part.shownText)
-            color: row.cell ? row.cell.detailTextLabel.textColor : Theme.accent
-            font.family: row.cell ? row.cell.detailTextLabel.fontFamily : "Verdana"
-            font.pixelSize: row.cell ? Math.max(1, row.cell.detailTextLabel.fontSize) : 15
-            verticalAlignment: Text.AlignVCenter
-            // No elide: rich text is never elided, and an eliding text is laid out
-            // again at every change of width, each colour emoji decoded anew.
-            textFormat: Text.RichText
-            TextWindow {
-                id: part
-                objectName: "textWindow"
-                text: row.cell ? row.cell.detailTextLabel.text : ""
-                fontFamily: rowText.font.family
-                fontSize: rowText.font.pixelSize
-                position: rowText.width
-                margin: 0
+        // The text sits in a plain item: the control reads its content's size,
+        // and a rich text asked for its natural width lays its emoji out again.
+        contentItem: Item {
+            // Sized from the start, so the text is laid out once at its width.
+            width: row.availableWidth
+            height: row.availableHeight
+            // What the row shows, for whoever looks at the row.
+            readonly property alias text: rowText.text
+            property alias cuttable: rowText.cuttable
+            Text {
+                id: rowText
+                width: parent.width
+                height: parent.height
+                leftPadding: 12
+                rightPadding: 8
+                // A long text with emoji: only the part the row can show (see TextWindow).
+                property bool cuttable: true
+                text: !cuttable ? EmojiText.richText(part.text)
+                    : part.richText ? part.shownText : EmojiText.richText(part.shownText)
+                color: row.cell ? row.cell.detailTextLabel.textColor : Theme.accent
+                font.family: row.cell ? row.cell.detailTextLabel.fontFamily : "Verdana"
+                font.pixelSize: row.cell ? Math.max(1, row.cell.detailTextLabel.fontSize) : 15
+                verticalAlignment: Text.AlignVCenter
+                // No elide: rich text is never elided, and an eliding text is laid out
+                // again at every change of width, each colour emoji decoded anew.
+                textFormat: Text.RichText
+                TextWindow {
+                    id: part
+                    objectName: "textWindow"
+                    text: row.cell ? row.cell.detailTextLabel.text : ""
+                    fontFamily: rowText.font.family
+                    fontSize: rowText.font.pixelSize
+                    position: rowText.width
+                    margin: 0
+                }
             }
         }
         // The delegate takes every press inside it for the swipe, so a
