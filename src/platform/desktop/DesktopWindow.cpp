@@ -12,6 +12,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QScreen>
@@ -79,7 +80,10 @@ bool DesktopWindow::load()
         log_.write(lcQml(), QStringLiteral("interface: the main QML object is not a window"));
         return false;
     }
-    window_->setIcon(applicationIcon());
+    // Every window shows the application's icon; one is made only when the
+    // application has none (its pictures are decoded each time).
+    if (QGuiApplication::windowIcon().isNull())
+        window_->setIcon(applicationIcon());
     if (motionlog::enabled()) {
         QObject::connect(window_, &QQuickWindow::frameSwapped, this, [] { motionlog::swap(); }, Qt::DirectConnection);
         motionlog::beatWhileAlive(this);
