@@ -151,10 +151,12 @@ void MessageStore::removeCopiesOf(const QString& text, const QString& keep)
     // cannot hold `text`: its size, from the file system, spares reading it
     // (the first save after start-up would otherwise read every file).
     const qint64 size = text.toUtf8().size();
-    for (const QString& name : names) {
+    const QList<std::optional<qint64>> sizes = files_.sizesOf(folder(), names);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
         if (name == keep)
             continue;
-        if (const std::optional<platform::FileStamp> stamp = files_.stampOf(pathOf(name)); stamp && stamp->size != size)
+        if (sizes[i] && *sizes[i] != size)
             continue;
         // A file that cannot be read or decoded is never a copy.
         const std::optional<QString> saved = readRemembered(name);

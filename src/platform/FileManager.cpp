@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -212,6 +215,42 @@ std::optional<FileStamp> FileManager::stampOf(const QString& path) const
     const qint64 lastChange = std::max(stamp.modifiedNs, stamp.changedNs);
     stamp.settled = fileSystemNowNs() - lastChange > qint64(2) * 1000000000;
     return stamp;
+}
+
+QList<std::optional<qint64>> FileManager::sizesOf(const QString& folder, const QStringList& names) const
+{
+    QList<std::optional<qint64>> sizes(names.size());
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return sizes;
+    std::optional<qint64>* const out = sizes.data(); // detached here, before any thread writes
+    const auto lookUp = [dir, out, &names](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            struct stat info {};
+            if (::fstatat(dir, QFile::encodeName(names[i]).constData(), &info, 0) == 0 && S_ISREG(info.st_mode))
+                out[i] = qint64(info.st_size);
+        }
+    };
+    // Below a few thousand names a thread costs more than it saves.
+    constexpr qsizetype kNamesPerThread = 2048;
+    const qsizetype threads = std::clamp<qsizetype>(names.size() / kNamesPerThread, 1,
+                                                    std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> helpers;
+    const qsizetype share = (names.size() + threads - 1) / threads;
+    for (qsizetype t = 1; t < threads; ++t) {
+        const qsizetype begin = t * share;
+        const qsizetype end = std::min(names.size(), (t + 1) * share);
+        try {
+            helpers.emplace_back(lookUp, begin, end);
+        } catch (const std::system_error&) {
+            lookUp(begin, end); // no thread to be had: this one does it
+        }
+    }
+    lookUp(0, std::min(names.size(), share));
+    for (std::thread& helper : helpers)
+        helper.join();
+    ::close(dir);
+    return sizes;
 }
 
 qint64 FileManager::fileSystemNowNs() const

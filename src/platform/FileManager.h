@@ -97,6 +97,11 @@ public:
     // The stamp of a regular file (symbolic links followed); nothing when
     // there is none at `path`.
     virtual std::optional<FileStamp> stampOf(const QString& path) const;
+    // The size of each of `names` inside `folder`, as `stampOf` gives it
+    // (links followed; nothing for what is no regular file), in their order.
+    // A long list is looked up by a few threads at once: each look-up waits
+    // on the kernel, not on the others.
+    virtual QList<std::optional<qint64>> sizesOf(const QString& folder, const QStringList& names) const;
     // The file system clock's now, in nanoseconds since the epoch.
     virtual qint64 fileSystemNowNs() const;
     // Removes a file, or a link (never what it leads to). A folder is never
