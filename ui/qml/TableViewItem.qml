@@ -76,16 +76,12 @@ ListView {
         // The text sits in a plain item: the control reads its content's size,
         // and a rich text asked for its natural width lays its emoji out again.
         contentItem: Item {
-            // Sized from the start, so the text is laid out once at its width.
-            width: row.availableWidth
-            height: row.availableHeight
             // What the row shows, for whoever looks at the row.
             readonly property alias text: rowText.text
             property alias cuttable: rowText.cuttable
             Text {
                 id: rowText
-                width: parent.width
-                height: parent.height
+                anchors.fill: parent
                 leftPadding: 12
                 rightPadding: 8
                 // A long text with emoji: only the part the row can show (see TextWindow).
