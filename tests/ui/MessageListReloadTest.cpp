@@ -59,21 +59,27 @@ struct ListWindow : LiveWindow {
     {
         if (!loaded)
             return;
+        // Each with an emoji: a row cuts such a text to what it can show.
         for (int i = 0; i < 30; ++i)
-            vc->addStringToFileList(QStringLiteral("Message %1").arg(i));
+            vc->addStringToFileList(QStringLiteral(u"Message %1 ❤").arg(i));
         vc->updateDataInTable();
         w()->requestActivate();
         loaded = QTest::qWaitForWindowActive(w());
         list = listOf(*this);
         w()->grabWindow();
     }
-    // The user's way: a click on the text field, the text typed, Enter.
+    // The user's way: a click on the text field, the text typed (an emoji
+    // added as its palette adds it), Enter.
     void typeAndConfirm(const QString& text)
     {
         click(QStringLiteral("TBDisplayed"));
         vc->TBDisplayed->setText(QString());
-        for (const QChar c : text)
-            QTest::keyClick(w(), c.toLatin1());
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(w(), c.toLatin1());
+            else
+                vc->TBDisplayed->setText(vc->TBDisplayed->text() + c);
+        }
         ASSERT_EQ(vc->TBDisplayed->text(), text);
         QTest::keyClick(w(), Qt::Key_Return);
         QCoreApplication::processEvents();

@@ -101,7 +101,9 @@ ListView {
                     text: row.cell ? row.cell.detailTextLabel.text : ""
                     fontFamily: rowText.font.family
                     fontSize: rowText.font.pixelSize
-                    position: rowText.width
+                    // A swipe moves the text too: a row that takes a new message
+                    // while swiped open shows it whole once it slides shut.
+                    position: rowText.width + row.swipe.position
                     margin: 0
                 }
             }
