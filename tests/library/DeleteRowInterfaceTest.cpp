@@ -37,21 +37,6 @@ void click(QQuickWindow* window, QQuickItem* item)
     settle();
 }
 
-// A drag from the row's right part to the left, in small steps as a hand does.
-void swipeLeft(QQuickWindow* window, QQuickItem* row)
-{
-    window->grabWindow();
-    const QPointF start = row->mapToScene(QPointF(row->width() - 20, row->height() / 2));
-    sendMouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    QPointF at = start;
-    for (int step = 0; step < 15; ++step) {
-        at.rx() -= 10;
-        sendMouse(window, QEvent::MouseMove, at, Qt::LeftButton);
-    }
-    sendMouse(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
-    settle();
-}
-
 QString rowText(QQuickItem* row)
 {
     QObject* text = row->property("contentItem").value<QObject*>();
@@ -106,6 +91,7 @@ TEST_P(DeleteRowInterface, RemovesTheRowsFileAndTheRow)
 
     if (GetParam() == Gesture::SwipeAndDeleteButton) {
         swipeLeft(window, top);
+        settle();
         QQuickItem* button = findItem(top, named("deleteButton"), Visibility::VisibleOnly);
         ASSERT_NE(button, nullptr) << "the swipe shows the Delete button";
         click(window, button);

@@ -35,3 +35,19 @@ inline void clickItem(QQuickWindow* window, QQuickItem* item)
 {
     clickAt(window, item, QPointF(item->width() / 2, item->height() / 2));
 }
+
+// A drag across `item` from its right part to the left, in small steps as a
+// hand does: a row swiped open to its Delete button. A frame is drawn first.
+inline void swipeLeft(QQuickWindow* window, QQuickItem* item)
+{
+    window->grabWindow();
+    const QPointF start = item->mapToScene(QPointF(item->width() - 20, item->height() / 2));
+    sendMouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QPointF at = start;
+    for (int step = 0; step < 15; ++step) {
+        at.rx() -= 10;
+        sendMouse(window, QEvent::MouseMove, at, Qt::LeftButton);
+    }
+    sendMouse(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QCoreApplication::processEvents();
+}

@@ -39,21 +39,6 @@ double swipePosition(QQuickItem* row)
     return swipe ? swipe->property("position").toDouble() : 0.0;
 }
 
-// A drag from the row's right part to the left, in small steps as a hand does.
-void swipeLeft(QQuickWindow* window, QQuickItem* row)
-{
-    window->grabWindow();
-    const QPointF start = row->mapToScene(QPointF(row->width() - 20, row->height() / 2));
-    sendMouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    QPointF at = start;
-    for (int step = 0; step < 15; ++step) {
-        at.rx() -= 10;
-        sendMouse(window, QEvent::MouseMove, at, Qt::LeftButton);
-    }
-    sendMouse(window, QEvent::MouseButtonRelease, at, Qt::NoButton);
-    QCoreApplication::processEvents();
-}
-
 struct ListWindow : LiveWindow {
     ListWindow()
     {
