@@ -4,7 +4,9 @@
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "app/MainWindow.h"
+#include "platform/desktop/ApplicationIcon.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -78,15 +80,21 @@ TEST(MainWindow, AClickOnAButtonSendsItsAction)
 
 // The title bar and the task switcher show Lumino's icon, from the bundled
 // pictures, in every size a desktop asks for.
+// Whether the application set its icon first (as the app does) or not.
 TEST(MainWindow, ShowsTheAppIconInEverySize)
 {
-    Window w;
-    ASSERT_TRUE(w.loaded);
-    const QIcon icon = w.window.window()->icon();
-    ASSERT_FALSE(icon.isNull());
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        SCOPED_TRACE(size);
-        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
-        EXPECT_EQ(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+    for (const bool applicationIcon : {false, true}) {
+        SCOPED_TRACE(applicationIcon ? "the application's icon set" : "no application icon");
+        QGuiApplication::setWindowIcon(applicationIcon ? platform::applicationIcon() : QIcon());
+        Window w;
+        ASSERT_TRUE(w.loaded);
+        const QIcon icon = w.window.window()->icon();
+        ASSERT_FALSE(icon.isNull());
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            SCOPED_TRACE(size);
+            EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+            EXPECT_EQ(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+        }
     }
+    QGuiApplication::setWindowIcon(QIcon());
 }
