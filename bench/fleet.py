@@ -21,7 +21,22 @@ Then the cost of a connection to a sign: two fresh signs side by side on
 the main screen, one joined to the broker and one not, idle for the same
 window (20 s unless told): CPU of each over the window, and resident memory.
 
+With --burst N (given again for more bursts), it measures bursts instead: a
+few fresh signs (--burst-signs, 2 unless told) in one group, each showing
+the sign (display mode) with its motion log on, get N requests to the group
+published back to back, each a new text with an id, as fast as the client
+can publish. While the signs work through them, a second start is sent to
+the first sign. Per sign it prints the longest gap between two turns of its
+GUI thread's run loop (its motion log's 5 ms beats), frames per second
+presented during the burst (all of it, and its slowest second), the longest time
+between two frames (offscreen, a frame is drawn for every change as well as
+for the motion, so there can be more than 60 a second), the time from the
+first publish to the last answer, whether every request was
+answered once and in order, how long the second start waited, and resident
+memory before the burst, at its peak and 30 s after the last answer.
+
     bench/fleet.py [--build DIR] [--signs N] [--messages M] [--idle S]
+    bench/fleet.py --burst 300 --burst 1000 [--burst-signs N]
 
 Needs mosquitto (Debian package mosquitto) and the Debian package
 python3-paho-mqtt, hence Debian's own python3 above. Traffic stays on
@@ -102,10 +117,11 @@ class Broker:
 class Sign:
     """The real program on a data folder of its own; its log goes to a file there."""
 
-    def __init__(self, program, folder, broker_args):
+    def __init__(self, program, folder, broker_args, env=None):
         os.makedirs(folder)
+        self.folder = folder
         self.log = open(os.path.join(folder, "lumino.log"), "wb")
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", **(env or {}))
         self.proc = subprocess.Popen([program, "--data-dir", folder] + broker_args, env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
                                      start_new_session=True)
@@ -129,6 +145,7 @@ class Watcher:
         self.states = {}        # prefix -> its last state (payload dict)
         self.shown = {}         # (prefix, display) -> arrival of the first state showing it
         self.results = {}       # (prefix, id) -> (payload dict, arrival)
+        self.answered = {}      # prefix -> every id answered, in arrival order
         self.online = set()
         self.pings = {}         # payload -> arrival
         self.client = mqtt.Client(client_id="lumino-fleet-bench", clean_session=True)
@@ -165,6 +182,7 @@ class Watcher:
                     self.shown.setdefault((prefix, payload.get("display")), now)
                 elif leaf == "result":
                     self.results[(prefix, payload.get("id"))] = (payload, now)
+                    self.answered.setdefault(prefix, []).append(payload.get("id"))
             self.cond.notify_all()
 
     def wait(self, done, timeout, what):
@@ -271,6 +289,133 @@ def fleet(program, folder, broker, signs, messages, timeout):
     print("resident memory of a fleet sign after the run: %.0f-%.0f MB" % (min(rss), max(rss)))
 
 
+def motion_events(path):
+    """(beats, swaps) of a motion log: their times in ns, in order."""
+    beats, swaps = [], []
+    with open(path) as f:
+        for line in f:
+            part = line.split()
+            try:
+                if len(part) == 2 and part[0] == "beat":
+                    beats.append(int(part[1]))
+                elif len(part) == 2 and part[0] == "swap":
+                    swaps.append(int(part[1]))
+            except ValueError:
+                pass  # a line cut short by the end of the run
+    return beats, swaps
+
+
+def longest_gap_ms(times, since, until):
+    inside = [t for t in times if since <= t <= until]
+    marks = [since] + inside + [until]
+    return max(b - a for a, b in zip(marks, marks[1:])) / 1e6
+
+
+def frame_rates(swaps, since, until):
+    """Frames per second over [since, until], and over its slowest whole second."""
+    inside = [t for t in swaps if since <= t <= until]
+    seconds = (until - since) / 1e9
+    whole = int(seconds)
+    slowest = min((sum(1 for t in inside if since + k * 1e9 <= t < since + (k + 1) * 1e9) for k in range(whole)),
+                  default=None)
+    return len(inside) / seconds if seconds > 0 else 0, slowest
+
+
+class MemorySampler(threading.Thread):
+    """Resident memory of each sign every 50 ms, keeping the peak."""
+
+    def __init__(self, signs):
+        super().__init__(daemon=True)
+        self.signs = signs
+        self.peak = {id(s): 0.0 for s in signs}
+        self.done = threading.Event()
+
+    def run(self):
+        while not self.done.is_set():
+            for s in self.signs:
+                self.peak[id(s)] = max(self.peak[id(s)], rss_mb(descendants(s.proc.pid)))
+            self.done.wait(0.05)
+
+
+def second_start(program, sign, timeout):
+    """A second start to `sign`, the seconds until it returned, and its exit status."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    start = time.monotonic()
+    try:
+        done = subprocess.run([program, "--data-dir", sign.folder, "--display", "Second start"], env=env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=timeout)
+        return time.monotonic() - start, done.returncode
+    except subprocess.TimeoutExpired:
+        return time.monotonic() - start, None
+
+
+def burst(program, folder, broker, signs, count, timeout):
+    watcher = Watcher(broker.port)
+    # As fast as the client can publish: no limit of its own on messages in flight.
+    watcher.client.max_inflight_messages_set(65535)
+    watcher.client.max_queued_messages_set(0)
+    group = "burst-%d" % count
+    prefixes = ["lumino/burst-%d-%02d" % (count, i) for i in range(signs)]
+    fleet_signs = []
+    logs = []
+    try:
+        for prefix in prefixes:
+            sign_folder = os.path.join(folder, prefix.replace("/", "-"))
+            logs.append(os.path.join(sign_folder, "motion.log"))
+            fleet_signs.append(Sign(program, sign_folder,
+                                    ["--mqtt", broker.url, "--mqtt-topic", prefix, "--mqtt-group", group],
+                                    env={"LUMINO_MOTION_LOG": logs[-1], "LUMINO_MOTION_BEATS": "1"}))
+        watcher.wait(lambda: all(p in watcher.online and p in watcher.states for p in prefixes), 60,
+                     "every sign online with its state")
+        send(watcher, "lumino/group/%s/set" % group, prefixes, "warm-up", "warm-up", timeout)
+        time.sleep(3)  # display mode settles: the first frames are not measured
+        before = [rss_mb(descendants(s.proc.pid)) for s in fleet_signs]
+        sampler = MemorySampler(fleet_signs)
+        sampler.start()
+        ids = ["b%d" % n for n in range(count)]
+        began = time.monotonic()
+        began_ns = time.monotonic_ns()
+        for n, ident in enumerate(ids):
+            watcher.publish("lumino/group/%s/set" % group, {"version": 1, "id": ident, "display": "burst %d" % n,
+                                                            "show": True})
+        published = time.monotonic() - began
+        waited, status = second_start(program, fleet_signs[0], timeout)
+        last = {}
+        for p in prefixes:
+            watcher.wait(lambda: all((p, i) in watcher.results for i in ids), timeout + count * 0.1,
+                         "the burst's answers from " + p)
+            last[p] = max(watcher.results[(p, i)][1] for i in ids)
+        ended_ns = time.monotonic_ns()
+        time.sleep(30)
+        sampler.done.set()
+        sampler.join()
+        after = [rss_mb(descendants(s.proc.pid)) for s in fleet_signs]
+        dead = [s.folder for s in fleet_signs if s.proc.poll() is not None]
+        if dead:
+            raise RuntimeError("signs stopped: %s" % dead)
+    finally:
+        for s in fleet_signs:
+            s.stop()
+        watcher.stop()
+    print("burst of %d requests to a group of %d signs in display mode, published in %.2f s" % (
+        count, signs, published))
+    print("  second start to %s during the burst: returned after %.2f s with status %s" % (
+        prefixes[0], waited, status))
+    for i, p in enumerate(prefixes):
+        beats, swaps = motion_events(logs[i])
+        fps, slowest = frame_rates(swaps, began_ns, ended_ns)
+        answers = [a for a in watcher.answered.get(p, []) if a in set(ids)]
+        ok = sum(1 for i2 in ids if watcher.results[(p, i2)][0].get("ok"))
+        print("  %s: last answer after %.2f s; %d answers for %d requests, %s, %d ok" % (
+            p, last[p] - began, len(answers), count, "in order" if answers == ids else "NOT in order", ok))
+        print("    longest GUI stall %.0f ms; %.1f frames/s during the burst, %s in its slowest second" % (
+            longest_gap_ms(beats, began_ns, ended_ns), fps, "-" if slowest is None else slowest))
+        print("    longest time between two frames %.0f ms" % longest_gap_ms(swaps, began_ns, ended_ns))
+        print("    resident memory %.0f MB before, %.0f MB at peak, %.0f MB 30 s after the last answer" % (
+            before[i], sampler.peak[id(fleet_signs[i])], after[i]))
+
+
 def connection_cost(program, folder, broker, idle):
     """Two signs side by side, one on the broker and one not, idle over the same window."""
     on = Sign(program, os.path.join(folder, "idle-mqtt"), ["--mqtt", broker.url, "--mqtt-topic", "lumino/idle"])
@@ -302,6 +447,9 @@ def main():
     parser.add_argument("--messages", type=int, default=200, help="publishes to the groups, and as many to all")
     parser.add_argument("--idle", type=float, default=20, help="seconds of the idle comparison")
     parser.add_argument("--timeout", type=float, default=30, help="longest wait for one publish's answers")
+    parser.add_argument("--burst", type=int, action="append", default=[],
+                        help="measure a burst of this many requests instead (again for more bursts)")
+    parser.add_argument("--burst-signs", type=int, default=2, help="signs that take each burst")
     options = parser.parse_args()
     if options.signs < 2:
         parser.error("--signs needs at least 2 (two groups)")
@@ -311,8 +459,12 @@ def main():
     with tempfile.TemporaryDirectory(prefix="lumino-fleet-") as folder:
         broker = Broker(folder)
         try:
-            fleet(program, folder, broker, options.signs, options.messages, options.timeout)
-            connection_cost(program, folder, broker, options.idle)
+            if options.burst:
+                for count in options.burst:
+                    burst(program, folder, broker, options.burst_signs, count, options.timeout)
+            else:
+                fleet(program, folder, broker, options.signs, options.messages, options.timeout)
+                connection_cost(program, folder, broker, options.idle)
         finally:
             broker.stop()
     return 0

@@ -52,6 +52,10 @@ public:
         // A try to connect failed, or a connection was lost; says why. Called
         // for each failed try.
         std::function<void(const QString& reason)> connectFailed;
+        // A message on a subscribed topic. Messages come in the order the
+        // broker sent them, each in a turn of the event loop of its own, so
+        // that a burst of them leaves the loop free to draw and to answer
+        // in between.
         std::function<void(const QString& topic, const QByteArray& payload, bool retained)> message;
     };
 

@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+
 using brokertest::Broker;
 using brokertest::Client;
 using brokertest::Sign;
@@ -375,4 +377,136 @@ TEST_F(BrokerProcessTest, HomeAssistantFindsTheSignAndLosesItWhenDiscoveryIsTurn
     ASSERT_TRUE(newcomer.waitForPayload("lumino/hall/state", [](const QByteArray&) { return true; }));
     for (const Client::Message& m : newcomer.messages)
         EXPECT_NE(m.topic, configTopic) << m.payload.toStdString();
+}
+
+namespace {
+
+// A line of /proc/PID/status, in kB ("VmRSS", "VmHWM"); -1 when unreadable.
+qint64 statusKb(qint64 pid, const char* field)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(QByteArray(field) + ':'))
+            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The times (ns, steady clock) of the motion log's events of one kind.
+QList<qint64> motionTimes(const QString& path, const QByteArray& kind)
+{
+    QList<qint64> times;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return times;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> part = line.split(' ');
+        if (part.size() >= 2 && part.first() == kind)
+            times << part.at(1).toLongLong();
+    }
+    return times;
+}
+
+qint64 longestGap(const QList<qint64>& times, qint64 from, qint64 to)
+{
+    qint64 previous = from, longest = 0;
+    for (qint64 t : times)
+        if (t > from && t < to) {
+            longest = std::max(longest, t - previous);
+            previous = t;
+        }
+    return std::max(longest, to - previous);
+}
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+// Hundreds of requests back to back, each a new text shown at once: the
+// sign applies and answers each once, in order, and its window goes on
+// drawing and its loop on turning the whole time (its own motion log says
+// so: the run loop's 5 ms beats and the frames it presented); nor does its
+// memory grow with the burst.
+TEST_F(BrokerProcessTest, ABurstOfRequestsKeepsTheSignDrawingAndItsMemoryAtRest)
+{
+    Broker broker(path("broker"), "allow_anonymous true\npersistence false\nset_tcp_nodelay true");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    Sign sign(path("sign"), brokerArguments(broker, "lumino/s", {"lobby"}) + QStringList{"--display", "Resting"});
+    const QString motion = path("motion.log");
+    sign.setEnvironment("LUMINO_MOTION_LOG", motion);
+    sign.setEnvironment("LUMINO_MOTION_BEATS", "1");
+    ASSERT_TRUE(sign.start());
+    ASSERT_TRUE(sign.waitForLog("mqtt: connected to 127.0.0.1")) << sign.log().toStdString();
+    Client client(broker.port());
+    // The sign and the broker write lines per request: read, their pipes
+    // never fill.
+    client.whilePumping = [&] {
+        sign.drain();
+        broker.drain();
+    };
+    ASSERT_TRUE(waitUntilListening(client, "lumino/s"));
+    ASSERT_TRUE(client.subscribe("lumino/s/result"));
+    // A first request, so that what the first one costs once is not counted.
+    ASSERT_TRUE(client.publish("lumino/group/lobby/set", R"({"version":1,"id":"w","display":"Warm","show":true})"));
+    ASSERT_TRUE(client.waitForPayload("lumino/s/result", [](const QByteArray& p) { return json(p).value("id") == "w"; }));
+    const qint64 pid = sign.process().processId();
+    const qint64 restingKb = statusKb(pid, "VmRSS");
+    ASSERT_GT(restingKb, 0);
+
+    constexpr int kBurst = 300;
+    QList<QByteArray> burst;
+    for (int n = 0; n < kBurst; ++n)
+        burst << QStringLiteral(R"({"version":1,"id":"b%1","display":"burst %1","show":true})").arg(n).toUtf8();
+    const qint64 began = steadyNs();
+    client.messages.clear();
+    ASSERT_TRUE(client.publishAll("lumino/group/lobby/set", burst)) << sign.log().toStdString();
+    ASSERT_TRUE(client.waitForPayload("lumino/s/result", [](const QByteArray& p) {
+        return json(p).value("id") == QStringLiteral("b%1").arg(kBurst - 1);
+    }, 120000)) << sign.log().toStdString();
+    const qint64 ended = steadyNs();
+    // The most memory the sign ever held, and what it holds now.
+    const qint64 peakKb = statusKb(pid, "VmHWM");
+    const qint64 afterKb = statusKb(pid, "VmRSS");
+
+    QStringList answered;
+    for (const Client::Message& m : client.messages)
+        if (m.topic == "lumino/s/result") {
+            answered << json(m.payload).value("id").toString();
+            EXPECT_EQ(json(m.payload).value("ok"), true) << m.payload.toStdString();
+        }
+    QStringList expected;
+    for (int n = 0; n < kBurst; ++n)
+        expected << QStringLiteral("b%1").arg(n);
+    EXPECT_EQ(answered, expected) << "each request answered once, in order";
+    EXPECT_EQ(sign.setting("TBDisplayed"), QStringLiteral("burst %1").arg(kBurst - 1));
+
+    // Measured against the burst's own length, not against the clock: a
+    // loop that turns between requests never stops for a tenth of it, and
+    // the window presents frames all through it. Applied back to back, the
+    // requests held the loop for half the burst and more.
+    sign.quit();
+    const qint64 span = ended - began;
+    ASSERT_GT(span, 0);
+    const QList<qint64> beats = motionTimes(motion, "beat");
+    const QList<qint64> swaps = motionTimes(motion, "swap");
+    ASSERT_FALSE(beats.isEmpty());
+    EXPECT_LT(longestGap(beats, began, ended), span / 10) << "the loop stood still; burst of " << span / 1000000 << " ms";
+    EXPECT_LT(longestGap(swaps, began, ended), span / 10) << "no frame drawn; burst of " << span / 1000000 << " ms";
+
+    // Each request left its deferred deletions and drawings for a turn that
+    // never came: 300 of them took some 270 MB more at their peak, and kept
+    // 100 MB and more. (AddressSanitizer keeps freed memory in quarantine on
+    // purpose, so there the figures say nothing.)
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(peakKb - restingKb, 64 * 1024) << "resting " << restingKb << " kB, peak " << peakKb << " kB";
+    EXPECT_LT(afterKb - restingKb, 32 * 1024) << "resting " << restingKb << " kB, after " << afterKb << " kB";
+#else
+    Q_UNUSED(peakKb);
+    Q_UNUSED(afterKb);
+#endif
 }

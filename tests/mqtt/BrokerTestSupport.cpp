@@ -71,6 +71,13 @@ bool Broker::start()
     return true;
 }
 
+void Broker::drain()
+{
+    while (process_.waitForReadyRead(0))
+        log_ += QString::fromUtf8(process_.readAll());
+    log_ += QString::fromUtf8(process_.readAll());
+}
+
 void Broker::stop()
 {
     if (process_.state() == QProcess::NotRunning)
@@ -89,6 +96,7 @@ Client::Client(int port, Options options)
     mosquitto_connect_callback_set(mosq_, [](mosquitto*, void* self, int rc) {
         static_cast<Client*>(self)->connected_ = rc == 0;
     });
+    mosquitto_publish_callback_set(mosq_, [](mosquitto*, void* self, int) { ++static_cast<Client*>(self)->acknowledged_; });
     mosquitto_message_callback_set(mosq_, [](mosquitto*, void* self, const mosquitto_message* m) {
         static_cast<Client*>(self)->messages.append(
             {QString::fromUtf8(m->topic), QByteArray(static_cast<const char*>(m->payload), m->payloadlen), m->retain});
@@ -117,6 +125,8 @@ Client::~Client()
 
 bool Client::pump(int ms)
 {
+    if (whilePumping)
+        whilePumping();
     return mosquitto_loop(mosq_, ms, 1) == MOSQ_ERR_SUCCESS;
 }
 
@@ -140,6 +150,28 @@ bool Client::publish(const QString& topic, const QByteArray& payload, bool retai
         if (!pump(20))
             return false;
     } while (mosquitto_want_write(mosq_) && !deadline.hasExpired());
+    return true;
+}
+
+bool Client::publishAll(const QString& topic, const QList<QByteArray>& payloads)
+{
+    // No limit of the client's own on messages in flight; a hundred at a
+    // time are handed to the library (with more, this one stops hearing
+    // acknowledgements after 256).
+    mosquitto_max_inflight_messages_set(mosq_, 0);
+    const QByteArray t = topic.toUtf8();
+    const QDeadlineTimer deadline(kDeadlineMs);
+    for (qsizetype first = 0; first < payloads.size(); first += 100) {
+        const int wanted = acknowledged_ + int(std::min<qsizetype>(100, payloads.size() - first));
+        for (qsizetype n = first; n < std::min<qsizetype>(first + 100, payloads.size()); ++n)
+            if (mosquitto_publish(mosq_, nullptr, t.constData(), int(payloads.at(n).size()), payloads.at(n).constData(),
+                                  1, false)
+                != MOSQ_ERR_SUCCESS)
+                return false;
+        while (acknowledged_ < wanted)
+            if (deadline.hasExpired() || !pump(5))
+                return false;
+    }
     return true;
 }
 
@@ -182,6 +214,8 @@ bool Sign::start()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_ + QStringLiteral("/runtime"));
+    for (const QString& name : environment_.keys())
+        env.insert(name, environment_.value(name));
     process_.setProcessEnvironment(env);
     process_.setReadChannel(QProcess::StandardError);
     process_.start(QStringLiteral(LUMINO_BINARY_DIR "/src/lumino"),
@@ -201,6 +235,13 @@ bool Sign::waitForLog(const QString& text, int ms)
             return false;
         process_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
     }
+}
+
+void Sign::drain()
+{
+    while (process_.waitForReadyRead(0))
+        errors_ += process_.readAllStandardError();
+    errors_ += process_.readAllStandardError();
 }
 
 int Sign::count(const QString& text)

@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,9 @@ public:
     // SIGTERM: the broker saves its sessions (with persistence on) and ends.
     void stop();
     int port() const { return port_; }
+    // Reads what the broker has logged so far, without waiting: it logs a
+    // line per message, and blocks once its pipe is full.
+    void drain();
     QString log() const { return log_; }
 
 private:
@@ -66,17 +70,24 @@ public:
     bool isConnected() const { return connected_; }
     bool subscribe(const QString& filter);
     bool publish(const QString& topic, const QByteArray& payload, bool retain = false);
+    // Every payload at once, back to back, as fast as the client can send
+    // them; returns once the broker has them all.
+    bool publishAll(const QString& topic, const QList<QByteArray>& payloads);
     // Runs the client until a message matches `match` (earlier ones
     // included), or the deadline; the match, or nothing.
     std::optional<Message> waitFor(const std::function<bool(const Message&)>& match, int ms = kDeadlineMs);
     std::optional<Message> waitForPayload(const QString& topic, const std::function<bool(const QByteArray&)>& match,
                                           int ms = kDeadlineMs);
     QList<Message> messages;
+    // Called at each turn of the client's loop, e.g. to read a sign's log
+    // while waiting, so that a full pipe never holds the sign up.
+    std::function<void()> whilePumping;
 
 private:
     bool pump(int ms);
     mosquitto* mosq_ = nullptr;
     bool connected_ = false;
+    int acknowledged_ = 0;
 };
 
 // The built `lumino` with its own data folder and runtime folder, offscreen.
@@ -84,10 +95,14 @@ class Sign {
 public:
     Sign(const QString& folder, const QStringList& arguments);
     ~Sign();
+    // An environment variable for the process, set before start().
+    void setEnvironment(const QString& name, const QString& value) { environment_.insert(name, value); }
     bool start();
     // Reads standard error until it holds `text`, or the process ends or the
     // deadline passes.
     bool waitForLog(const QString& text, int ms = kDeadlineMs);
+    // Reads what the process has written so far, without waiting.
+    void drain();
     int count(const QString& text);
     QString log();
     QString dataDir() const { return folder_ + QStringLiteral("/data"); }
@@ -100,6 +115,7 @@ public:
 private:
     QString folder_;
     QStringList arguments_;
+    QProcessEnvironment environment_;
     QProcess process_;
     QByteArray errors_;
 };

@@ -1,9 +1,13 @@
-// The libmosquitto link on its own: how long it waits between tries, and
-// what it says when no broker is there or one stops answering.
+// The libmosquitto link on its own: how long it waits between tries, what
+// it says when no broker is there or one stops answering, and how it hands
+// on a burst.
+
+#include "BrokerTestSupport.h"
 
 #include "platform/desktop/MosquittoLink.h"
 
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -101,4 +105,65 @@ TEST(MosquittoLinkTest, ABrokerWhoseQueueIsFullDoesNotHoldUpTheLoop)
     EXPECT_EQ(failures.first(), "the broker did not answer within the keep-alive time");
     link.stop();
     ::close(fd);
+}
+
+TEST(MosquittoLinkTest, ABurstIsHandedOnInOrderOneMessagePerTurnOfTheEventLoop)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    // No limit on messages in flight: the broker sends the whole queue at
+    // once, as a burst reaches a sign.
+    brokertest::Broker broker(tmp.filePath("broker"),
+                              "allow_anonymous true\npersistence false\nmax_inflight_messages 0\nmax_queued_messages 0");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    platform::BrokerEndpoint endpoint;
+    endpoint.host = QStringLiteral("127.0.0.1");
+    endpoint.port = broker.port();
+    endpoint.clientId = QStringLiteral("lumino-burst-test");
+    QString error;
+    {
+        // A session that subscribes, then goes away: the broker queues for it.
+        platform::MosquittoLink link;
+        bool marked = false;
+        link.setCallbacks({[&] {
+                               link.subscribe(QStringLiteral("burst/set"), 1);
+                               link.publish(QStringLiteral("burst/set"), "mark", 1, platform::Retain::No);
+                           },
+                           nullptr, [&](const QString&, const QByteArray& p, bool) { marked = marked || p == "mark"; }});
+        ASSERT_TRUE(link.start(endpoint, &error)) << error.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return marked; }, brokertest::kDeadlineMs));
+        link.stop();
+    }
+    constexpr int kBurst = 200;
+    QList<QByteArray> burst;
+    for (int n = 0; n < kBurst; ++n)
+        burst << QByteArray::number(n);
+    brokertest::Client client(broker.port());
+    ASSERT_TRUE(client.isConnected());
+    ASSERT_TRUE(client.publishAll(QStringLiteral("burst/set"), burst));
+
+    // Each message is answered, as a sign answers a request (the answers in
+    // flight make the library read more packets at a time), and posts a
+    // marker to the event loop: the loop has turned before the next message
+    // when the marker has run (deferred deletions and frames are posted the
+    // same way).
+    platform::MosquittoLink link;
+    QObject context;
+    QList<QByteArray> received;
+    bool markerPending = false;
+    int withoutATurn = 0;
+    link.setCallbacks({nullptr, nullptr, [&](const QString&, const QByteArray& p, bool) {
+                           received << p;
+                           link.publish(QStringLiteral("burst/result"), p, 1, platform::Retain::No);
+                           if (markerPending)
+                               ++withoutATurn;
+                           markerPending = true;
+                           QMetaObject::invokeMethod(&context, [&] { markerPending = false; }, Qt::QueuedConnection);
+                       }});
+    ASSERT_TRUE(link.start(endpoint, &error)) << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= kBurst; }, brokertest::kDeadlineMs))
+        << received.size();
+    EXPECT_EQ(received, burst);
+    EXPECT_EQ(withoutATurn, 0) << "messages handed on in the same turn of the loop as the one before";
+    link.stop();
 }

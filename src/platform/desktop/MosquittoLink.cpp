@@ -37,6 +37,11 @@ MosquittoLink::MosquittoLink()
     });
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &MosquittoLink::tryConnect);
+    // A zero timer fires at the next turn of the loop, after what the turn
+    // before posted (deferred deletions, frames due, other sockets).
+    handOn_.setSingleShot(true);
+    handOn_.setInterval(0);
+    connect(&handOn_, &QTimer::timeout, this, &MosquittoLink::handOnOne);
     probeLimit_.setSingleShot(true);
     connect(&probeLimit_, &QTimer::timeout, this, [this] {
         dropProbe();
@@ -156,12 +161,14 @@ void MosquittoLink::watchSocket()
     connect(reader_.get(), &QSocketNotifier::activated, this, [this] {
         handle(mosquitto_loop_read(mosq_, 1));
         updateWriteInterest();
+        updateReadInterest();
     });
     writer_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
     connect(writer_.get(), &QSocketNotifier::activated, this, [this] {
         handle(mosquitto_loop_write(mosq_, 1));
         updateWriteInterest();
     });
+    updateReadInterest();
 }
 
 // The notifiers may be the ones whose signal runs now: they go at the next
@@ -239,10 +246,39 @@ void MosquittoLink::onDisconnect(mosquitto*, void* self, int rc)
 void MosquittoLink::onMessage(mosquitto*, void* self, const mosquitto_message* message)
 {
     auto* link = static_cast<MosquittoLink*>(self);
-    if (link->callbacks_.message)
-        link->callbacks_.message(QString::fromUtf8(message->topic),
-                                 QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
-                                 message->retain);
+    Received r{QString::fromUtf8(message->topic),
+               QByteArray(static_cast<const char*>(message->payload), message->payloadlen), message->retain};
+    link->receivedBytes_ += r.payload.size() + r.topic.size();
+    link->received_.push_back(std::move(r));
+    if (!link->handOn_.isActive())
+        link->handOn_.start();
+}
+
+// One message per turn of the loop; the next one at the next turn.
+void MosquittoLink::handOnOne()
+{
+    if (received_.empty())
+        return;
+    Received r = std::move(received_.front());
+    received_.pop_front();
+    receivedBytes_ -= r.payload.size() + r.topic.size();
+    if (!received_.empty())
+        handOn_.start();
+    updateReadInterest();
+    if (callbacks_.message)
+        callbacks_.message(r.topic, r.payload, r.retained);
+}
+
+// Reading stops above kHeldBytes and starts again below half of it, so a
+// broker that sends without end makes the sign wait, not grow.
+void MosquittoLink::updateReadInterest()
+{
+    if (!reader_)
+        return;
+    if (receivedBytes_ > kHeldBytes)
+        reader_->setEnabled(false);
+    else if (receivedBytes_ <= kHeldBytes / 2)
+        reader_->setEnabled(true);
 }
 
 // The library's own errors say best what went wrong with TLS (a certificate
@@ -302,6 +338,10 @@ void MosquittoLink::stop()
     connected_ = false;
     reader_.reset();
     writer_.reset();
+    // What was read and not yet handed on is not applied after goodbye.
+    handOn_.stop();
+    received_.clear();
+    receivedBytes_ = 0;
 }
 
 } // namespace platform

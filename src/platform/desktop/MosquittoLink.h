@@ -12,6 +12,15 @@
 // its TLS handshake done through the notifiers. Left blocking: the
 // library's own lookup of a name the probe has just resolved.
 //
+// One read of the library takes every packet the socket holds: a burst of
+// hundreds of requests would be applied back to back in one turn of the
+// event loop, which then draws nothing, answers nothing else and lets what
+// each request leaves for later (deferred deletions, drawings) pile up. So
+// the messages read go to a queue, and each is handed on in a turn of the
+// event loop of its own. The queue is bounded: above kHeldBytes the link
+// stops reading until it has handed on half of them, and the broker holds
+// the rest.
+//
 //   platform::MosquittoLink link;
 //   link.setCallbacks(callbacks);
 //   if (!link.start(endpoint, &error)) report(error);
@@ -23,6 +32,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
 
 struct mosquitto;
@@ -48,6 +58,9 @@ public:
     static int retryDelayMs(int failures);
     // How long one try may wait for the broker to answer.
     static constexpr int kTryLimitMs = 10000;
+    // How many bytes of received messages the link holds before it stops
+    // reading.
+    static constexpr qsizetype kHeldBytes = 16 * 1024 * 1024;
 
 private:
     static void onConnect(mosquitto*, void* self, int rc);
@@ -63,6 +76,8 @@ private:
     void updateWriteInterest();
     void lost(const QString& reason);
     void handle(int rc);
+    void handOnOne();
+    void updateReadInterest();
 
     mosquitto* mosq_ = nullptr;
     Callbacks callbacks_;
@@ -78,6 +93,15 @@ private:
     // The reachability probe of the try under way, and its time limit.
     std::unique_ptr<QTcpSocket> probe_;
     QTimer probeLimit_;
+    // Received messages not yet handed on, oldest first, and their size.
+    struct Received {
+        QString topic;
+        QByteArray payload;
+        bool retained;
+    };
+    std::deque<Received> received_;
+    qsizetype receivedBytes_ = 0;
+    QTimer handOn_;
 };
 
 } // namespace platform
