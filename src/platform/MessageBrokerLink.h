@@ -9,7 +9,11 @@
 //   link.publish(topic, payload, 1, Retain::Yes);
 //
 // After start() the link tries to connect; while it is not connected it
-// tries again after 1 s, then after twice as long each time up to 30 s.
+// tries again after 1 s, then after twice as long each time up to 30 s. A
+// connection counts as a success (and the delay starts again at 1 s) only
+// once it has lasted kSteadySeconds: one that the broker closes sooner
+// counts as a failed try, so that two clients with one client id, which
+// the broker hands the session to in turn, back off.
 // Messages published while it is not connected are dropped: the caller
 // publishes the current state again on `connected`.
 
@@ -57,7 +61,15 @@ public:
         // that a burst of them leaves the loop free to draw and to answer
         // in between.
         std::function<void(const QString& topic, const QByteArray& payload, bool retained)> message;
+        // True once the broker has closed kTakenOverAfter connections in a
+        // row soon after accepting them (as it does when another client
+        // connects with the same client id); false once a connection has
+        // lasted kSteadySeconds again.
+        std::function<void(bool)> idInUse;
     };
+
+    static constexpr int kSteadySeconds = 10;
+    static constexpr int kTakenOverAfter = 3;
 
     virtual ~MessageBrokerLink() = default;
     virtual void setCallbacks(Callbacks callbacks) = 0;

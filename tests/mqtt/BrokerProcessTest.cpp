@@ -510,3 +510,34 @@ TEST_F(BrokerProcessTest, ABurstOfRequestsKeepsTheSignDrawingAndItsMemoryAtRest)
     Q_UNUSED(afterKb);
 #endif
 }
+
+// Two signs with one prefix (two machines of one host name, say) have one
+// client id: the broker hands the session to each in turn. Each says so
+// once, with the setting to change, instead of only that it lost the
+// broker.
+TEST_F(BrokerProcessTest, TwoSignsWithOnePrefixSayOnceThatAnotherClientHasTheirId)
+{
+    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    Sign a(path("a"), brokerArguments(broker, "lumino/twin"));
+    Sign b(path("b"), brokerArguments(broker, "lumino/twin"));
+    ASSERT_TRUE(a.start() && b.start());
+    const QString said = "mqtt: another client connects to 127.0.0.1:" + QString::number(broker.port())
+                         + " with this sign's client id";
+    for (Sign* s : {&a, &b}) {
+        ASSERT_TRUE(s->waitForLog(said, 40000)) << s->log().toStdString();
+        EXPECT_TRUE(s->log().contains("prefix lumino/twin? Give each sign a prefix of its own (--mqtt-topic, or "
+                                      "\"topic\" in mqtt.json"))
+            << s->log().toStdString();
+    }
+    // Once each: the next take-over (a while later now) says nothing more.
+    const QString takeOver = "already connected, closing old connection";
+    broker.drain();
+    const int takeOvers = int(broker.log().count(takeOver));
+    EXPECT_GE(takeOvers, 3);
+    ASSERT_TRUE(broker.waitForCount(takeOver, takeOvers + 1, 40000));
+    EXPECT_EQ(a.count(said), 1);
+    EXPECT_EQ(b.count(said), 1);
+    EXPECT_EQ(a.process().state(), QProcess::Running);
+    EXPECT_EQ(b.process().state(), QProcess::Running);
+}

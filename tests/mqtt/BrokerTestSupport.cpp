@@ -78,6 +78,19 @@ void Broker::drain()
     log_ += QString::fromUtf8(process_.readAll());
 }
 
+bool Broker::waitForCount(const QString& text, int count, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    for (;;) {
+        drain();
+        if (log_.count(text) >= count)
+            return true;
+        if (deadline.hasExpired() || process_.state() != QProcess::Running)
+            return false;
+        process_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+    }
+}
+
 void Broker::stop()
 {
     if (process_.state() == QProcess::NotRunning)

@@ -42,6 +42,8 @@ public:
     // Reads what the broker has logged so far, without waiting: it logs a
     // line per message, and blocks once its pipe is full.
     void drain();
+    // Reads the log until `text` is in it `count` times, or the deadline.
+    bool waitForCount(const QString& text, int count, int ms = kDeadlineMs);
     QString log() const { return log_; }
 
 private:

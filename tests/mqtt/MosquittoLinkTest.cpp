@@ -167,3 +167,35 @@ TEST(MosquittoLinkTest, ABurstIsHandedOnInOrderOneMessagePerTurnOfTheEventLoop)
     EXPECT_EQ(withoutATurn, 0) << "messages handed on in the same turn of the loop as the one before";
     link.stop();
 }
+
+TEST(MosquittoLinkTest, TwoLinksWithOneClientIdBackOffAndSayTheIdIsInUse)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    brokertest::Broker broker(tmp.filePath("broker"), "allow_anonymous true\npersistence false");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    platform::BrokerEndpoint endpoint;
+    endpoint.host = QStringLiteral("127.0.0.1");
+    endpoint.port = broker.port();
+    endpoint.clientId = QStringLiteral("lumino-twin-test");
+    // The broker closes the older connection whenever the other connects.
+    platform::MosquittoLink a, b;
+    int connections = 0;
+    platform::MosquittoLink* inUse = nullptr;
+    for (platform::MosquittoLink* link : {&a, &b})
+        link->setCallbacks({[&] { ++connections; }, [](const QString&) {}, nullptr, [&, link](bool yes) {
+                                if (yes && !inUse)
+                                    inUse = link;
+                            }});
+    QString error;
+    ASSERT_TRUE(a.start(endpoint, &error) && b.start(endpoint, &error)) << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { broker.drain(); return inUse != nullptr; }, 40000))
+        << connections << " connections";
+    EXPECT_GE(connections, platform::MessageBrokerLink::kTakenOverAfter);
+    // Each connection it lost so soon counted as a failed try: the next one
+    // waits longer, where a connection that counted as a success would
+    // have brought the delay back to 1 s.
+    EXPECT_GE(inUse->pendingRetryMs(), platform::MosquittoLink::retryDelayMs(platform::MessageBrokerLink::kTakenOverAfter));
+    a.stop();
+    b.stop();
+}

@@ -37,6 +37,19 @@ MosquittoLink::MosquittoLink()
     });
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &MosquittoLink::tryConnect);
+    // A connection that lasts is a success: the next outage starts again
+    // from the shortest delay.
+    steady_.setSingleShot(true);
+    steady_.setInterval(kSteadySeconds * 1000);
+    connect(&steady_, &QTimer::timeout, this, [this] {
+        failures_ = 0;
+        shortLived_ = 0;
+        if (idInUse_) {
+            idInUse_ = false;
+            if (callbacks_.idInUse)
+                callbacks_.idInUse(false);
+        }
+    });
     // A zero timer fires at the next turn of the loop, after what the turn
     // before posted (deferred deletions, frames due, other sockets).
     handOn_.setSingleShot(true);
@@ -204,12 +217,22 @@ void MosquittoLink::handle(int rc)
 void MosquittoLink::lost(const QString& reason)
 {
     const bool wasWatching = reader_ != nullptr;
+    const bool wasConnected = connected_;
     unwatchSocket();
     connected_ = false;
     if (stopping_)
         return;
     if (retry_.isActive() && !wasWatching)
         return;
+    // Closed before it was steady: the broker took it back.
+    if (wasConnected && steady_.isActive()) {
+        steady_.stop();
+        if (++shortLived_ >= kTakenOverAfter && !idInUse_) {
+            idInUse_ = true;
+            if (callbacks_.idInUse)
+                callbacks_.idInUse(true);
+        }
+    }
     ++failures_;
     retry_.start(retryDelayMs(failures_));
     if (callbacks_.connectFailed)
@@ -226,7 +249,7 @@ void MosquittoLink::onConnect(mosquitto*, void* self, int rc)
         return; // The library disconnects; the loop call's error reports it.
     }
     link->connected_ = true;
-    link->failures_ = 0;
+    link->steady_.start();
     if (link->callbacks_.connected)
         link->callbacks_.connected();
 }
@@ -322,6 +345,7 @@ void MosquittoLink::stop()
     probe_.reset();
     retry_.stop();
     misc_.stop();
+    steady_.stop();
     if (connected_) {
         // Send what is queued, then the goodbye; a second at most.
         const QDeadlineTimer deadline(1000);

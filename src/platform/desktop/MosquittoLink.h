@@ -56,6 +56,8 @@ public:
 
     // The delay before the next try after `failures` failed ones in a row.
     static int retryDelayMs(int failures);
+    // The delay of the try now pending; 0 when none is.
+    int pendingRetryMs() const { return retry_.isActive() ? retry_.interval() : 0; }
     // How long one try may wait for the broker to answer.
     static constexpr int kTryLimitMs = 10000;
     // How many bytes of received messages the link holds before it stops
@@ -85,6 +87,10 @@ private:
     bool connected_ = false;
     bool stopping_ = false;
     int failures_ = 0;
+    // Connections in a row that the broker closed before they were steady.
+    int shortLived_ = 0;
+    bool idInUse_ = false;
+    QTimer steady_;
     QString lastError_;
     std::unique_ptr<QSocketNotifier> reader_;
     std::unique_ptr<QSocketNotifier> writer_;

@@ -60,7 +60,8 @@ platform::BrokerEndpoint BrokerClient::endpoint(const QString& password) const
 bool BrokerClient::start(const QString& password, QString* error)
 {
     link_.setCallbacks({[this] { connected(); }, [this](const QString& why) { connectFailed(why); },
-                        [this](const QString& t, const QByteArray& p, bool r) { message(t, p, r); }});
+                        [this](const QString& t, const QByteArray& p, bool r) { message(t, p, r); },
+                        [this](bool inUse) { idInUse(inUse); }});
     state_.setChangeHandler([this] { stateChanged(); });
     log_.write(platform::lcRemote(), QStringLiteral("mqtt: connecting to %1:%2%3 as %4")
                                          .arg(settings_.host)
@@ -80,7 +81,8 @@ void BrokerClient::stop()
 
 void BrokerClient::connected()
 {
-    log_.write(platform::lcRemote(), QStringLiteral("mqtt: %1 %2:%3; listening on %4")
+    if (!idInUse_)
+        log_.write(platform::lcRemote(), QStringLiteral("mqtt: %1 %2:%3; listening on %4")
                                          .arg(everConnected_ ? QStringLiteral("connected again to")
                                                              : QStringLiteral("connected to"),
                                               settings_.host)
@@ -101,7 +103,7 @@ void BrokerClient::connected()
 // One entry per outage, not one per try: the link goes on trying.
 void BrokerClient::connectFailed(const QString& reason)
 {
-    if (outageReported_)
+    if (outageReported_ || idInUse_)
         return;
     outageReported_ = true;
     log_.write(platform::lcRemote(),
@@ -110,6 +112,31 @@ void BrokerClient::connectFailed(const QString& reason)
                         settings_.host)
                    .arg(settings_.port)
                    .arg(reason));
+}
+
+// Two signs with one prefix have one client id: the broker closes the
+// older connection whenever the other connects, and each takes part of the
+// requests. Only the settings can mend that.
+void BrokerClient::idInUse(bool inUse)
+{
+    idInUse_ = inUse;
+    if (inUse)
+        log_.write(platform::lcRemote(),
+                   QStringLiteral("mqtt: another client connects to %1:%2 with this sign's client id %3, and the broker "
+                                  "closes one connection for the other, again and again: two signs with the topic "
+                                  "prefix %4? Give each sign a prefix of its own (--mqtt-topic, or \"topic\" in "
+                                  "mqtt.json; by default it is lumino/ and the host name). Trying again in the "
+                                  "background, less and less often")
+                       .arg(settings_.host)
+                       .arg(settings_.port)
+                       .arg(BrokerSettings::clientId(settings_.prefix), settings_.prefix));
+    else
+        log_.write(platform::lcRemote(),
+                   QStringLiteral("mqtt: connected to %1:%2 again, and no other client has taken the connection "
+                                  "over for %3 s")
+                       .arg(settings_.host)
+                       .arg(settings_.port)
+                       .arg(platform::MessageBrokerLink::kSteadySeconds));
 }
 
 void BrokerClient::message(const QString& topic, const QByteArray& payload, bool retained)

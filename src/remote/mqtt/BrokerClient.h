@@ -56,6 +56,7 @@ public:
     void connected();
     void connectFailed(const QString& reason);
     void message(const QString& topic, const QByteArray& payload, bool retained);
+    void idInUse(bool inUse);
 
 private:
     void stateChanged();
@@ -79,6 +80,10 @@ private:
     QByteArray stateAfterLastRequest_;
     bool everConnected_ = false;
     bool outageReported_ = false;
+    // Another client has the same client id: the broker hands the session
+    // to each in turn, and the sign says so once instead of logging every
+    // take-over.
+    bool idInUse_ = false;
 };
 
 } // namespace lumino::mqtt
