@@ -182,6 +182,47 @@ TEST(BrokerClientTest, ARequestWithAnIdIsAppliedOnceAndAnsweredEachTime)
         EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
 }
 
+// An automation with a fixed id sends it again and again: each new run is
+// applied, whether it asks for something else or for the same thing once
+// the sign has changed; never an "ok" for something not done.
+TEST(BrokerClientTest, AnIdUsedAgainForANewRequestIsAppliedAsNew)
+{
+    struct Step {
+        QByteArray payload;
+        // Changed at the window before the request comes.
+        QString changedTo;
+        bool applied;
+        QString logged;
+    };
+    const QByteArray door = R"({"version":1,"id":"doorbell","display":"Someone is at the door"})";
+    const QList<Step> steps = {
+        {door, "", true, "mqtt: applied a request on lumino/hall/set"},
+        {door, "", false, "mqtt: request \"doorbell\" on lumino/hall/set came again; it was applied once"},
+        {R"({"version":1,"id":"doorbell","display":"Parcel at the door"})", "", true,
+         "mqtt: request \"doorbell\" on lumino/hall/set reuses the id of an earlier, different request; applied as a "
+         "new one"},
+        {door, "", true, "reuses the id of an earlier, different request"},
+        {door, "Typed at the window", true, "mqtt: applied a request on lumino/hall/set"},
+    };
+    ClientFixture f;
+    f.link.connect();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.payload.toStdString() + " after " + step.changedTo.toStdString());
+        if (!step.changedTo.isEmpty()) {
+            f.state.state.text = step.changedTo;
+            f.state.change();
+        }
+        const qsizetype appliedBefore = f.gestures.steps.size();
+        const qsizetype answersBefore = f.link.on("lumino/hall/result").size();
+        f.platform.log.lines.clear();
+        f.link.deliver("lumino/hall/set", step.payload);
+        EXPECT_EQ(f.gestures.steps.size() > appliedBefore, step.applied) << f.gestures.steps.join('|').toStdString();
+        EXPECT_EQ(f.link.on("lumino/hall/result").size(), answersBefore + 1) << "answered each time";
+        EXPECT_EQ(f.lastResult(), QJsonObject({{"version", 1}, {"id", "doorbell"}, {"ok", true}}));
+        EXPECT_TRUE(f.platform.log.contains(step.logged)) << f.platform.log.lines.join('\n').toStdString();
+    }
+}
+
 // Without an id, the same request again is a second delivery while the
 // sign still shows what the first left it showing, and a wish to see it
 // again once something changed it.

@@ -541,3 +541,36 @@ TEST_F(BrokerProcessTest, TwoSignsWithOnePrefixSayOnceThatAnotherClientHasTheirI
     EXPECT_EQ(a.process().state(), QProcess::Running);
     EXPECT_EQ(b.process().state(), QProcess::Running);
 }
+
+// An automation that always sends the id "doorbell": each run shows what it
+// asks for, and each answer is true to what the sign did.
+TEST_F(BrokerProcessTest, AFixedIdSentAgainShowsItsRequestEachTime)
+{
+    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    Sign sign(path("sign"), brokerArguments(broker, "lumino/s"));
+    ASSERT_TRUE(sign.start());
+    ASSERT_TRUE(sign.waitForLog("mqtt: connected to 127.0.0.1")) << sign.log().toStdString();
+    Client client(broker.port());
+    ASSERT_TRUE(waitUntilListening(client, "lumino/s"));
+    ASSERT_TRUE(client.subscribe("lumino/s/result"));
+    const QList<QPair<QByteArray, QString>> runs = {
+        {R"({"version":1,"id":"doorbell","display":"Someone is at the door"})", "Someone is at the door"},
+        {R"({"version":1,"id":"menu","display":"Soup of the day"})", "Soup of the day"},
+        {R"({"version":1,"id":"doorbell","display":"Someone is at the door"})", "Someone is at the door"},
+        {R"({"version":1,"id":"doorbell","display":"A parcel at the door"})", "A parcel at the door"},
+    };
+    for (const auto& [payload, shown] : runs) {
+        SCOPED_TRACE(payload.toStdString());
+        client.messages.clear();
+        ASSERT_TRUE(client.publish("lumino/s/set", payload));
+        const QString id = json(payload).value("id").toString();
+        const auto result =
+            client.waitForPayload("lumino/s/result", [&](const QByteArray& p) { return json(p).value("id") == id; });
+        ASSERT_TRUE(result) << sign.log().toStdString();
+        EXPECT_EQ(json(result->payload).value("ok"), true);
+        EXPECT_TRUE(client.waitForPayload("lumino/s/state", stateShows(shown))) << sign.log().toStdString();
+        EXPECT_EQ(sign.setting("TBDisplayed"), shown);
+    }
+    EXPECT_EQ(sign.count("mqtt: applied a request on lumino/s/set"), 4) << sign.log().toStdString();
+}

@@ -259,7 +259,7 @@ void Sign::drain()
 
 int Sign::count(const QString& text)
 {
-    errors_ += process_.readAllStandardError();
+    drain();
     return int(errors_.count(text.toUtf8()));
 }
 

@@ -171,13 +171,23 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
         answer(id, RemoteRequest::encodeAnswer(error, id));
         return;
     }
+    // With an id: a second delivery is the same request while the sign
+    // still shows what it left; the same id on another request, or on the
+    // same one once the sign has changed, is a new run of the sender (an
+    // automation with a fixed id) and is applied.
     if (!id.isEmpty()) {
-        if (const std::optional<QByteArray> earlier = recent_.answerTo(id)) {
+        const QByteArray stateNow = RemoteRequest::encodeState(state_.currentState());
+        if (const std::optional<QByteArray> earlier = recent_.repeatOf(id, payload, stateNow)) {
             log_.write(platform::lcRemote(),
                        QStringLiteral("mqtt: request %1 on %2 came again; it was applied once").arg(quoted(id), topic));
             answer(id, *earlier);
             return;
         }
+        if (recent_.usedForAnother(id, payload))
+            log_.write(platform::lcRemote(),
+                       QStringLiteral("mqtt: request %1 on %2 reuses the id of an earlier, different request; "
+                                      "applied as a new one")
+                           .arg(quoted(id), topic));
     }
     // Without an id, a second delivery (QoS 1 may deliver twice) is told
     // from a wish to see the message again by what the sign shows: while it
@@ -201,7 +211,7 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
     const QByteArray reply =
         unsaved.isEmpty() ? RemoteRequest::encodeAnswer(QString(), id) : RemoteRequest::encodeShownNotSaved(unsaved, id);
     if (!id.isEmpty()) {
-        recent_.remember(id, reply);
+        recent_.remember(id, payload, stateAfterLastRequest_, reply);
         answer(id, reply);
     }
 }
