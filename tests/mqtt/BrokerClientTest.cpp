@@ -277,8 +277,10 @@ TEST(BrokerClientTest, BadPayloadsAreRefusedLoggedAndNeverAppliedInPart)
     const QList<Case> cases = {
         {"hello", "mqtt: refused a request on lumino/hall/set: not JSON (illegal value)", ""},
         {"{\"version\":1,\"id\":\"u\",\"display\":\"\xff\"}", "mqtt: refused a request on lumino/hall/set: not valid UTF-8",
-         ""},
-        {overLimit, "mqtt: refused a request on lumino/hall/set: longer than 65536 bytes", ""},
+         "u"},
+        {"{\"version\":1,\"display\":\"\xff\"}", "mqtt: refused a request on lumino/hall/set: not valid UTF-8", ""},
+        {overLimit, "mqtt: refused a request on lumino/hall/set: longer than 65536 bytes", "big"},
+        {R"({"version":1,"id":"cut","display":"Op)", "mqtt: refused a request on lumino/hall/set: not JSON", "cut"},
         {R"({"version":1,"id":"k","display":"Open","colour":"red"})",
          "mqtt: refused a request on lumino/hall/set: unknown key \"colour\"", "k"},
         {"{\"version\":1,\"id\":\"n\",\"x\\nlumino: mqtt: applied a request\\u001b[2K\":1}",

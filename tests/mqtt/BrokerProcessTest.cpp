@@ -220,23 +220,38 @@ TEST_F(BrokerProcessTest, BadPayloadsAreRefusedAndChangeNothing)
     struct Case {
         QByteArray payload;
         QString logged;
+        // The id its answer carries; empty: none can be read, no answer.
+        QString id;
     };
     const QList<Case> cases = {
-        {"not json at all", "not JSON"},
-        {"{\"version\":1,\"display\":\"Bad \xff\xfe\"}", "not valid UTF-8"},
-        {QByteArray(R"({"version":1,"display":")") + QByteArray(70000, 'x') + "\"}", "longer than 65536 bytes"},
-        {R"({"version":1,"id":"k1","display":"Bad","colour":"red"})", "unknown key \"colour\""},
+        {"not json at all", "not JSON", ""},
+        {"{\"version\":1,\"display\":\"Bad \xff\xfe\"}", "not valid UTF-8", ""},
+        {"{\"version\":1,\"id\":\"u1\",\"display\":\"Bad \xff\xfe\"}", "not valid UTF-8", "u1"},
+        {QByteArray(R"({"version":1,"id":"big1","display":")") + QByteArray(70000, 'x') + "\"}",
+         "longer than 65536 bytes", "big1"},
+        {R"({"version":1,"id":"cut1","display":"Broken o)", "not JSON", "cut1"},
+        {R"({"version":1,"id":"k1","display":"Bad","colour":"red"})", "unknown key \"colour\"", "k1"},
+        {R"({"version":1,"id":7,"display":"Bad"})", "\"id\" is not a string", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.logged.toStdString());
+        SCOPED_TRACE(c.logged.toStdString() + " " + c.id.toStdString());
         ASSERT_TRUE(client.publish("lumino/s/set", c.payload));
         EXPECT_TRUE(sign.waitForLog("mqtt: refused a request on lumino/s/set: " + c.logged)) << sign.log().toStdString();
+        if (c.id.isEmpty())
+            continue;
+        // A sender waiting for its id hears why.
+        const auto answer =
+            client.waitForPayload("lumino/s/result", [&](const QByteArray& p) { return json(p).value("id") == c.id; });
+        ASSERT_TRUE(answer) << sign.log().toStdString();
+        EXPECT_EQ(json(answer->payload).value("ok"), false);
+        EXPECT_TRUE(json(answer->payload).value("error").toString().startsWith(c.logged))
+            << answer->payload.toStdString();
     }
-    // The one with a readable id hears why.
-    const auto answer = client.waitForPayload("lumino/s/result", [](const QByteArray& p) { return json(p).value("id") == "k1"; });
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(json(answer->payload).value("ok"), false);
-    EXPECT_EQ(json(answer->payload).value("error"), "unknown key \"colour\"");
+    // Answers only where an id could be read, one each.
+    int answers = 0;
+    for (const Client::Message& m : client.messages)
+        answers += m.topic == "lumino/s/result";
+    EXPECT_EQ(answers, 4);
 
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_EQ(settings.readAll(), before);

@@ -2,6 +2,7 @@
 
 #include "remote/MessageApplier.h"
 #include "remote/RemoteRequest.h"
+#include "remote/mqtt/RequestId.h"
 
 #include "platform/InstanceChannel.h"
 #include "platform/Log.h"
@@ -158,16 +159,21 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
                    QStringLiteral("mqtt: ignored a retained request on %1 (publish requests without retain)").arg(topic));
         return;
     }
+    // A refusal is answered whenever the id can be read, so that a sender
+    // waiting for it can tell a refusal from a lost message.
     if (payload.size() > platform::InstanceChannel::kMaximumRequestSize) {
-        log_.write(platform::lcRemote(), QStringLiteral("mqtt: refused a request on %1: longer than %2 bytes")
-                                             .arg(topic)
-                                             .arg(platform::InstanceChannel::kMaximumRequestSize));
+        const QString error = QStringLiteral("longer than %1 bytes").arg(platform::InstanceChannel::kMaximumRequestSize);
+        log_.write(platform::lcRemote(), QStringLiteral("mqtt: refused a request on %1: %2").arg(topic, error));
+        const QString id = RequestId::recover(payload).value_or(QString());
+        answer(id, RemoteRequest::encodeAnswer(error, id));
         return;
     }
     QString error, id;
     const std::optional<MessageRequest> request = RemoteRequest::decode(payload, &error, &id);
     if (!request) {
         log_.write(platform::lcRemote(), QStringLiteral("mqtt: refused a request on %1: %2").arg(topic, error));
+        if (id.isEmpty())
+            id = RequestId::recover(payload).value_or(QString());
         answer(id, RemoteRequest::encodeAnswer(error, id));
         return;
     }
