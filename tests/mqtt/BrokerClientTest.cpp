@@ -362,6 +362,36 @@ TEST(BrokerClientTest, AnOutageIsLoggedOnceNotAtEachTry)
     EXPECT_FALSE(f.platform.log.lines.join('\n').contains("pw")) << "no password in the log";
 }
 
+// The broker was down, and is up now but refuses the password: the log
+// says the new reason, once, instead of keeping the first one.
+TEST(BrokerClientTest, AnOutageWhoseReasonChangesIsLoggedAgainOnce)
+{
+    ClientFixture f;
+    const QString refused = "the broker refused the connection: Connection Refused: not authorised";
+    for (const QString& why : {QStringLiteral("Connection refused"), QStringLiteral("Connection refused"), refused,
+                               refused, refused})
+        f.link.fail(why);
+    EXPECT_EQ(f.platform.log.lines.filter("mqtt: cannot connect to 127.0.0.1:1883: Connection refused").size(), 1);
+    EXPECT_EQ(f.platform.log.lines.filter("mqtt: still no connection to 127.0.0.1:1883, now: " + refused).size(), 1)
+        << f.platform.log.lines.join('\n').toStdString();
+    EXPECT_EQ(f.platform.log.lines.size(), 3) << f.platform.log.lines.join('\n').toStdString();
+}
+
+// Clearing a retained request (an empty retained message) is not a request.
+TEST(BrokerClientTest, AnEmptyMessageIsNoRequestAndNoRefusal)
+{
+    for (const bool retained : {false, true}) {
+        ClientFixture f;
+        f.link.connect();
+        f.link.deliver("lumino/hall/set", QByteArray(), retained);
+        EXPECT_TRUE(f.gestures.steps.isEmpty());
+        EXPECT_TRUE(f.link.on("lumino/hall/result").isEmpty());
+        EXPECT_FALSE(f.platform.log.lines.join('\n').contains("refused")) << f.platform.log.lines.join('\n').toStdString();
+        EXPECT_TRUE(f.platform.log.contains("mqtt: an empty message on lumino/hall/set (a retained request cleared); "
+                                            "nothing to apply"));
+    }
+}
+
 // The real main screen: a change a person makes, and one a request makes,
 // both reach the state topic.
 TEST(BrokerClientTest, TheStateFollowsTheRealMainScreen)

@@ -589,3 +589,85 @@ TEST_F(BrokerProcessTest, AFixedIdSentAgainShowsItsRequestEachTime)
     }
     EXPECT_EQ(sign.count("mqtt: applied a request on lumino/s/set"), 4) << sign.log().toStdString();
 }
+
+// Started with a wrong password while the broker is down: first the broker
+// is not there, then, once it is up, the password is wrong; the log says
+// both, each once.
+TEST_F(BrokerProcessTest, AnOutageWhoseReasonChangesIsLoggedWithTheNewReason)
+{
+    const QString passwords = path("passwords");
+    ASSERT_TRUE(brokertest::run("mosquitto_passwd", {"-b", "-c", passwords, "hall", "right-one"}));
+    Broker broker(path("broker"),
+                  QStringLiteral("allow_anonymous false\npersistence false\npassword_file %1").arg(passwords));
+    const QString data = path("sign") + "/data";
+    QDir().mkpath(data);
+    QFile pw(data + "/mqtt.password");
+    ASSERT_TRUE(pw.open(QIODevice::WriteOnly));
+    pw.write("not-this-one\n");
+    pw.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(pw.fileName()).constData(), 0600), 0);
+    QFile conf(data + "/mqtt.json");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral(R"({"broker":"mqtt://127.0.0.1:%1","topic":"lumino/s","username":"hall","passwordFile":"mqtt.password"})")
+                   .arg(broker.port())
+                   .toUtf8());
+    conf.close();
+    Sign sign(path("sign"), {});
+    ASSERT_TRUE(sign.start());
+    ASSERT_TRUE(sign.waitForLog("mqtt: cannot connect to 127.0.0.1:" + QString::number(broker.port())
+                                + ": Connection refused"))
+        << sign.log().toStdString();
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    EXPECT_TRUE(sign.waitForLog("mqtt: still no connection to 127.0.0.1:" + QString::number(broker.port())
+                                + ", now: the broker refused the connection: Connection Refused: not authorised"))
+        << sign.log().toStdString();
+    // The next refusals say nothing new; the marker is the broker's own
+    // record of a further try.
+    ASSERT_TRUE(broker.waitForCount("not authorised", 2, 30000)) << broker.log().toStdString();
+    EXPECT_EQ(sign.count("not authorised"), 1) << sign.log().toStdString();
+    EXPECT_EQ(sign.count("Connection refused"), 1) << sign.log().toStdString();
+}
+
+// Clearing a retained request as the README says, with an empty retained
+// message, is no bad request.
+TEST_F(BrokerProcessTest, ClearingARetainedRequestIsNoRefusal)
+{
+    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    Sign sign(path("sign"), brokerArguments(broker, "lumino/s"));
+    ASSERT_TRUE(sign.start());
+    ASSERT_TRUE(sign.waitForLog("mqtt: connected to 127.0.0.1")) << sign.log().toStdString();
+    Client client(broker.port());
+    ASSERT_TRUE(waitUntilListening(client, "lumino/s"));
+    ASSERT_TRUE(client.publish("lumino/s/set", R"({"version":1,"display":"Kept"})", true));
+    ASSERT_TRUE(client.waitForPayload("lumino/s/state", stateShows("Kept"))) << sign.log().toStdString();
+    ASSERT_TRUE(client.publish("lumino/s/set", QByteArray(), true));
+    ASSERT_TRUE(sign.waitForLog("mqtt: an empty message on lumino/s/set (a retained request cleared); nothing to apply"))
+        << sign.log().toStdString();
+    EXPECT_FALSE(sign.log().contains("refused")) << sign.log().toStdString();
+    // Cleared: a newcomer gets no retained request.
+    Client newcomer(broker.port());
+    ASSERT_TRUE(newcomer.subscribe("lumino/s/set") && newcomer.subscribe("lumino/s/state"));
+    ASSERT_TRUE(newcomer.waitForPayload("lumino/s/state", [](const QByteArray&) { return true; }));
+    for (const Client::Message& m : newcomer.messages)
+        EXPECT_NE(m.topic, "lumino/s/set") << m.payload.toStdString();
+}
+
+// A prefix among the groups' topics would make the sign's own set topic a
+// group's: the sign refuses it and never connects.
+TEST_F(BrokerProcessTest, APrefixAmongTheGroupsIsRefused)
+{
+    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    Sign sign(path("sign"), brokerArguments(broker, "lumino/group/lobby"));
+    ASSERT_TRUE(sign.start());
+    ASSERT_TRUE(sign.waitForLog("mqtt: not connecting: the topic prefix \"lumino/group/lobby\" is inside "
+                                "lumino/group/, where the groups' requests go"))
+        << sign.log().toStdString();
+    // The sign runs on without the broker, which has seen no client.
+    Client client(broker.port());
+    ASSERT_TRUE(client.isConnected());
+    broker.drain();
+    EXPECT_EQ(broker.log().count("New client connected"), 1) << broker.log().toStdString();
+    EXPECT_EQ(sign.process().state(), QProcess::Running);
+}

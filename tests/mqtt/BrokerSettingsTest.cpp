@@ -83,6 +83,14 @@ TEST(BrokerSettingsTest, ReadsTheFileAndTheCommandLineAndRefusesWhatCannotBeUsed
          "the topic prefix \"a/#\" holds a wildcard (+ or #)"},
         {"an empty level", std::nullopt, {"--mqtt", "mqtt://b", "--mqtt-topic", "a//b"},
          "the topic prefix \"a//b\" has an empty level"},
+        {"a prefix among the groups", std::nullopt, {"--mqtt", "mqtt://b", "--mqtt-topic", "lumino/group/lobby"},
+         "the topic prefix \"lumino/group/lobby\" is inside lumino/group/, where the groups' requests go; give the "
+         "sign a prefix of its own (such as lumino/lobby-1) and put it in the group with --mqtt-group or \"groups\""},
+        {"the groups' root as the prefix", QByteArray(R"({"broker":"mqtt://b","topic":"lumino/group"})"), {},
+         "the topic prefix \"lumino/group\" is inside lumino/group/, where the groups' requests go; give the sign a "
+         "prefix of its own (such as lumino/lobby-1) and put it in the group with --mqtt-group or \"groups\""},
+        {"a prefix beside the groups", std::nullopt, {"--mqtt", "mqtt://b", "--mqtt-topic", "lumino/groupie"}, "", "b",
+         1883, false, "lumino/groupie"},
         {"a wildcard in a group", std::nullopt, {"--mqtt", "mqtt://b", "--mqtt-group", "#"},
          "the group \"#\" holds a wildcard (+ or #)"},
         {"a slash in a group", std::nullopt, {"--mqtt", "mqtt://b", "--mqtt-group", "a/b"},

@@ -101,12 +101,24 @@ void BrokerClient::connected()
     publishState();
 }
 
-// One entry per outage, not one per try: the link goes on trying.
+// One entry per outage, not one per try: the link goes on trying. A new
+// reason gets a line of its own (a broker that was down and now refuses the
+// password says so once it is up).
 void BrokerClient::connectFailed(const QString& reason)
 {
-    if (outageReported_ || idInUse_)
+    if (idInUse_ || (outageReported_ && reason == outageReason_))
         return;
+    const bool changed = outageReported_;
     outageReported_ = true;
+    outageReason_ = reason;
+    if (changed) {
+        log_.write(platform::lcRemote(), QStringLiteral("mqtt: still no connection to %1:%2, now: %3; trying again in the "
+                                                        "background")
+                                             .arg(settings_.host)
+                                             .arg(settings_.port)
+                                             .arg(reason));
+        return;
+    }
     log_.write(platform::lcRemote(),
                QStringLiteral("mqtt: %1 %2:%3: %4; trying again in the background")
                    .arg(everConnected_ ? QStringLiteral("lost the broker at") : QStringLiteral("cannot connect to"),
@@ -149,6 +161,13 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
                    QStringLiteral("mqtt: ignored a request on %1: not one of this sign's topics; unsubscribing")
                        .arg(topic));
         link_.unsubscribe(topic);
+        return;
+    }
+    // An empty message is how a retained request is cleared from the
+    // broker (mosquitto_pub -r -n): nothing to apply, and nothing wrong.
+    if (payload.isEmpty()) {
+        log_.write(platform::lcRemote(),
+                   QStringLiteral("mqtt: an empty message on %1 (a retained request cleared); nothing to apply").arg(topic));
         return;
     }
     // A retained request is an old one the broker hands every new

@@ -80,6 +80,8 @@ private:
     QByteArray stateAfterLastRequest_;
     bool everConnected_ = false;
     bool outageReported_ = false;
+    // What the last line about the outage gave as its reason.
+    QString outageReason_;
     // Another client has the same client id: the broker hands the session
     // to each in turn, and the sign says so once instead of logging every
     // take-over.

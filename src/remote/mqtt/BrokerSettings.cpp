@@ -178,6 +178,14 @@ std::optional<BrokerSettings> BrokerSettings::parse(const std::optional<QByteArr
         *error = QStringLiteral("the topic prefix \"%1\" %2").arg(s.prefix, why);
         return std::nullopt;
     }
+    // Its set topic would be a group's, or a level under the groups.
+    if (s.prefix == kGroupRoot || s.prefix.startsWith(kGroupRoot + u'/')) {
+        *error = QStringLiteral("the topic prefix \"%1\" is inside %2/, where the groups' requests go; give the sign "
+                                "a prefix of its own (such as lumino/lobby-1) and put it in the group with "
+                                "--mqtt-group or \"groups\"")
+                     .arg(s.prefix, kGroupRoot);
+        return std::nullopt;
+    }
     for (const QString& g : groups) {
         if (!validGroup(g, &why)) {
             *error = QStringLiteral("the group \"%1\" %2").arg(g, why);

@@ -54,7 +54,9 @@ struct BrokerSettings {
     QString stateTopic() const { return prefix + QStringLiteral("/state"); }
     QString availabilityTopic() const { return prefix + QStringLiteral("/availability"); }
     QString resultTopic() const { return prefix + QStringLiteral("/result"); }
-    static QString groupSetTopic(const QString& group) { return QStringLiteral("lumino/group/%1/set").arg(group); }
+    // Where the groups' topics are; no sign's prefix may lie inside it.
+    static inline const QString kGroupRoot = QStringLiteral("lumino/group");
+    static QString groupSetTopic(const QString& group) { return kGroupRoot + QStringLiteral("/%1/set").arg(group); }
 };
 
 } // namespace lumino::mqtt
