@@ -306,45 +306,83 @@ TEST_F(BrokerProcessTest, AWrongPasswordIsSaidClearlyAndAnOpenPasswordFileIsRefu
         EXPECT_EQ(s->process().state(), QProcess::Running);
 }
 
-TEST_F(BrokerProcessTest, TlsWorksWithTheBrokersCaAndFailsClearlyWithAnother)
+TEST_F(BrokerProcessTest, TlsWorksWithTheBrokersCaAndSaysWhyACertificateDoesNotVerify)
 {
-    // A certificate made now, for this run only: nothing secret is kept.
-    const auto makeCert = [&](const QString& name) {
+    // Certificates made now, for this run only: nothing secret is kept. One
+    // for 127.0.0.1, one that expired yesterday, one for another name.
+    const auto makeCert = [&](const QString& name, const QString& host, const QString& days) {
         QString out;
-        EXPECT_TRUE(brokertest::run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                                                "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
-                                                path(name + ".key"), "-out", path(name + ".pem")},
+        const QString alt = host.front().isDigit() ? "IP:" + host : "DNS:" + host;
+        ASSERT_TRUE(brokertest::run("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=" + host, "-keyout",
+                                                path(name + ".key"), "-out", path(name + ".csr")},
+                                    &out))
+            << out.toStdString();
+        QFile ext(path(name + ".ext"));
+        ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
+        ext.write(("subjectAltName=" + alt + "\n").toUtf8());
+        ext.close();
+        ASSERT_TRUE(brokertest::run("openssl", {"x509", "-req", "-in", path(name + ".csr"), "-signkey",
+                                                path(name + ".key"), "-days", days, "-extfile", ext.fileName(), "-out",
+                                                path(name + ".pem")},
                                     &out))
             << out.toStdString();
     };
-    makeCert("server");
-    makeCert("other");
-    Broker broker(path("broker"), QStringLiteral("allow_anonymous true\npersistence false\ncertfile %1\nkeyfile %2")
-                                      .arg(path("server.pem"), path("server.key")));
-    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
-    const QString url = QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.port());
-
-    const auto signWithCa = [&](const QString& name, const QString& ca) {
+    makeCert("server", "127.0.0.1", "1");
+    makeCert("other", "127.0.0.1", "1");
+    makeCert("expired", "127.0.0.1", "-1");
+    makeCert("elsewhere", "sign.example", "1");
+    const auto brokerWith = [&](const QString& cert) {
+        auto broker = std::make_unique<Broker>(path("broker-" + cert),
+                                               QStringLiteral("allow_anonymous true\npersistence false\ncertfile "
+                                                              "%1\nkeyfile %2")
+                                                   .arg(path(cert + ".pem"), path(cert + ".key")));
+        EXPECT_TRUE(broker->start()) << broker->log().toStdString();
+        return broker;
+    };
+    const auto signWithCa = [&](const QString& name, const Broker& broker, const QString& ca) {
         const QString data = path(name) + "/data";
         QDir().mkpath(data);
         QFile conf(data + "/mqtt.json");
         EXPECT_TRUE(conf.open(QIODevice::WriteOnly));
-        conf.write(QJsonDocument(QJsonObject{{"broker", url}, {"topic", "lumino/" + name}, {"caFile", ca}}).toJson());
+        conf.write(QJsonDocument(QJsonObject{{"broker", QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.port())},
+                                             {"topic", "lumino/" + name},
+                                             {"caFile", ca}})
+                       .toJson());
         return std::make_unique<Sign>(path(name), QStringList());
     };
-    auto good = signWithCa("good", path("server.pem"));
-    auto bad = signWithCa("bad", path("other.pem"));
-    ASSERT_TRUE(good->start() && bad->start());
+    auto broker = brokerWith("server");
+    auto expiredBroker = brokerWith("expired");
+    auto elsewhereBroker = brokerWith("elsewhere");
+    auto good = signWithCa("good", *broker, path("server.pem"));
+    struct Case {
+        std::unique_ptr<Sign> sign;
+        // OpenSSL's own words.
+        QString why;
+    };
+    Case cases[] = {
+        {signWithCa("unknown", *broker, path("other.pem")), "self-signed certificate"},
+        {signWithCa("expired", *expiredBroker, path("expired.pem")), "certificate has expired"},
+        // (The sign reaches the broker by its address, so the address does not
+        // match; by a name, it would be "hostname mismatch".)
+        {signWithCa("elsewhere", *elsewhereBroker, path("elsewhere.pem")), "IP address mismatch"},
+    };
+    ASSERT_TRUE(good->start());
+    for (Case& c : cases)
+        ASSERT_TRUE(c.sign->start());
     ASSERT_TRUE(good->waitForLog("mqtt: connected to 127.0.0.1")) << good->log().toStdString();
-    ASSERT_TRUE(bad->waitForLog("mqtt: cannot connect to 127.0.0.1")) << bad->log().toStdString();
-    EXPECT_TRUE(bad->log().contains("certificate verify failed")) << bad->log().toStdString();
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        ASSERT_TRUE(c.sign->waitForLog("mqtt: cannot connect to 127.0.0.1")) << c.sign->log().toStdString();
+        EXPECT_TRUE(c.sign->waitForLog(": the broker's certificate did not verify: " + c.why + " ("))
+            << c.sign->log().toStdString();
+        EXPECT_EQ(c.sign->process().state(), QProcess::Running);
+    }
 
-    Client client(broker.port(), {QString(), QString(), path("server.pem")});
+    Client client(broker->port(), {QString(), QString(), path("server.pem")});
     ASSERT_TRUE(client.isConnected());
     ASSERT_TRUE(waitUntilListening(client, "lumino/good"));
     ASSERT_TRUE(client.publish("lumino/good/set", R"({"version":1,"display":"Over TLS"})"));
     EXPECT_TRUE(client.waitForPayload("lumino/good/state", stateShows("Over TLS"))) << good->log().toStdString();
-    EXPECT_EQ(bad->process().state(), QProcess::Running);
 }
 
 TEST_F(BrokerProcessTest, HomeAssistantFindsTheSignAndLosesItWhenDiscoveryIsTurnedOff)

@@ -1,8 +1,11 @@
 #include "MosquittoLink.h"
 
 #include <mosquitto.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 
 #include <algorithm>
 
@@ -149,6 +152,7 @@ void MosquittoLink::connectNow()
     if (!mosq_ || stopping_)
         return;
     lastError_.clear();
+    nameCheckFailed_ = false;
     // The broker answered a moment ago, but its queue of connections may be
     // full by now: the library's blocking connect would then wait for the
     // system's retries, minutes on end. So the connection too completes
@@ -304,12 +308,34 @@ void MosquittoLink::updateReadInterest()
         reader_->setEnabled(true);
 }
 
-// The library's own errors say best what went wrong with TLS (a certificate
-// that does not verify): the last one is kept as the reason.
-void MosquittoLink::onLog(mosquitto*, void* self, int level, const char* text)
+// The library's own errors say best what went wrong with TLS: the last one
+// is kept as the reason. Of a certificate that does not verify it says only
+// that; OpenSSL's verification result says why (an unknown authority, an
+// expired certificate, a name that does not match), and is read while the
+// connection still has it.
+void MosquittoLink::onLog(mosquitto* mosq, void* self, int level, const char* text)
 {
-    if (level & MOSQ_LOG_ERR)
-        static_cast<MosquittoLink*>(self)->lastError_ = QString::fromUtf8(text);
+    if (!(level & MOSQ_LOG_ERR))
+        return;
+    auto* link = static_cast<MosquittoLink*>(self);
+    QString reason = QString::fromUtf8(text);
+    if (reason.contains(QLatin1String("host name verification failed")))
+        link->nameCheckFailed_ = true;
+    if (reason.contains(QLatin1String("certificate verify failed"))) {
+        if (const auto* ssl = static_cast<const SSL*>(mosquitto_ssl_get(mosq))) {
+            long result = SSL_get_verify_result(ssl);
+            // The library checks the name itself and says only that the
+            // check failed (OpenSSL then has no reason of its own): in
+            // OpenSSL's words, the name or the address does not match.
+            if (result == X509_V_ERR_UNSPECIFIED && link->nameCheckFailed_)
+                result = QHostAddress(link->endpoint_.host).isNull() ? X509_V_ERR_HOSTNAME_MISMATCH
+                                                                     : X509_V_ERR_IP_ADDRESS_MISMATCH;
+            if (result != X509_V_OK)
+                reason = QStringLiteral("the broker's certificate did not verify: %1 (%2)")
+                             .arg(QString::fromUtf8(X509_verify_cert_error_string(result)), reason);
+        }
+    }
+    link->lastError_ = reason;
 }
 
 void MosquittoLink::subscribe(const QString& topicFilter, int qos)

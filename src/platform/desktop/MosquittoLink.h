@@ -92,6 +92,8 @@ private:
     bool idInUse_ = false;
     QTimer steady_;
     QString lastError_;
+    // The library's check of the broker's name failed in the try under way.
+    bool nameCheckFailed_ = false;
     std::unique_ptr<QSocketNotifier> reader_;
     std::unique_ptr<QSocketNotifier> writer_;
     QTimer misc_;
