@@ -1,5 +1,7 @@
 #include "BrokerConnection.h"
 
+#include "PreviousBrokerPrefix.h"
+
 #include "platform/Log.h"
 #include "platform/desktop/MosquittoLink.h"
 #include "remote/ViewControllerSignState.h"
@@ -49,9 +51,20 @@ QList<mqtt::BrokerMessage> BrokerConnection::discoveryMessages(const mqtt::Broke
     const QString nodeId = nodeIdFor(settings.prefix);
     if (!settings.discovery)
         return mqtt::HomeAssistantDiscovery::removals(nodeId);
-    const QString name = settings.prefix.section(u'/', -1);
-    return mqtt::HomeAssistantDiscovery::configs(settings.prefix, nodeId, QStringLiteral("Lumino %1").arg(name),
+    // Named by the whole prefix too: "lumino/test" and "site2/test" are two
+    // devices that Home Assistant shows by name.
+    return mqtt::HomeAssistantDiscovery::configs(settings.prefix, nodeId, QStringLiteral("Lumino %1").arg(settings.prefix),
                                                  QStringLiteral(LUMINO_SHORT_VERSION));
+}
+
+QList<mqtt::BrokerMessage> BrokerConnection::leavingMessages(const QString& oldPrefix)
+{
+    mqtt::BrokerSettings old;
+    old.prefix = oldPrefix;
+    QList<mqtt::BrokerMessage> out = mqtt::HomeAssistantDiscovery::removals(nodeIdFor(oldPrefix));
+    out.append({old.availabilityTopic(), QByteArray(), true});
+    out.append({old.stateTopic(), QByteArray(), true});
+    return out;
 }
 
 std::optional<QString> BrokerConnection::readPasswordFile(const QString& path, QString* error)
@@ -123,7 +136,29 @@ BrokerConnection::BrokerConnection(const QString& dataDir, const mqtt::BrokerOpt
     state_ = std::make_unique<ViewControllerSignState>(controller);
     link_ = std::make_unique<platform::MosquittoLink>();
     client_ = std::make_unique<mqtt::BrokerClient>(*link_, gestures, *state_, runLoop, log, loaded->settings);
-    client_->setDiscovery(discoveryMessages(loaded->settings));
+    // A prefix that changed since the last connection: what the sign left
+    // under the old one goes, at each connection until one has been made.
+    const mqtt::BrokerSettings settings = loaded->settings;
+    const PreviousBrokerPrefix previous(dataDir);
+    const std::optional<QString> oldPrefix = previous.read();
+    QList<mqtt::BrokerMessage> discovery = discoveryMessages(settings);
+    if (oldPrefix && *oldPrefix != settings.prefix) {
+        log.write(platform::lcRemote(), QStringLiteral("mqtt: the topic prefix was %1; taking down what the sign "
+                                                       "left there (Home Assistant's device, availability, state)")
+                                            .arg(*oldPrefix));
+        discovery += leavingMessages(*oldPrefix);
+    }
+    client_->setDiscovery(discovery);
+    if (oldPrefix != settings.prefix)
+        client_->setConnectedHandler([this, previous, settings, &log, done = false]() mutable {
+            if (done)
+                return;
+            done = true;
+            QString why;
+            if (!previous.write(settings.prefix, &why))
+                log.write(platform::lcRemote(), QStringLiteral("mqtt: %1").arg(why));
+            client_->setDiscovery(discoveryMessages(settings));
+        });
     if (!client_->start(loaded->password, &error)) {
         log.write(platform::lcRemote(), QStringLiteral("mqtt: not connecting: %1").arg(error));
         client_.reset();

@@ -57,6 +57,9 @@ public:
     // What the sign publishes for Home Assistant at each connection: its
     // discovery configs, or their removal when discovery is off.
     static QList<mqtt::BrokerMessage> discoveryMessages(const mqtt::BrokerSettings& settings);
+    // What takes down all a sign left under a prefix it no longer uses: its
+    // Home Assistant configs, and its retained availability and state.
+    static QList<mqtt::BrokerMessage> leavingMessages(const QString& oldPrefix);
 
 private:
     std::unique_ptr<ViewControllerSignState> state_;

@@ -709,3 +709,55 @@ TEST_F(BrokerProcessTest, APrefixAmongTheGroupsIsRefused)
     EXPECT_EQ(broker.log().count("New client connected"), 1) << broker.log().toStdString();
     EXPECT_EQ(sign.process().state(), QProcess::Running);
 }
+
+// A sign given a new prefix takes down what it left under the old one, so
+// that Home Assistant does not keep an unavailable device for good; its
+// device is named by the whole prefix, and says who published it.
+TEST_F(BrokerProcessTest, ANewPrefixTakesDownTheOldDeviceAndItsRetainedTopics)
+{
+    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    const QString oldConfig = "homeassistant/text/lumino_old/display/config";
+    {
+        Sign sign(path("sign"), brokerArguments(broker, "lumino/old"));
+        ASSERT_TRUE(sign.start());
+        Client client(broker.port());
+        ASSERT_TRUE(waitUntilListening(client, "lumino/old"));
+        ASSERT_TRUE(client.subscribe(oldConfig));
+        ASSERT_TRUE(client.waitForPayload(oldConfig, [](const QByteArray& p) { return !p.isEmpty(); }));
+        sign.quit();
+    }
+    Client watcher(broker.port());
+    ASSERT_TRUE(watcher.subscribe("homeassistant/#") && watcher.subscribe("lumino/old/#")
+                && watcher.subscribe("lumino/new/state"));
+    ASSERT_TRUE(watcher.waitForPayload("lumino/old/availability", [](const QByteArray& p) { return p == "offline"; }));
+    {
+        Sign sign(path("sign"), brokerArguments(broker, "lumino/new"));
+        ASSERT_TRUE(sign.start());
+        for (const QString& topic : {oldConfig, QStringLiteral("lumino/old/availability"), QStringLiteral("lumino/old/state")})
+            EXPECT_TRUE(watcher.waitFor([&](const Client::Message& m) { return m.topic == topic && m.payload.isEmpty(); }))
+                << topic.toStdString() << "\n"
+                << sign.log().toStdString();
+        EXPECT_TRUE(sign.waitForLog("mqtt: the topic prefix was lumino/old; taking down what the sign left there"));
+        const auto config = watcher.waitForPayload("homeassistant/text/lumino_new/display/config",
+                                                   [](const QByteArray& p) { return !p.isEmpty(); });
+        ASSERT_TRUE(config);
+        EXPECT_EQ(json(config->payload).value("device").toObject().value("name"), "Lumino lumino/new");
+        EXPECT_EQ(json(config->payload).value("origin").toObject().value("name"), "Lumino");
+        ASSERT_TRUE(watcher.waitForPayload("lumino/new/state", [](const QByteArray&) { return true; }));
+        sign.quit();
+    }
+    // Gone from the broker: a newcomer gets nothing of the old prefix.
+    Client newcomer(broker.port());
+    ASSERT_TRUE(newcomer.subscribe("homeassistant/+/lumino_old/#") && newcomer.subscribe("lumino/old/#")
+                && newcomer.subscribe("lumino/new/state"));
+    ASSERT_TRUE(newcomer.waitForPayload("lumino/new/state", [](const QByteArray&) { return true; }));
+    for (const Client::Message& m : newcomer.messages)
+        EXPECT_EQ(m.topic, "lumino/new/state") << m.payload.toStdString();
+
+    // Started again with the same prefix: nothing more to take down.
+    Sign again(path("sign"), brokerArguments(broker, "lumino/new"));
+    ASSERT_TRUE(again.start());
+    ASSERT_TRUE(again.waitForLog("mqtt: connected to 127.0.0.1")) << again.log().toStdString();
+    EXPECT_FALSE(again.log().contains("the topic prefix was")) << again.log().toStdString();
+}

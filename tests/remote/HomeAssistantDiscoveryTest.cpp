@@ -58,7 +58,7 @@ const QList<Key> kEntityKeys = {
     {"entity_category", Type::String}, {"entity_picture", Type::String},
     {"icon", Type::String}, {"json_attributes_template", Type::String},
     {"json_attributes_topic", Type::String}, {"name", Type::String},
-    {"object_id", Type::String}, {"payload_available", Type::String},
+    {"object_id", Type::String}, {"origin", Type::Object}, {"payload_available", Type::String},
     {"payload_not_available", Type::String}, {"qos", Type::Int},
     {"unique_id", Type::String},
 };
@@ -128,6 +128,16 @@ QStringList schemaErrors(const QString& component, const QJsonObject& config)
         const auto k = std::find_if(kDeviceKeys.begin(), kDeviceKeys.end(), [&](auto& a) { return a.name == it.key(); });
         if (k == kDeviceKeys.end() || !hasType(it.value(), k->type))
             errors << "bad device key " + it.key();
+    }
+    // The origin: a name, and optionally the software's version and a
+    // support address.
+    if (config.contains("origin")) {
+        const QJsonObject origin = config.value("origin").toObject();
+        if (!origin.value("name").isString())
+            errors << "origin without a name";
+        for (auto it = origin.begin(); it != origin.end(); ++it)
+            if (!QStringList{"name", "sw_version", "support_url"}.contains(it.key()) || !it.value().isString())
+                errors << "bad origin key " + it.key();
     }
     if (config.contains("qos") && !QList<int>{0, 1, 2}.contains(config.value("qos").toInt()))
         errors << "qos out of range";
@@ -273,6 +283,8 @@ TEST(HomeAssistantDiscoveryTest, TheSchemaRefusesWhatHomeAssistantRefuses)
         {"speed", "mode", "dial", "bad number mode"},
         {"loop", "qos", 3, "qos out of range"},
         {"hue", "device", QJsonObject{{"identifier", "x"}}, "bad device key identifier"},
+        {"hue", "origin", QJsonObject{{"sw_version", "2.4"}}, "origin without a name"},
+        {"hue", "origin", QJsonObject{{"name", "Lumino"}, {"url", "x"}}, "bad origin key url"},
     };
     for (const Case& c : cases) {
         QJsonObject config = entity(c.object).json;
@@ -299,6 +311,9 @@ TEST(HomeAssistantDiscoveryTest, EntitiesAreOneDeviceOnTheSignsTopics)
         SCOPED_TRACE(c.object.toStdString());
         EXPECT_EQ(c.node, "kitchen");
         EXPECT_EQ(c.json.value("device").toObject(), device);
+        EXPECT_EQ(c.json.value("origin").toObject(),
+                  QJsonObject({{"name", "Lumino"}, {"sw_version", "2.4"},
+                               {"support_url", "mailto:support@lumino-labs.example"}}));
         EXPECT_EQ(c.json.value("command_topic"), QJsonValue(kPrefix + "/set"));
         EXPECT_EQ(c.json.value("state_topic"), QJsonValue(kPrefix + "/state"));
         EXPECT_EQ(c.json.value("availability_topic"), QJsonValue(kPrefix + "/availability"));

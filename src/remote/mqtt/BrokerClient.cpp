@@ -99,6 +99,8 @@ void BrokerClient::connected()
     link_.publish(settings_.availabilityTopic(), kOnline, 1, platform::Retain::Yes);
     lastState_.clear();
     publishState();
+    if (connectedHandler_)
+        connectedHandler_();
 }
 
 // One entry per outage, not one per try: the link goes on trying. A new

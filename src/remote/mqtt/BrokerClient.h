@@ -24,6 +24,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -46,6 +47,9 @@ public:
     // Messages published after every connection, before the state: the
     // discovery configs (or their removals).
     void setDiscovery(QList<BrokerMessage> messages) { discovery_ = std::move(messages); }
+    // Called after each connection, once the discovery and the state are
+    // on their way.
+    void setConnectedHandler(std::function<void()> handler) { connectedHandler_ = std::move(handler); }
     // The endpoint the link gets, will included; `password` may be empty.
     platform::BrokerEndpoint endpoint(const QString& password) const;
     bool start(const QString& password, QString* error);
@@ -72,6 +76,7 @@ private:
     platform::Log& log_;
     BrokerSettings settings_;
     QList<BrokerMessage> discovery_;
+    std::function<void()> connectedHandler_;
     RecentRequests recent_;
     std::shared_ptr<platform::Timer> stateTimer_;
     QByteArray lastState_;

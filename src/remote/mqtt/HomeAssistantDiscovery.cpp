@@ -2,6 +2,7 @@
 
 #include "remote/MessageRequest.h"
 #include "remote/RemoteRequest.h"
+#include "settings/BuiltInSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -167,6 +168,11 @@ QList<BrokerMessage> HomeAssistantDiscovery::configs(const QString& prefix, cons
                        {QStringLiteral("model"), QStringLiteral("Lumino sign")}};
     if (!swVersion.isEmpty())
         device.insert(QStringLiteral("sw_version"), swVersion);
+    // Who published the configs, as Home Assistant names it in its log.
+    QJsonObject origin{{QStringLiteral("name"), QStringLiteral("Lumino")},
+                       {QStringLiteral("support_url"), QStringLiteral("mailto:") + builtin::supportAddress}};
+    if (!swVersion.isEmpty())
+        origin.insert(QStringLiteral("sw_version"), swVersion);
 
     QList<BrokerMessage> out;
     for (const Entity& e : entities(prefix)) {
@@ -177,6 +183,7 @@ QList<BrokerMessage> HomeAssistantDiscovery::configs(const QString& prefix, cons
         config.insert(QStringLiteral("payload_not_available"), QStringLiteral("offline"));
         config.insert(QStringLiteral("qos"), 1);
         config.insert(QStringLiteral("device"), device);
+        config.insert(QStringLiteral("origin"), origin);
         out.append({configTopic(e, node), QJsonDocument(config).toJson(QJsonDocument::Compact), true});
     }
     return out;
