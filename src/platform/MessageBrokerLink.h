@@ -66,6 +66,10 @@ public:
         // connects with the same client id); false once a connection has
         // lasted kSteadySeconds again.
         std::function<void(bool)> idInUse;
+        // The broker confirmed a subscription (its SUBACK), in order with
+        // the messages: what comes on that topic filter from here on with
+        // the retain flag is the broker's stored copy for a new subscriber.
+        std::function<void(const QString& topicFilter)> subscribed;
     };
 
     static constexpr int kSteadySeconds = 10;

@@ -323,6 +323,32 @@ TEST(BrokerClientTest, ARetainedRequestIsNotAppliedAgainAtEachConnection)
     EXPECT_TRUE(f.platform.log.contains("mqtt: ignored a retained request on lumino/hall/set"));
 }
 
+// A request queued for the sign while it was away comes right after the
+// connection, before the broker confirms the subscriptions; aedes hands it
+// over with its retain flag still set. It is new, and applied; the
+// broker's stored copy, after the confirmation, is not.
+TEST(BrokerClientTest, ARetainedRequestBeforeTheSubscriptionIsConfirmedIsAQueuedOneAndApplied)
+{
+    ClientFixture f;
+    f.link.connectUnconfirmed();
+    const QByteArray queued = R"({"version":1,"display":"Sent while away"})";
+    f.link.deliver("lumino/hall/set", queued, true);
+    EXPECT_EQ(f.gestures.steps.count("text Sent while away"), 1) << f.gestures.steps.join('|').toStdString();
+    f.link.confirm("lumino/hall/set");
+    f.link.deliver("lumino/hall/set", queued, true);
+    EXPECT_EQ(f.gestures.steps.count("text Sent while away"), 1);
+    EXPECT_TRUE(f.platform.log.contains("mqtt: ignored a retained request on lumino/hall/set"));
+    // A group's subscription is confirmed on its own.
+    f.link.deliver("lumino/group/lobby/set", R"({"version":1,"display":"Lobby"})", true);
+    EXPECT_EQ(f.gestures.steps.count("text Lobby"), 1);
+
+    // The next connection confirms afresh.
+    f.link.fail("the connection to the broker was lost");
+    f.link.connectUnconfirmed();
+    f.link.deliver("lumino/hall/set", R"({"version":1,"display":"Also while away"})", true);
+    EXPECT_EQ(f.gestures.steps.count("text Also while away"), 1);
+}
+
 // The broker keeps the subscriptions of an earlier run, when the sign was
 // in another group: that group's requests are not the sign's any more.
 TEST(BrokerClientTest, ARequestForAGroupTheSignLeftIsIgnoredAndItsSubscriptionEnded)

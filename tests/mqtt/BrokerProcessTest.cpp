@@ -761,3 +761,38 @@ TEST_F(BrokerProcessTest, ANewPrefixTakesDownTheOldDeviceAndItsRetainedTopics)
     ASSERT_TRUE(again.waitForLog("mqtt: connected to 127.0.0.1")) << again.log().toStdString();
     EXPECT_FALSE(again.log().contains("the topic prefix was")) << again.log().toStdString();
 }
+
+// A request published with retain while the sign is away reaches it twice:
+// queued for its session, and as the broker's stored copy once it
+// subscribes again. The sign applies it once (the queued one; some brokers
+// hand that over with the retain flag still set), and never the stored
+// copy, at this start or a later one.
+TEST_F(BrokerProcessTest, ARetainedRequestSentWhileAwayIsAppliedOnceAndNotAtLaterStarts)
+{
+    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    Client client(broker.port());
+    {
+        Sign sign(path("sign"), brokerArguments(broker, "lumino/s"));
+        ASSERT_TRUE(sign.start());
+        ASSERT_TRUE(waitUntilListening(client, "lumino/s"));
+        sign.quit();
+    }
+    ASSERT_TRUE(client.publish("lumino/s/set", R"({"version":1,"display":"Sent while away"})", true));
+    {
+        Sign sign(path("sign"), brokerArguments(broker, "lumino/s"));
+        ASSERT_TRUE(sign.start());
+        ASSERT_TRUE(client.waitForPayload("lumino/s/state", stateShows("Sent while away"))) << sign.log().toStdString();
+        ASSERT_TRUE(sign.waitForLog("mqtt: ignored a retained request on lumino/s/set")) << sign.log().toStdString();
+        EXPECT_EQ(sign.count("mqtt: applied a request on lumino/s/set"), 1) << sign.log().toStdString();
+        ASSERT_TRUE(client.publish("lumino/s/set", R"({"version":1,"display":"Newer"})"));
+        ASSERT_TRUE(client.waitForPayload("lumino/s/state", stateShows("Newer"))) << sign.log().toStdString();
+        sign.quit();
+    }
+    Sign sign(path("sign"), brokerArguments(broker, "lumino/s"));
+    ASSERT_TRUE(sign.start());
+    ASSERT_TRUE(sign.waitForLog("mqtt: ignored a retained request on lumino/s/set")) << sign.log().toStdString();
+    EXPECT_EQ(sign.count("mqtt: applied a request"), 0) << sign.log().toStdString();
+    EXPECT_EQ(sign.setting("TBDisplayed"), "Newer");
+    ASSERT_TRUE(client.publish("lumino/s/set", QByteArray(), true)); // cleared, as the README says
+}

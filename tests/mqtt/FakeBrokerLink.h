@@ -37,10 +37,23 @@ public:
         up = false;
     }
 
+    // Connects, and the broker confirms each subscription at once.
     void connect()
+    {
+        connectUnconfirmed();
+        for (const QString& s : subscribed)
+            confirm(s.section(u' ', 0, 0));
+    }
+    // Connects; the subscriptions wait for confirm().
+    void connectUnconfirmed()
     {
         up = true;
         callbacks.connected();
+    }
+    void confirm(const QString& topic)
+    {
+        if (callbacks.subscribed)
+            callbacks.subscribed(topic);
     }
     void fail(const QString& why)
     {

@@ -93,6 +93,7 @@ bool MosquittoLink::start(const BrokerEndpoint& endpoint, QString* error)
     mosquitto_disconnect_callback_set(mosq_, &MosquittoLink::onDisconnect);
     mosquitto_message_callback_set(mosq_, &MosquittoLink::onMessage);
     mosquitto_log_callback_set(mosq_, &MosquittoLink::onLog);
+    mosquitto_subscribe_callback_set(mosq_, &MosquittoLink::onSubscribe);
     // Requests and answers are small: without this each one waits for the
     // broker's delayed acknowledgement (about 40 ms) before it leaves.
     int rc = mosquitto_int_option(mosq_, MOSQ_OPT_TCP_NODELAY, 1);
@@ -253,6 +254,7 @@ void MosquittoLink::onConnect(mosquitto*, void* self, int rc)
         return; // The library disconnects; the loop call's error reports it.
     }
     link->connected_ = true;
+    link->subscribing_.clear();
     link->steady_.start();
     if (link->callbacks_.connected)
         link->callbacks_.connected();
@@ -281,6 +283,19 @@ void MosquittoLink::onMessage(mosquitto*, void* self, const mosquitto_message* m
         link->handOn_.start();
 }
 
+// A confirmation goes in the queue, behind the messages read before it.
+void MosquittoLink::onSubscribe(mosquitto*, void* self, int mid, int, const int*)
+{
+    auto* link = static_cast<MosquittoLink*>(self);
+    const auto it = link->subscribing_.find(mid);
+    if (it == link->subscribing_.end())
+        return;
+    link->received_.push_back({it->second, QByteArray(), false, true});
+    link->subscribing_.erase(it);
+    if (!link->handOn_.isActive())
+        link->handOn_.start();
+}
+
 // One message per turn of the loop; the next one at the next turn.
 void MosquittoLink::handOnOne()
 {
@@ -292,8 +307,12 @@ void MosquittoLink::handOnOne()
     if (!received_.empty())
         handOn_.start();
     updateReadInterest();
-    if (callbacks_.message)
+    if (r.subscription) {
+        if (callbacks_.subscribed)
+            callbacks_.subscribed(r.topic);
+    } else if (callbacks_.message) {
         callbacks_.message(r.topic, r.payload, r.retained);
+    }
 }
 
 // Reading stops above kHeldBytes and starts again below half of it, so a
@@ -342,7 +361,9 @@ void MosquittoLink::subscribe(const QString& topicFilter, int qos)
 {
     if (!mosq_ || !connected_)
         return;
-    mosquitto_subscribe(mosq_, nullptr, topicFilter.toUtf8().constData(), qos);
+    int mid = 0;
+    if (mosquitto_subscribe(mosq_, &mid, topicFilter.toUtf8().constData(), qos) == MOSQ_ERR_SUCCESS)
+        subscribing_[mid] = topicFilter;
     updateWriteInterest();
 }
 

@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <map>
 #include <memory>
 
 struct mosquitto;
@@ -69,6 +70,7 @@ private:
     static void onDisconnect(mosquitto*, void* self, int rc);
     static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
     static void onLog(mosquitto*, void* self, int level, const char* text);
+    static void onSubscribe(mosquitto*, void* self, int mid, int count, const int* grantedQos);
 
     void tryConnect();
     void connectNow();
@@ -106,7 +108,12 @@ private:
         QString topic;
         QByteArray payload;
         bool retained;
+        // Not a message: the broker's confirmation of a subscription to
+        // `topic`.
+        bool subscription = false;
     };
+    // The subscriptions sent and not yet confirmed, by message id.
+    std::map<int, QString> subscribing_;
     std::deque<Received> received_;
     qsizetype receivedBytes_ = 0;
     QTimer handOn_;

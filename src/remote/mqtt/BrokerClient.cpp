@@ -62,7 +62,8 @@ bool BrokerClient::start(const QString& password, QString* error)
 {
     link_.setCallbacks({[this] { connected(); }, [this](const QString& why) { connectFailed(why); },
                         [this](const QString& t, const QByteArray& p, bool r) { message(t, p, r); },
-                        [this](bool inUse) { idInUse(inUse); }});
+                        [this](bool inUse) { idInUse(inUse); },
+                        [this](const QString& filter) { subscribed(filter); }});
     state_.setChangeHandler([this] { stateChanged(); });
     log_.write(platform::lcRemote(), QStringLiteral("mqtt: connecting to %1:%2%3 as %4")
                                          .arg(settings_.host)
@@ -91,6 +92,7 @@ void BrokerClient::connected()
                                          .arg(settings_.setTopic()));
     everConnected_ = true;
     outageReported_ = false;
+    confirmed_.clear();
     link_.subscribe(settings_.setTopic(), 1);
     for (const QString& g : settings_.groups)
         link_.subscribe(BrokerSettings::groupSetTopic(g), 1);
@@ -127,6 +129,12 @@ void BrokerClient::connectFailed(const QString& reason)
                         settings_.host)
                    .arg(settings_.port)
                    .arg(reason));
+}
+
+void BrokerClient::subscribed(const QString& topicFilter)
+{
+    if (!confirmed_.contains(topicFilter))
+        confirmed_ << topicFilter;
 }
 
 // Two signs with one prefix have one client id: the broker closes the
@@ -172,10 +180,13 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
                    QStringLiteral("mqtt: an empty message on %1 (a retained request cleared); nothing to apply").arg(topic));
         return;
     }
-    // A retained request is an old one the broker hands every new
-    // subscriber; applying it again at each reconnection would undo newer
-    // changes.
-    if (retained) {
+    // A retained request that comes once the broker has confirmed the
+    // subscription is its stored copy, which it hands every new subscriber:
+    // applying it again at each reconnection would undo newer changes. One
+    // that comes before was queued for the sign while it was away, and is
+    // new: some brokers (aedes) hand such a request over with its retain
+    // flag still set, others (Mosquitto) without.
+    if (retained && confirmed_.contains(topic)) {
         log_.write(platform::lcRemote(),
                    QStringLiteral("mqtt: ignored a retained request on %1 (publish requests without retain)").arg(topic));
         return;

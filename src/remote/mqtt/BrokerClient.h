@@ -23,6 +23,7 @@
 #include "platform/RunLoop.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,7 @@ public:
     void connectFailed(const QString& reason);
     void message(const QString& topic, const QByteArray& payload, bool retained);
     void idInUse(bool inUse);
+    void subscribed(const QString& topicFilter);
 
 private:
     void stateChanged();
@@ -91,6 +93,8 @@ private:
     // to each in turn, and the sign says so once instead of logging every
     // take-over.
     bool idInUse_ = false;
+    // The subscriptions the broker has confirmed on this connection.
+    QStringList confirmed_;
 };
 
 } // namespace lumino::mqtt
