@@ -51,7 +51,8 @@ class MessageBrokerLink {
 public:
     struct Callbacks {
         // The broker accepted the connection (the first time, and after every
-        // reconnection).
+        // reconnection); called in a turn of the event loop of its own, after
+        // the messages of the connection before.
         std::function<void()> connected;
         // A try to connect failed, or a connection was lost; says why. Called
         // for each failed try.

@@ -256,8 +256,9 @@ void MosquittoLink::onConnect(mosquitto*, void* self, int rc)
     link->connected_ = true;
     link->subscribing_.clear();
     link->steady_.start();
-    if (link->callbacks_.connected)
-        link->callbacks_.connected();
+    // After the messages of the connection before, still queued: what the
+    // sign makes of a message can depend on the connection it came on.
+    link->enqueue({QString(), QByteArray(), false, Kind::Connected});
 }
 
 void MosquittoLink::onDisconnect(mosquitto*, void* self, int rc)
@@ -274,13 +275,17 @@ void MosquittoLink::onDisconnect(mosquitto*, void* self, int rc)
 
 void MosquittoLink::onMessage(mosquitto*, void* self, const mosquitto_message* message)
 {
-    auto* link = static_cast<MosquittoLink*>(self);
-    Received r{QString::fromUtf8(message->topic),
-               QByteArray(static_cast<const char*>(message->payload), message->payloadlen), message->retain};
-    link->receivedBytes_ += r.payload.size() + r.topic.size();
-    link->received_.push_back(std::move(r));
-    if (!link->handOn_.isActive())
-        link->handOn_.start();
+    static_cast<MosquittoLink*>(self)->enqueue(
+        {QString::fromUtf8(message->topic), QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
+         message->retain});
+}
+
+void MosquittoLink::enqueue(Received r)
+{
+    receivedBytes_ += r.payload.size() + r.topic.size();
+    received_.push_back(std::move(r));
+    if (!handOn_.isActive())
+        handOn_.start();
 }
 
 // A confirmation goes in the queue, behind the messages read before it.
@@ -290,10 +295,9 @@ void MosquittoLink::onSubscribe(mosquitto*, void* self, int mid, int, const int*
     const auto it = link->subscribing_.find(mid);
     if (it == link->subscribing_.end())
         return;
-    link->received_.push_back({it->second, QByteArray(), false, true});
+    const QString topic = it->second;
     link->subscribing_.erase(it);
-    if (!link->handOn_.isActive())
-        link->handOn_.start();
+    link->enqueue({topic, QByteArray(), false, Kind::Subscribed});
 }
 
 // One message per turn of the loop; the next one at the next turn.
@@ -307,11 +311,20 @@ void MosquittoLink::handOnOne()
     if (!received_.empty())
         handOn_.start();
     updateReadInterest();
-    if (r.subscription) {
+    switch (r.kind) {
+    case Kind::Connected:
+        // Not if it has been lost again meanwhile.
+        if (connected_ && callbacks_.connected)
+            callbacks_.connected();
+        break;
+    case Kind::Subscribed:
         if (callbacks_.subscribed)
             callbacks_.subscribed(r.topic);
-    } else if (callbacks_.message) {
-        callbacks_.message(r.topic, r.payload, r.retained);
+        break;
+    case Kind::Message:
+        if (callbacks_.message)
+            callbacks_.message(r.topic, r.payload, r.retained);
+        break;
     }
 }
 

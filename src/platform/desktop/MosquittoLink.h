@@ -104,14 +104,17 @@ private:
     std::unique_ptr<QTcpSocket> probe_;
     QTimer probeLimit_;
     // Received messages not yet handed on, oldest first, and their size.
+    // What was read, in order: messages, and the events they must not
+    // overtake (a new connection, the confirmation of a subscription to
+    // `topic`).
+    enum class Kind { Message, Connected, Subscribed };
     struct Received {
         QString topic;
         QByteArray payload;
         bool retained;
-        // Not a message: the broker's confirmation of a subscription to
-        // `topic`.
-        bool subscription = false;
+        Kind kind = Kind::Message;
     };
+    void enqueue(Received r);
     // The subscriptions sent and not yet confirmed, by message id.
     std::map<int, QString> subscribing_;
     std::deque<Received> received_;
