@@ -169,8 +169,9 @@ bool Client::publish(const QString& topic, const QByteArray& payload, bool retai
 bool Client::publishAll(const QString& topic, const QList<QByteArray>& payloads)
 {
     // No limit of the client's own on messages in flight; a hundred at a
-    // time are handed to the library (with more, this one stops hearing
-    // acknowledgements after 256).
+    // time are handed to the library, and each hundred is acknowledged
+    // before the next. (The broker logs a line per message: a test that
+    // sends many reads its log meanwhile, see Broker::drain.)
     mosquitto_max_inflight_messages_set(mosq_, 0);
     const QByteArray t = topic.toUtf8();
     const QDeadlineTimer deadline(kDeadlineMs);
