@@ -1,5 +1,5 @@
-// The remote page in a real browser (Debian's Chromium, headless, driven
-// over the DevTools protocol) against a real sign under a virtual X
+// The remote page in real browsers (Debian's Chromium over the DevTools
+// protocol, and Firefox ESR over WebDriver BiDi, both headless) against a real sign under a virtual X
 // display: pairing, a new line 1 shown and saved, a colour changed at the
 // window followed by the page, the page unpaired, and a new pairing that
 // takes an open page's access away. Each outcome is checked where it
@@ -17,6 +17,7 @@ import puppeteer from "puppeteer-core";
 
 const LUMINO = process.env.LUMINO || "build/src/lumino";
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
+const FIREFOX = process.env.FIREFOX || "/usr/bin/firefox-esr";
 const SHOTS = process.env.LUMINO_WEB_SCREENSHOTS || "";
 const DEADLINE = 20000;
 
@@ -71,6 +72,16 @@ async function startSign(display) {
   return { sign, folder, data, port, env, lumino, token, state, saved, xdotool, log: () => log };
 }
 
+// The list is drawn anew as the sign changes: the button is found and
+// pressed in one step.
+function pressButton(page, label) {
+  return until("the button " + label, () => page.evaluate((l) => {
+    const b = [...document.querySelectorAll("button")].find((e) => e.getAttribute("aria-label") === l);
+    if (b) b.click();
+    return Boolean(b);
+  }, label));
+}
+
 async function shoot(page, name) {
   if (SHOTS) {
     fs.mkdirSync(SHOTS, { recursive: true });
@@ -78,18 +89,26 @@ async function shoot(page, name) {
   }
 }
 
-test("the remote page pairs, shows and saves a line, follows the window and loses access on a new pairing",
+const BROWSERS = {
+  chromium: (s) => puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--user-data-dir=" + path.join(s.folder, "chromium")],
+  }),
+  // Debian's Firefox ESR, over WebDriver BiDi.
+  firefox: () => puppeteer.launch({ browser: "firefox", executablePath: FIREFOX, headless: true }),
+};
+
+for (const [name, launch] of Object.entries(BROWSERS)) test(
+  `in ${name}: the remote page pairs, shows and saves a line, follows the window and loses access on a new pairing`,
   { timeout: 120000 }, async () => {
     const { xvfb, display } = await startXvfb();
     const s = await startSign(display);
-    const browser = await puppeteer.launch({
-      executablePath: CHROMIUM,
-      headless: true,
-      args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--user-data-dir=" + path.join(s.folder, "chromium")],
-    });
+    const browser = await launch(s);
     try {
       const page = await browser.newPage();
-      await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      await page.setViewport(name === "chromium" ? { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true }
+        : { width: 390, height: 844 });
       page.on("dialog", (d) => d.accept());
       const base = `http://127.0.0.1:${s.port}/`;
       const before = await s.state();
@@ -102,7 +121,7 @@ test("the remote page pairs, shows and saves a line, follows the window and lose
       assert.match(unpairedText, /Pair this page with the sign/);
       assert.match(unpairedText, /lumino --web-address/);
       for (const t of [before.display, before.display2]) assert.ok(!unpairedText.includes(t), t);
-      await shoot(page, "unpaired-390x844");
+      await shoot(page, name + "-unpaired-390x844");
 
       // The pairing address: the page shows the sign's lines, and the token
       // leaves the address bar for the browser's storage.
@@ -116,15 +135,15 @@ test("the remote page pairs, shows and saves a line, follows the window and lose
       assert.equal(await page.evaluate(() => location.hash), "");
       assert.equal(await page.evaluate(() => localStorage.getItem("lumino-token")), s.token());
       assert.ok(!s.log().includes(s.token()), "the token is in the sign's log");
-      // What a screen reader names.
-      const tree = await page.accessibility.snapshot();
+      // What a screen reader names (Chromium's tree; Firefox's is not offered over BiDi).
+      const tree = name === "chromium" ? await page.accessibility.snapshot() : null;
       const names = [];
       const walk = (n) => { if (n.name) names.push(n.role + ":" + n.name); (n.children || []).forEach(walk); };
-      walk(tree);
-      for (const want of ["textbox:Line 1 text", "textbox:Line 2 text", "slider:Line 1 colour", "slider:Line 2 speed",
+      if (tree) walk(tree);
+      if (tree) for (const want of ["textbox:Line 1 text", "textbox:Line 2 text", "slider:Line 1 colour", "slider:Line 2 speed",
         "button:DISPLAY", "button:Leave", "switch:Loop", "radio:Round"])
         assert.ok(names.includes(want), want + " in " + names.join(", "));
-      await shoot(page, "paired-390x844");
+      await shoot(page, name + "-paired-390x844");
 
       // A new line 1 and DISPLAY: the sign shows it, and saves it.
       await page.click("#text1");
@@ -145,7 +164,7 @@ test("the remote page pairs, shows and saves a line, follows the window and lose
 
       // Leave, from the keyboard.
       await page.focus("#leave");
-      await page.keyboard.press("Space");
+      await page.keyboard.press(" ");
       await until("the sign to leave", async () => !(await s.state()).show);
 
       // The colour changed at the window (Tab to the colour slider, then an
@@ -166,7 +185,19 @@ test("the remote page pairs, shows and saves a line, follows the window and lose
         { timeout: DEADLINE }, changed.hue);
       console.log(`# the page showed the window's colour ${Date.now() - seen} ms after the sign reported it`);
       await page.setViewport({ width: 1280, height: 800 });
-      await shoot(page, "paired-1280x800");
+      await shoot(page, name + "-paired-1280x800");
+
+      // A saved message chosen for line 2, and another deleted.
+      await page.click("input[name=target][value='2']");
+      await pressButton(page, "Choose “Hello 😃”");
+      assert.equal(await page.$eval("#text2", (e) => e.value), "Hello 😃");
+      await page.click("#display");
+      await until("line 2 on the sign", async () => (await s.state()).display2 === "Hello 😃");
+      assert.ok(s.saved().includes("Merry Christmas 🎄"));
+      await pressButton(page, "Delete “Merry Christmas 🎄”");
+      await until("the message to be deleted", () => !s.saved().includes("Merry Christmas 🎄"));
+      await page.waitForFunction(() => ![...document.querySelectorAll("#saved .choose")]
+        .some((b) => b.textContent === "Merry Christmas 🎄"));
 
       // A new pairing: the open page loses access and shows nothing of the sign.
       s.lumino("--web-new-token");
