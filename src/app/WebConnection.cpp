@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/Terminal.h"
 #include "platform/Log.h"
+#include "platform/desktop/PairingViewController.h"
 #include "platform/desktop/QtWebServer.h"
 #include "remote/ViewControllerSavedMessages.h"
 #include "remote/ViewControllerSignState.h"
@@ -150,6 +151,10 @@ WebConnection::WebConnection(const QString& dataDir, const std::optional<QString
         token = WebConnection::token(dataDir, &error);
     if (!settings_ || !token) {
         settings_.reset();
+        offReason_ = error.isEmpty() ? QStringLiteral("The remote page is off. Start Lumino with --web 8088, or write "
+                                                      "{\"listen\": \"0.0.0.0:8088\"} into web.json in %1.")
+                                                          .arg(QDir::toNativeSeparators(dataDir))
+                                     : QStringLiteral("The remote page is off: %1").arg(error);
         if (!error.isEmpty())
             log.write(platform::lcRemote(), QStringLiteral("web: not serving the remote page: %1").arg(error));
         return;
@@ -174,6 +179,7 @@ WebConnection::WebConnection(const QString& dataDir, const std::optional<QString
     remote_->start();
     if (!server_->listen({settings_->host, settings_->port, settings_->certFile, settings_->keyFile}, &error)) {
         log.write(platform::lcRemote(), QStringLiteral("web: not serving the remote page: %1").arg(error));
+        offReason_ = QStringLiteral("The remote page is off: %1").arg(error);
         remote_.reset();
         server_.reset();
         settings_.reset();
@@ -225,6 +231,14 @@ bool WebConnection::newPairing(QString* error)
     if (remote_)
         remote_->pairingChanged();
     return true;
+}
+
+void WebConnection::presentPairingSheet(platform::ViewControllerBase& presenter)
+{
+    auto* sheet = new platform::PairingViewController(
+        presenter.screenStack(),
+        {[this] { return pairingAddress(); }, [this](QString* error) { return newPairing(error); }, offReason_});
+    presenter.presentViewController(sheet, true);
 }
 
 void WebConnection::stop()

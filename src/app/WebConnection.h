@@ -14,6 +14,7 @@
 // The token is in "web-token" in the data folder, mode 600, made on first
 // use; it is never written to the log.
 
+#include "platform/RemotePairing.h"
 #include "remote/web/WebSettings.h"
 
 #include <QByteArray>
@@ -44,11 +45,11 @@ namespace web {
 class WebRemote;
 }
 
-class WebConnection {
+class WebConnection final : public platform::RemotePairing {
 public:
     WebConnection(const QString& dataDir, const std::optional<QString>& listen, SignGestures& gestures,
                   ViewController& controller, platform::RunLoop& runLoop, platform::Log& log);
-    ~WebConnection();
+    ~WebConnection() override;
 
     bool isRunning() const { return remote_ != nullptr; }
     // The address that pairs a browser; empty while the page is off.
@@ -56,6 +57,8 @@ public:
     // Makes a new token; false with `error` when it could not be kept.
     bool newPairing(QString* error);
     void stop();
+    // The "Remote" sheet over `presenter`.
+    void presentPairingSheet(platform::ViewControllerBase& presenter) override;
 
     // The settings from `dataDir`'s web.json and --web, with the key files'
     // paths made absolute and checked; nothing with an empty `error` when
@@ -75,6 +78,8 @@ private:
     void tokenFileChanged();
 
     QString dataDir_;
+    // Why the page is off, for the sheet.
+    QString offReason_;
     std::optional<web::WebSettings> settings_;
     QByteArray token_;
     std::unique_ptr<ViewControllerSignState> state_;

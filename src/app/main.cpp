@@ -233,6 +233,7 @@ int main(int argc, char* argv[])
     lumino::BrokerConnection broker(dataDir, options.broker, gestures, *screen.controller(), runLoop, log);
     // The remote page, when one is asked for.
     lumino::WebConnection web(dataDir, options.web, gestures, *screen.controller(), runLoop, log);
+    services.remotePairing = &web;
     if (!message.isEmpty())
         QMetaObject::invokeMethod(
             &app,
