@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "remote/web/WebSettings.h"
+
 #include <QStringDecoder>
 
 #include <cmath>
@@ -182,7 +184,11 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         } else if (arg == u"--web-new-token") {
             cl.webNewToken = true;
         } else if (takeValue(arguments, i, QStringLiteral("--web"), &value, &cl.error)) {
-            cl.web = value;
+            web::WebSettings listen;
+            if (web::WebSettings::parseListen(value, &listen, &cl.error))
+                cl.web = value;
+            else
+                cl.error = QStringLiteral("--web: ") + cl.error;
         } else if (cl.error.isEmpty() && !takeQtOption(arguments, i, &cl.qtArguments, &cl.error)) {
             cl.error = QStringLiteral("unknown option %1 (see --help)").arg(arg);
         }

@@ -81,5 +81,9 @@ TEST(WebOptions, TheCommandLineTakesTheRemotePagesOptions)
     EXPECT_EQ(lumino::CommandLine::parse({"--web=9000"}).web, QStringLiteral("9000"));
     EXPECT_TRUE(lumino::CommandLine::parse({"--web-new-token"}).webNewToken);
     EXPECT_FALSE(lumino::CommandLine::parse({"--web"}).error.isEmpty());
+    // A bad address is refused with the option's name, before anything starts.
+    const lumino::CommandLine bad = lumino::CommandLine::parse({"--web", "80800"});
+    EXPECT_TRUE(bad.error.startsWith(QStringLiteral("--web: the web address \"80800\" needs a port"))) << bad.error.toStdString();
+    EXPECT_FALSE(bad.web.has_value());
     EXPECT_FALSE(lumino::CommandLine::parse({}).web.has_value());
 }

@@ -299,5 +299,62 @@ class WebStreamTest(unittest.TestCase):
                       timeout=TIMEOUT, text=True)
             self.assertEqual(off.returncode, 1)
             self.assertIn("the remote page is off", off.stderr)
+
+
+def make_certificate(folder):
+    """A self-signed certificate and its key, made by openssl for the test."""
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                    "-days", "2", "-subj", "/CN=127.0.0.1", "-keyout", os.path.join(folder, "key.pem"),
+                    "-out", os.path.join(folder, "cert.pem")], check=True, capture_output=True, timeout=TIMEOUT)
+
+
+class WebHttpsTest(unittest.TestCase):
+    def sign_with(self, key_mode):
+        sign = Sign(listen=None)
+        os.makedirs(sign.data, mode=0o700)
+        make_certificate(sign.data)
+        os.chmod(os.path.join(sign.data, "key.pem"), key_mode)
+        with open(os.path.join(sign.data, "web.json"), "w", encoding="utf-8") as f:
+            json.dump({"listen": "127.0.0.1:0", "certFile": "cert.pem", "keyFile": "key.pem"}, f)
+        return sign
+
+    def test_with_a_certificate_the_page_and_its_stream_are_served_over_https_only(self):
+        import ssl
+        with self.sign_with(0o600) as sign:
+            self.assertIn("(HTTPS)", sign.log())
+            context = ssl.create_default_context(cafile=os.path.join(sign.data, "cert.pem"))
+            context.check_hostname = False
+            c = http.client.HTTPSConnection("127.0.0.1", sign.port, timeout=TIMEOUT, context=context)
+            c.request("GET", "/api/state", headers={"Authorization": "Bearer " + sign.token()})
+            r = c.getresponse()
+            self.assertEqual(r.status, 200)
+            self.assertIn("display", json.loads(r.read()))
+            c.close()
+            # The stream over TLS, from the page's own https origin.
+            tls = context.wrap_socket(socket.create_connection(("127.0.0.1", sign.port), timeout=TIMEOUT))
+            tls.sendall(handshake("https://127.0.0.1:%d" % sign.port, "127.0.0.1:%d" % sign.port))
+            self.assertEqual(first_line(tls.recv(4096)), b"HTTP/1.1 101 Switching Protocols")
+            tls.close()
+            # Plain HTTP on the same port gets no answer from the sign.
+            try:
+                plain = raw(sign.port, b"GET /api/state HTTP/1.1\r\nHost: x\r\n\r\n")
+            except ConnectionResetError:
+                plain = b""
+            self.assertNotIn(b"display", plain)
+            self.assertFalse(plain.startswith(b"HTTP/1.1 200"))
+
+    def test_a_key_file_others_may_read_is_refused_and_the_sign_runs_without_the_page(self):
+        sign = self.sign_with(0o644)
+        try:
+            sign.process = subprocess.Popen(sign.args, env=sign.env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL)
+            os.set_blocking(sign.process.stderr.fileno(), False)
+            self.assertTrue(sign.wait_for_log(rb"web: not serving the remote page: the key file \S+key\.pem can be "
+                                              rb"read by others \(mode 644\); make it private with chmod 600"),
+                            sign.log())
+            self.assertIsNone(sign.process.poll())
+        finally:
+            sign.stop()
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
