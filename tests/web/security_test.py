@@ -229,6 +229,21 @@ class WebLimitsTest(unittest.TestCase):
                     break
             self.assertEqual(status, 200)
 
+    def test_a_paired_stream_counts_once_against_the_bound(self):
+        with Sign() as sign:
+            streams = []
+            try:
+                for _ in range(60):
+                    s = Stream(sign.port)
+                    self.assertEqual(s.status, b"HTTP/1.1 101 Switching Protocols", len(streams))
+                    s.send(json.dumps({"token": sign.token()}))
+                    s.receive_state(lambda st: True)
+                    streams.append(s)
+                self.assertEqual(request(sign.port, "GET", "/api/state", token=sign.token())[0], 200)
+            finally:
+                for s in streams:
+                    s.close()
+
     def test_a_port_in_use_is_reported_and_the_sign_runs_without_the_page(self):
         taken = socket.socket()
         taken.bind(("127.0.0.1", 0))

@@ -157,7 +157,7 @@ void QtWebServer::takeConnections()
         QTcpSocket* socket = server_->nextPendingConnection();
         if (!socket)
             break;
-        const bool full = openCount() + handshakes_ >= kMaximumConnections;
+        const bool full = openCount() >= kMaximumConnections;
         // Those turned away are answered too, but only so many at once.
         if (full && refusing_ >= kMaximumConnections / 2) {
             socket->abort();
@@ -235,8 +235,7 @@ void QtWebServer::readFrom(QTcpSocket* socket)
             connections_.remove(socket);
             socket->disconnect(this);
             delete c;
-            ++handshakes_;
-            connect(socket, &QObject::destroyed, this, [this] { --handshakes_; });
+            handshakes_.append(socket);
             streamServer_.handleConnection(socket);
             return;
         }
@@ -270,6 +269,14 @@ void QtWebServer::drop(QTcpSocket* socket)
     }
 }
 
+int QtWebServer::openCount()
+{
+    // A failed handshake ends with its socket gone (one that worked is
+    // taken off as its stream is taken).
+    handshakes_.removeIf([](const QPointer<QTcpSocket>& s) { return !s; });
+    return int(connections_.size()) - refusing_ + int(handshakes_.size()) + int(streams_.size());
+}
+
 void QtWebServer::takeStreams()
 {
     while (streamServer_.hasPendingConnections()) {
@@ -277,6 +284,10 @@ void QtWebServer::takeStreams()
         if (!ws)
             break;
         ws->setParent(this);
+        // The stream's own socket no longer counts as a handshake.
+        handshakes_.removeIf([ws](const QPointer<QTcpSocket>& s) {
+            return s && s->peerPort() == ws->peerPort() && s->peerAddress() == ws->peerAddress();
+        });
         ws->setMaxAllowedIncomingMessageSize(kMaximumHeadSize);
         ws->setMaxAllowedIncomingFrameSize(kMaximumHeadSize);
         const quint64 id = nextStream_++;

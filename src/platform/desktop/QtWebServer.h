@@ -16,6 +16,7 @@
 #include "platform/WebServerLink.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -61,7 +62,8 @@ private:
     void answer(Connection& c, const WebResponse& response);
     void drop(QTcpSocket* socket);
     void takeStreams();
-    int openCount() const { return int(connections_.size()) - refusing_ + int(streams_.size()); }
+    // The connections that count against the limit: requests, handshakes and streams.
+    int openCount();
 
     Callbacks callbacks_;
     QTcpServer* server_ = nullptr;
@@ -69,7 +71,7 @@ private:
     QWebSocketServer streamServer_;
     QHash<QTcpSocket*, Connection*> connections_;
     // Sockets handed to the stream server whose handshake is still going on.
-    int handshakes_ = 0;
+    QList<QPointer<QTcpSocket>> handshakes_;
     int refusing_ = 0;
     QHash<quint64, QPointer<QWebSocket>> streams_;
     QHash<QWebSocket*, QString> peers_;
