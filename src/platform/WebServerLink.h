@@ -75,6 +75,8 @@ public:
         std::function<std::optional<WebResponse>(const WebRequest& request)> streamOpening;
         std::function<void(quint64 stream, const QString& peer)> streamOpened;
         std::function<void(quint64 stream, const QByteArray& text)> streamMessage;
+        // The stream answered a ping.
+        std::function<void(quint64 stream)> streamPong;
         std::function<void(quint64 stream)> streamClosed;
     };
 
@@ -88,6 +90,8 @@ public:
     virtual bool isSecure() const = 0;
     // A text message to a stream; nothing happens for a stream that closed.
     virtual void send(quint64 stream, const QByteArray& text) = 0;
+    // A WebSocket ping; a browser answers it by itself (streamPong).
+    virtual void ping(quint64 stream) = 0;
     // Closes a stream with a WebSocket close code and reason; streamClosed
     // follows.
     virtual void close(quint64 stream, int code, const QString& reason) = 0;

@@ -17,6 +17,7 @@
 #include "platform/desktop/PairingViewController.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QQuickItem>
@@ -85,8 +86,14 @@ protected:
     {
         return findItem(window->window()->contentItem(), named(QString::fromLatin1(name)), Visibility::VisibleOnly);
     }
+    // What `item` (the code's image) draws once its picture has loaded:
+    // a data address loads asynchronously.
     QImage drawn(QQuickItem* item)
     {
+        QDeadlineTimer deadline(30000);
+        while (item->property("status").toInt() != 1 /* Image.Ready */ && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        settle();
         const QImage shot = window->window()->grabWindow();
         const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         const double dpr = shot.devicePixelRatio();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using lumino::MessageRequest;
 using lumino::web::WebRemote;
 using platform::WebRequest;
@@ -28,11 +30,13 @@ public:
     Callbacks callbacks;
     QList<QPair<quint64, QByteArray>> sent;
     QList<QPair<quint64, int>> closed;
+    QList<quint64> pinged;
     void setCallbacks(Callbacks c) override { callbacks = std::move(c); }
     bool listen(const platform::WebEndpoint&, QString*) override { return true; }
     int port() const override { return 8088; }
     bool isSecure() const override { return false; }
     void send(quint64 stream, const QByteArray& text) override { sent.append({stream, text}); }
+    void ping(quint64 stream) override { pinged.append(stream); }
     void close(quint64 stream, int code, const QString&) override { closed.append({stream, code}); }
     void stop() override {}
 };
@@ -241,4 +245,26 @@ TEST_F(WebRemoteTest, OnlyThePagesResourcesAreServedAndEveryAnswerHasTheSafetyHe
                                    "Cache-Control", "X-Frame-Options"})
             EXPECT_TRUE(names.contains(wanted)) << wanted;
     }
+}
+
+TEST_F(WebRemoteTest, APairedStreamThatAnswersNoPingsIsClosedAndOneThatAnswersStays)
+{
+    for (quint64 id : {1, 2}) {
+        link.callbacks.streamOpened(id, "192.168.1.30");
+        link.callbacks.streamMessage(id, R"({"token":")" + kToken + R"("})");
+    }
+    clock->advanceBy(WebRemote::kPingInterval);
+    std::sort(link.pinged.begin(), link.pinged.end());
+    EXPECT_EQ(link.pinged, (QList<quint64>{1, 2}));
+    link.callbacks.streamPong(2);
+    clock->advanceBy(WebRemote::kPingInterval - 10ms);
+    link.callbacks.streamPong(2);
+    clock->advanceBy(10ms);
+    // Stream 1 has not been heard from for two intervals.
+    EXPECT_EQ(link.closed, (QList<QPair<quint64, int>>{{1, WebRemote::kCloseGone}}));
+    link.callbacks.streamClosed(1);
+    link.pinged.clear();
+    clock->advanceBy(WebRemote::kPingInterval);
+    EXPECT_EQ(link.pinged, QList<quint64>{2});
+    EXPECT_EQ(link.closed.size(), 1);
 }

@@ -296,6 +296,10 @@ void QtWebServer::takeStreams()
             if (callbacks_.streamMessage)
                 callbacks_.streamMessage(id, text.toUtf8());
         });
+        connect(ws, &QWebSocket::pong, this, [this, id] {
+            if (callbacks_.streamPong)
+                callbacks_.streamPong(id);
+        });
         connect(ws, &QWebSocket::binaryMessageReceived, this,
                 [this, id] { close(id, int(QWebSocketProtocol::CloseCodeDatatypeNotSupported), QStringLiteral("text only")); });
         connect(ws, &QWebSocket::disconnected, this, [this, id, ws] {
@@ -314,6 +318,12 @@ void QtWebServer::send(quint64 stream, const QByteArray& text)
 {
     if (QWebSocket* ws = streams_.value(stream))
         ws->sendTextMessage(QString::fromUtf8(text));
+}
+
+void QtWebServer::ping(quint64 stream)
+{
+    if (QWebSocket* ws = streams_.value(stream))
+        ws->ping();
 }
 
 void QtWebServer::close(quint64 stream, int code, const QString& reason)

@@ -39,6 +39,7 @@ public:
     int port() const override;
     bool isSecure() const override { return secure_; }
     void send(quint64 stream, const QByteArray& text) override;
+    void ping(quint64 stream) override;
     void close(quint64 stream, int code, const QString& reason) override;
     void stop() override;
 

@@ -74,14 +74,17 @@ void WebRemote::start()
                         [this](const WebRequest& r) { return streamOpening(r); },
                         [this](quint64 id, const QString& peer) { streamOpened(id, peer); },
                         [this](quint64 id, const QByteArray& text) { streamMessage(id, text); },
-                        [this](quint64 id) { streamClosed(id); }});
+                        [this](quint64 id) { streamPong(id); }, [this](quint64 id) { streamClosed(id); }});
     state_.setChangeHandler([this] { stateChanged(); });
+    pingTimer_ = platform::Timer::scheduledTimer(runLoop_, kPingInterval, platform::Repeats::Yes,
+                                                 [this](platform::Timer&) { pingStreams(); });
 }
 
 void WebRemote::stop()
 {
     state_.setChangeHandler(nullptr);
     platform::invalidateAndClear(stateTimer_);
+    platform::invalidateAndClear(pingTimer_);
     for (Stream& s : streams_)
         platform::invalidateAndClear(s.deadline);
     streams_.clear();
@@ -273,6 +276,7 @@ void WebRemote::streamOpened(quint64 id, const QString& peer)
 {
     Stream& s = streams_[id];
     s.peer = peer;
+    s.lastHeard = elapsed();
     s.deadline = platform::Timer::scheduledTimer(runLoop_, kPairingDeadline, platform::Repeats::No,
                                                  [this, id](platform::Timer&) {
                                                      const auto it = streams_.find(id);
@@ -285,7 +289,10 @@ void WebRemote::streamOpened(quint64 id, const QString& peer)
 void WebRemote::streamMessage(quint64 id, const QByteArray& text)
 {
     const auto it = streams_.find(id);
-    if (it == streams_.end() || !it->token.isEmpty())
+    if (it == streams_.end())
+        return;
+    it->lastHeard = elapsed();
+    if (!it->token.isEmpty())
         return; // a paired page only listens
     const QByteArray token = QJsonDocument::fromJson(text).object().value(u"token").toString().toUtf8();
     if (const std::optional<int> status = refusal(it->peer, token)) {
@@ -304,6 +311,29 @@ void WebRemote::streamClosed(quint64 id)
         return;
     platform::invalidateAndClear(it->deadline);
     streams_.erase(it);
+}
+
+void WebRemote::streamPong(quint64 id)
+{
+    const auto it = streams_.find(id);
+    if (it != streams_.end())
+        it->lastHeard = elapsed();
+}
+
+void WebRemote::pingStreams()
+{
+    const double now = elapsed();
+    QList<quint64> gone;
+    for (auto it = streams_.begin(); it != streams_.end(); ++it) {
+        if (it->token.isEmpty())
+            continue; // the pairing deadline ends those
+        if (now - it->lastHeard > 2 * kPingInterval.count() - 0.001)
+            gone << it.key();
+        else
+            link_.ping(it.key());
+    }
+    for (quint64 id : gone)
+        link_.close(id, kCloseGone, QStringLiteral("no answer to two pings"));
 }
 
 void WebRemote::pairingChanged()

@@ -53,6 +53,10 @@ public:
     static constexpr platform::Seconds kBlockTime{60};
     // How long a stream may stay open before it gives the token.
     static constexpr platform::Seconds kPairingDeadline{5};
+    // How often a paired stream is pinged; one that answers nothing (no pong,
+    // no message) for two of these is closed, so that phones gone to sleep
+    // or out of range do not fill the server's connections.
+    static constexpr platform::Seconds kPingInterval{20};
     // How long changes gather before one state message goes out.
     static constexpr platform::Seconds kStateDelay{0.05};
     // The most addresses whose failures are remembered at once.
@@ -61,6 +65,7 @@ public:
     static constexpr int kCloseNotPaired = 4401;
     static constexpr int kCloseTooManyFailures = 4429;
     static constexpr int kClosePairingDeadline = 4408;
+    static constexpr int kCloseGone = 4410;
 
     struct Asset {
         QByteArray contentType;
@@ -84,6 +89,7 @@ public:
     void streamOpened(quint64 stream, const QString& peer);
     void streamMessage(quint64 stream, const QByteArray& text);
     void streamClosed(quint64 stream);
+    void streamPong(quint64 stream);
 
     // True when `given` is `expected`, looking at every byte of `expected`
     // whatever `given` holds, so the time taken tells nothing of the token.
@@ -98,6 +104,7 @@ private:
         QString peer;
         QByteArray token; // empty until paired
         std::shared_ptr<platform::Timer> deadline;
+        double lastHeard = 0; // elapsed seconds
     };
     struct Failures {
         QList<double> times;
@@ -112,6 +119,7 @@ private:
     platform::WebResponse apply(const platform::WebRequest& request);
     platform::WebResponse messages();
     platform::WebResponse removeMessage(const platform::WebRequest& request);
+    void pingStreams();
     void stateChanged();
     void publishState();
     double elapsed() const;
@@ -127,6 +135,7 @@ private:
     QHash<quint64, Stream> streams_;
     QHash<QString, Failures> failures_;
     std::shared_ptr<platform::Timer> stateTimer_;
+    std::shared_ptr<platform::Timer> pingTimer_;
     QByteArray lastState_;
 };
 
