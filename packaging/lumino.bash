@@ -20,10 +20,11 @@ _lumino()
         -platform)
             COMPREPLY=($(compgen -W 'xcb wayland offscreen' -- "$cur"))
             return ;;
-        --display|--display2|--speed|--speed2|--hue|--hue2|--mqtt|--mqtt-topic|--mqtt-group|-style|-qwindowgeometry|-qwindowtitle|-display)
+        --display|--display2|--speed|--speed2|--hue|--hue2|--mqtt|--mqtt-topic|--mqtt-group|--web|-style|-qwindowgeometry|-qwindowtitle|-display)
             return ;;
     esac
     COMPREPLY=($(compgen -W '--data-dir --device-model --version --help --display --display2
-        --loop --grid --speed --speed2 --hue --hue2 --mqtt --mqtt-topic --mqtt-group' -- "$cur"))
+        --loop --grid --speed --speed2 --hue --hue2 --mqtt --mqtt-topic --mqtt-group
+        --web --web-address --web-new-token' -- "$cur"))
 }
 complete -F _lumino lumino

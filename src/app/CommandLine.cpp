@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "remote/web/WebSettings.h"
+
 #include <QStringDecoder>
 
 #include <cmath>
@@ -177,6 +179,16 @@ CommandLine CommandLine::parse(const QStringList& arguments)
             cl.broker.topic = value;
         } else if (takeValue(arguments, i, QStringLiteral("--mqtt-group"), &value, &cl.error)) {
             cl.broker.groups << value;
+        } else if (arg == u"--web-address") {
+            cl.webAddress = true;
+        } else if (arg == u"--web-new-token") {
+            cl.webNewToken = true;
+        } else if (takeValue(arguments, i, QStringLiteral("--web"), &value, &cl.error)) {
+            web::WebSettings listen;
+            if (web::WebSettings::parseListen(value, &listen, &cl.error))
+                cl.web = value;
+            else
+                cl.error = QStringLiteral("--web: ") + cl.error;
         } else if (cl.error.isEmpty() && !takeQtOption(arguments, i, &cl.qtArguments, &cl.error)) {
             cl.error = QStringLiteral("unknown option %1 (see --help)").arg(arg);
         }
@@ -242,6 +254,14 @@ QString CommandLine::usage()
         "                          (default: lumino/HOSTNAME)\n"
         "  --mqtt-group NAME       also take requests on lumino/group/NAME/set;\n"
         "                          may be given more than once\n"
+        "\n"
+        "Remote page (a phone's browser as the remote; off unless asked for here or\n"
+        "in web.json in the data folder, which also takes \"certFile\" and \"keyFile\"):\n"
+        "  --web [HOST:]PORT       serve the remote page on PORT (every address, or\n"
+        "                          HOST only)\n"
+        "  --web-address           print the pairing address for this data folder\n"
+        "  --web-new-token         make a new pairing token: paired browsers lose\n"
+        "                          access\n"
         "\n"        "Qt's standard options are accepted too, each with one dash, among them\n"
         "-platform NAME, -reverse, -style NAME, -qwindowgeometry WxH+X+Y,\n"
         "-qwindowtitle TITLE and, on X11, -display :N (the X display; the\n"

@@ -29,6 +29,12 @@ struct CommandLine {
     bool text2FromStandardInput = false;
     // --mqtt URL, --mqtt-topic PREFIX, --mqtt-group NAME (repeatable).
     mqtt::BrokerOptions broker;
+    // --web [HOST:]PORT: serve the remote page (wins over web.json's "listen").
+    std::optional<QString> web;
+    // --web-address: print the pairing address; --web-new-token: make a new
+    // token, which ends every paired browser's access. Both then exit.
+    bool webAddress = false;
+    bool webNewToken = false;
     // Qt's standard options (-platform NAME, -reverse, -style NAME, ...) as
     // given, values included, for QGuiApplication; `--display` is ours, never
     // X11's -display.

@@ -8,6 +8,7 @@
 #include "app/SecondStart.h"
 #include "app/StandardInputMessage.h"
 #include "app/Terminal.h"
+#include "app/WebConnection.h"
 #include "mainscreen/MainScreen.h"
 #include "mainscreen/ViewController.h"
 #include "platform/Bundle.h"
@@ -152,6 +153,8 @@ int main(int argc, char* argv[])
         dataDir = prepareDataFolder(options);
         if (dataDir.isEmpty())
             return 1;
+        if (options.webAddress || options.webNewToken)
+            return lumino::webPairingCommand(dataDir, options);
         second.emplace(dataDir);
         if (const std::optional<int> status = second->handOver(message))
             return *status;
@@ -228,6 +231,9 @@ int main(int argc, char* argv[])
     remote.setAfterApply([&window] { platform::bringToFront(window.window()); });
     // Requests from a message broker, when one is configured.
     lumino::BrokerConnection broker(dataDir, options.broker, gestures, *screen.controller(), runLoop, log);
+    // The remote page, when one is asked for.
+    lumino::WebConnection web(dataDir, options.web, gestures, *screen.controller(), runLoop, log);
+    services.remotePairing = &web;
     if (!message.isEmpty())
         QMetaObject::invokeMethod(
             &app,
@@ -242,5 +248,6 @@ int main(int argc, char* argv[])
     const int status = app.exec();
     channel.setHandler(nullptr);
     broker.stop();
+    web.stop();
     return status;
 }

@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"
+#include "platform/RemotePairing.h"
 #include "settings/BuiltInSettings.h"
 
 namespace lumino {
@@ -98,6 +99,12 @@ void FlipsideViewController::facebookButtonPressed(QObject*)
 void FlipsideViewController::twitterButtonPressed(QObject*)
 {
     openAppOrWeb(QUrl(builtin::shortMessageAppAddress), QUrl(builtin::shortMessageWebAddress));
+}
+
+void FlipsideViewController::remoteButtonPressed(QObject*)
+{
+    if (platform_.remotePairing)
+        platform_.remotePairing->presentPairingSheet(*this);
 }
 
 void FlipsideViewController::openAppOrWeb(const QUrl& appAddress, const QUrl& webAddress)

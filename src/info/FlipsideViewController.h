@@ -22,6 +22,7 @@ class FlipsideViewController : public platform::ViewControllerBase,
     Q_PROPERTY(platform::Button* giftButton MEMBER giftButton)
     Q_PROPERTY(platform::Button* facebook MEMBER facebook)
     Q_PROPERTY(platform::Button* twitter MEMBER twitter)
+    Q_PROPERTY(platform::Button* remoteButton MEMBER remoteButton)
     Q_PROPERTY(platform::Label* copyrightLabel MEMBER copyrightLabel)
     // The screen's views, for the window to draw.
     Q_PROPERTY(platform::View* rootView READ rootView CONSTANT)
@@ -55,6 +56,8 @@ public slots:
     void giftButtonPressed(QObject* sender);
     void facebookButtonPressed(QObject* sender);
     void twitterButtonPressed(QObject* sender);
+    // The desktop's remote page: its pairing sheet.
+    void remoteButtonPressed(QObject* sender);
     void done(QObject* sender);
 
 public:
@@ -64,6 +67,7 @@ public:
     platform::Button* giftButton = nullptr;
     platform::Button* facebook = nullptr;
     platform::Button* twitter = nullptr;
+    platform::Button* remoteButton = nullptr;
     platform::Label* copyrightLabel = nullptr;
     bool support = false;
 

@@ -19,6 +19,7 @@ class MailService;
 class Pasteboard;
 class SocialAccounts;
 class FullScreenService;
+class RemotePairing;
 
 struct Platform {
     RunLoop& runLoop;
@@ -38,6 +39,8 @@ struct Platform {
     SocialAccounts& social;
     // Where the window can cover the screen (none in some tests).
     FullScreenService* fullScreen = nullptr;
+    // The remote page's pairing sheet (none in tests that do not ask for it).
+    RemotePairing* remotePairing = nullptr;
 };
 
 } // namespace platform

@@ -36,7 +36,7 @@ TEST_F(InfoScreen, DescriptionCreatesEveryOutletAndWiresEveryAction)
     EXPECT_EQ(info->screenName(), QStringLiteral("FlipSide"));
     EXPECT_EQ(info->delegate(), screen.controller);
     for (auto* outlet : {info->supportButton, info->reviewButton, info->appsButton, info->giftButton,
-                         info->facebook, info->twitter})
+                         info->facebook, info->twitter, info->remoteButton})
         EXPECT_NE(outlet, nullptr);
     ASSERT_NE(info->copyrightLabel, nullptr);
 
@@ -46,7 +46,7 @@ TEST_F(InfoScreen, DescriptionCreatesEveryOutletAndWiresEveryAction)
         {"supportButton", "supportButtonPressed"}, {"reviewButton", "reviewButtonPressed"},
         {"appsButton", "appsButtonPressed"},       {"giftButton", "giftButtonPressed"},
         {"facebook", "facebookButtonPressed"},     {"twitter", "twitterButtonPressed"},
-        {"doneButton", "done"},
+        {"remoteButton", "remoteButtonPressed"},  {"doneButton", "done"},
     };
     EXPECT_EQ(ui.actions(), expected);
 }

@@ -6,7 +6,8 @@ QtObject {
     readonly property var sources: ({
         "FlipSide": "InfoScreen.qml",
         "MailComposer": "MailComposerSheet.qml",
-        "Activity": "ActivitySheet.qml"
+        "Activity": "ActivitySheet.qml",
+        "Remote": "PairingSheet.qml"
     })
 
     function sourceFor(name) {
