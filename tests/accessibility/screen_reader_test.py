@@ -243,6 +243,125 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertIsNone(lumino.find(pyatspi.ROLE_SLIDER, "Speed of line 2"))
         self.assertIsNone(lumino.find(pyatspi.ROLE_PUSH_BUTTON, "🎁"))
 
+    def test_pressing_display_starts_display_mode_and_the_backdrop_ends_it(self):
+        lumino = self.start()
+        do_action(lumino.control(pyatspi.ROLE_PUSH_BUTTON, "DISPLAY"), "Press")
+        back = lumino.control(pyatspi.ROLE_PUSH_BUTTON, "Back to the main screen")
+        # The sign covers the window: the main screen's controls are gone from view.
+        wait_for(lambda: lumino.find(pyatspi.ROLE_PUSH_BUTTON, "DISPLAY") is None, "DISPLAY to hide")
+        do_action(back, "Press")
+        lumino.control(pyatspi.ROLE_PUSH_BUTTON, "DISPLAY")
+        self.assertIsNone(lumino.find(pyatspi.ROLE_PUSH_BUTTON, "Back to the main screen"))
+
+    def test_toggling_a_switch_or_a_segment_keeps_the_choice_on_disk(self):
+        lumino = self.start()
+        wait_for(lambda: lumino.settings().get("loop11") is True, "loop11 to be saved on")
+        loop = lumino.control(pyatspi.ROLE_CHECK_BOX, "Loop")
+        do_action(loop, "Toggle")
+        wait_for(lambda: lumino.settings().get("loop11") is False, "loop11 to turn off on disk")
+        wait_for(lambda: not loop.getState().contains(pyatspi.STATE_CHECKED), "Loop to read unchecked")
+        do_action(lumino.control(pyatspi.ROLE_CHECK_BOX, "Square"), "Toggle")
+        wait_for(lambda: lumino.settings().get("matrix") == 2, "the square grid on disk")
+        square = lumino.find(pyatspi.ROLE_CHECK_BOX, "Square")
+        wait_for(lambda: square.getState().contains(pyatspi.STATE_CHECKED), "Square to read checked")
+        self.assertFalse(lumino.find(pyatspi.ROLE_CHECK_BOX, "No grid").getState().contains(pyatspi.STATE_CHECKED))
+
+    def test_a_slider_reads_its_range_and_takes_a_value(self):
+        lumino = self.start()
+        speed = lumino.control(pyatspi.ROLE_SLIDER, "Speed of line 1").queryValue()
+        self.assertEqual((speed.minimumValue, speed.maximumValue), (1.5, 6.0))
+        self.assertEqual(speed.currentValue, 2.0)
+        speed.currentValue = 5.0
+        wait_for(lambda: lumino.settings().get("textSpeed") == 5.0, "textSpeed 5 on disk")
+        self.assertEqual(speed.currentValue, 5.0)
+        # Beyond an end it stops at the end, as a drag does.
+        speed.currentValue = 60.0
+        wait_for(lambda: lumino.settings().get("textSpeed") == 6.0, "textSpeed 6 on disk")
+        colour = lumino.control(pyatspi.ROLE_SLIDER, "Colour of line 1")
+        before = colour.queryValue().currentValue
+        # One step down, a fortieth of the range, as the Left key moves it.
+        do_action(colour, "Decrease")
+        wait_for(lambda: lumino.settings().get("sliderColorText", before) < before, "the colour to decrease on disk")
+        self.assertAlmostEqual(lumino.settings()["sliderColorText"], before - 359 / 40, places=3)
+        self.assertAlmostEqual(colour.queryValue().currentValue, before - 359 / 40, places=3)
+
+    def test_activating_a_saved_message_puts_it_on_the_line(self):
+        lumino = self.start()
+        row = lumino.control(pyatspi.ROLE_LIST_ITEM, "Merry Christmas 🎄")
+        self.assertIn("Press", action_names(row))
+        do_action(row, "Press")
+        wait_for(lambda: lumino.settings().get("TBDisplayed") == "Merry Christmas 🎄", "line 1 to take the message")
+        field = lumino.control(pyatspi.ROLE_TEXT, "Message").queryText()
+        self.assertEqual(field.getText(0, -1), "Merry Christmas 🎄")
+        wait_for(lambda: row.getState().contains(pyatspi.STATE_SELECTED), "the row to read selected")
+
+    def test_the_beep_switch_is_named_as_its_caption_reads(self):
+        for model, caption in (("iPod touch", "Beep"), ("iPhone", "Vibrate")):
+            with self.subTest(model=model):
+                lumino = self.start("--device-model", model)
+                lumino.control(pyatspi.ROLE_LABEL, caption)
+                self.assertIsNotNone(lumino.find(pyatspi.ROLE_CHECK_BOX, caption))
+                lumino.stop()
+
+    def test_the_editing_layout_shows_the_emoji_and_the_line_buttons(self):
+        lumino = self.start()
+        self.assertIsNone(lumino.find(pyatspi.ROLE_PUSH_BUTTON, "🎁"))
+        # A screen reader moves the focus into the field: editing begins, as at a click.
+        do_action(lumino.control(pyatspi.ROLE_TEXT, "Message"), "SetFocus")
+        for name in ("😃", "🌹", "🎄", "⚾"):
+            lumino.control(pyatspi.ROLE_PUSH_BUTTON, name)
+        self.assertShows(lumino, [(pyatspi.ROLE_PANEL, "Emoji: faces and hearts"),
+                                  (pyatspi.ROLE_PANEL, "Emoji: celebrations and sports"),
+                                  (pyatspi.ROLE_PUSH_BUTTON, "Line 1"), (pyatspi.ROLE_PUSH_BUTTON, "Line 2"),
+                                  (pyatspi.ROLE_PUSH_BUTTON, "Save message")])
+        self.assertTrue(lumino.find(pyatspi.ROLE_TEXT, "Message").getState().contains(pyatspi.STATE_FOCUSED))
+        # An emoji pressed goes into the line's text.
+        do_action(lumino.find(pyatspi.ROLE_PUSH_BUTTON, "🌹"), "Press")
+        field = lumino.find(pyatspi.ROLE_TEXT, "Message").queryText()
+        wait_for(lambda: field.getText(0, -1).endswith("🌹"), "the emoji in the text")
+
+    # The main screen's controls that no modal screen may leave in reach.
+    COVERED = [("push button", "DISPLAY"), ("check box", "Loop"), ("list", "Saved messages"),
+               ("slider", "Speed of line 1"), ("text", "Message"), ("push button", "Share")]
+
+    def assertCovered(self, lumino, covered):
+        reachable = [(n.getRoleName(), n.name) for n in lumino.nodes()
+                     if (n.getRoleName(), n.name) in self.COVERED
+                     and (showing(n) or n.getState().contains(pyatspi.STATE_VISIBLE))]
+        if covered:
+            self.assertEqual(reachable, [], "behind the modal screen, still in reach")
+        else:
+            self.assertEqual(sorted(reachable), sorted(self.COVERED))
+
+    def test_each_modal_screen_names_its_controls_and_takes_what_it_covers_out_of_reach(self):
+        lumino = self.start()
+        button = pyatspi.ROLE_PUSH_BUTTON
+        cases = [
+            # What opens it, what it shows, what closes it.
+            ("the info screen", ["About Lumino"],
+             [(pyatspi.ROLE_LABEL, "LUMINO 2X"), (button, "Ask for support"), (button, "Done")], "Done"),
+            ("the share menu", ["Share"],
+             [(pyatspi.ROLE_DIALOG, "Share message with friends"), (button, "E-Mail"), (button, "Apps"),
+              (button, "Cancel")], "Cancel"),
+            ("the share sheet", ["Share", "Apps"],
+             [(pyatspi.ROLE_DIALOG, "Share the picture"), (button, "Save as File\u2026"), (button, "Copy"),
+              (button, "Open in Viewer"), (button, "Close")], "Close"),
+            ("an alert", ["Rate Lumino"],
+             [(pyatspi.ROLE_ALERT, "Please support us by rating Lumino 2X to get the Loop mode for free!"),
+              (button, "No, thanks"), (button, "Rate Lumino 2X!")], "No, thanks"),
+        ]
+        for what, opening, shown, closing in cases:
+            with self.subTest(what):
+                self.assertCovered(lumino, False)
+                for name in opening:
+                    do_action(lumino.control(button, name), "Press")
+                for role, name in shown:
+                    lumino.control(role, name)
+                self.assertCovered(lumino, True)
+                do_action(lumino.control(button, closing), "Press")
+                lumino.control(button, "DISPLAY")
+                self.assertCovered(lumino, False)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -24,6 +24,8 @@ Basic.AbstractButton {
     Accessible.description: model.accessibilityHint
 
     onClicked: model.tap()
+    // A screen reader's press is a tap too.
+    Accessible.onPressAction: if (enabled) model.tap()
     Keys.onReturnPressed: model.tap()
     Keys.onEnterPressed: model.tap()
     // Enter and Space belong to the focused button, not to a shortcut.

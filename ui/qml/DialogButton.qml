@@ -17,6 +17,7 @@ Basic.AbstractButton {
     hoverEnabled: true
     padding: 0
     Accessible.name: title
+    Accessible.onPressAction: if (enabled) clicked()
 
     background: Rectangle {
         radius: button.cornerRadius

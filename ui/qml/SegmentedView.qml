@@ -48,6 +48,11 @@ Item {
             model.userSelect(next)
     }
 
+    function tapSegment(index) {
+        cursor = index
+        model.userSelect(index)
+    }
+
     Grid {
         anchors.fill: parent
         columns: seg.captions ? 1 : Math.max(1, seg.count)
@@ -81,6 +86,9 @@ Item {
                     seg.model.userSelect(index)
                     mirrorModel()
                 }
+                // A screen reader's press or toggle taps the segment.
+                Accessible.onPressAction: if (!seg.legend && seg.enabled) seg.tapSegment(index)
+                Accessible.onToggleAction: if (!seg.legend && seg.enabled) seg.tapSegment(index)
                 Keys.onLeftPressed: seg.moveCursor(-1)
                 Keys.onRightPressed: seg.moveCursor(1)
                 Keys.onReturnPressed: seg.model.userSelect(index)

@@ -14,6 +14,7 @@ Basic.Button {
     // Named here, not only by the control type, which names itself only
     // when a screen reader was already listening as it was made.
     Accessible.name: text
+    Accessible.onPressAction: if (enabled) clicked()
 
     contentItem: Text {
         text: control.text

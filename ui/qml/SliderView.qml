@@ -15,9 +15,16 @@ Basic.Slider {
     live: model.continuous
     stepSize: (to - from) / 40
     enabled: model.enabled
-    onMoved: model.userSetValue(value)
+    // Every change that does not come from the model is the user's: a drag,
+    // a key, or a screen reader, whose Value interface writes `value` itself
+    // (and reads the range as `minimumValue` and `maximumValue`).
+    onValueChanged: if (value !== model.value) model.userSetValue(value)
+    readonly property real minimumValue: from
+    readonly property real maximumValue: to
 
     Accessible.name: accessibleName
+    Accessible.onIncreaseAction: if (enabled) increase()
+    Accessible.onDecreaseAction: if (enabled) decrease()
     Accessible.description: model.accessibilityHint
 
     FocusFrame {

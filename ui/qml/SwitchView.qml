@@ -27,6 +27,9 @@ Basic.Switch {
         model.userToggle()
         mirrorModel()
     }
+    // A screen reader's toggle or press is the user's toggle.
+    Accessible.onToggleAction: if (enabled) model.userToggle()
+    Accessible.onPressAction: if (enabled) model.userToggle()
     Keys.onReturnPressed: model.userToggle()
     Keys.onEnterPressed: model.userToggle()
     Keys.onShortcutOverride: (event) => event.accepted = KeyRouting.pressesControl(event.key)

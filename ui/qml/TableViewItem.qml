@@ -69,7 +69,13 @@ ListView {
         text: cell ? cell.detailTextLabel.text : ""
         focusPolicy: Qt.NoFocus
         Accessible.name: text
+        Accessible.selectable: true
         Accessible.selected: ListView.isCurrentItem
+        // A screen reader's press selects the row, as a click does.
+        Accessible.onPressAction: {
+            list.currentIndex = index
+            list.tableModel.userSelectRow(index)
+        }
         background: Rectangle {
             color: row.cell && row.cell.contentView.backgroundColor.a > 0 ? row.cell.contentView.backgroundColor : "#001428"
         }

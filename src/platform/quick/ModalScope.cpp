@@ -8,6 +8,9 @@ namespace platform {
 
 namespace {
 
+// How many modal scopes cover a layer, kept on the layer itself.
+constexpr char kCoverCount[] = "_luminoCoverCount";
+
 bool isTab(const QKeyEvent* key, bool* forward)
 {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -33,6 +36,7 @@ ModalScope::ModalScope(QQuickItem* parent) : QQuickItem(parent)
 ModalScope::~ModalScope()
 {
     // No focus is moved here: the window may be tearing down its items.
+    cover(false);
     if (window_)
         window_->removeEventFilter(this);
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -91,7 +95,11 @@ void ModalScope::setModal(bool modal)
     if (modal) {
         focusBefore_ = (focused && !focusInside && focused != window_->contentItem()) ? focused : nullptr;
         forceActiveFocus(Qt::PopupFocusReason);
+        // Once the focus is inside: hiding the layers drops no focus of theirs.
+        cover(true);
     } else {
+        // Before the focus goes back: it goes back to a control that shows.
+        cover(false);
         QQuickItem* back = focusBefore_;
         focusBefore_ = nullptr;
         // Only the focus this scope took is given back; hiding may already
@@ -103,6 +111,40 @@ void ModalScope::setModal(bool modal)
             setFocus(false);
     }
     emit modalChanged();
+}
+
+QList<QQuickItem*> ModalScope::covers() const
+{
+    QList<QQuickItem*> items;
+    for (const QPointer<QQuickItem>& item : covers_)
+        if (item)
+            items.append(item);
+    return items;
+}
+
+void ModalScope::setCovers(const QList<QQuickItem*>& covers)
+{
+    const bool covering = covering_;
+    cover(false);
+    covers_.clear();
+    for (QQuickItem* item : covers)
+        covers_.append(item);
+    cover(covering);
+    emit coversChanged();
+}
+
+void ModalScope::cover(bool covering)
+{
+    if (covering_ == covering)
+        return;
+    covering_ = covering;
+    for (const QPointer<QQuickItem>& item : covers_) {
+        if (!item)
+            continue;
+        const int count = item->property(kCoverCount).toInt() + (covering ? 1 : -1);
+        item->setProperty(kCoverCount, count);
+        item->setVisible(count <= 0);
+    }
 }
 
 void ModalScope::watchWindow(QQuickWindow* window)

@@ -18,6 +18,10 @@
 //   focused item that takes the key itself (a multi-line text, say) keeps it.
 // - Window shortcuts behind it do not fire while the focus is inside, except
 //   the application's Quit.
+// - The layers it `covers` are hidden while it is modal, so that neither a
+//   screen reader nor the keyboard finds what a sighted user cannot reach;
+//   the window draws a picture of them instead (a ShaderEffectSource). A
+//   layer covered by several scopes shows again when the last one closes.
 
 #include <QPointer>
 #include <QQuickItem>
@@ -32,6 +36,7 @@ class ModalScope : public QQuickItem {
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     // Active and visible: it holds the keyboard.
     Q_PROPERTY(bool modal READ isModal NOTIFY modalChanged)
+    Q_PROPERTY(QList<QQuickItem*> covers READ covers WRITE setCovers NOTIFY coversChanged)
 public:
     explicit ModalScope(QQuickItem* parent = nullptr);
     ~ModalScope() override;
@@ -39,10 +44,13 @@ public:
     bool isActive() const { return active_; }
     void setActive(bool active);
     bool isModal() const { return modal_; }
+    QList<QQuickItem*> covers() const;
+    void setCovers(const QList<QQuickItem*>& covers);
 
 signals:
     void activeChanged();
     void modalChanged();
+    void coversChanged();
     void accepted();
     void cancelled();
 
@@ -61,11 +69,15 @@ private:
     bool holdsFocus() const;
     void moveFocus(bool forward);
     bool pressFocusedButton();
+    // Hides or shows again the covered layers.
+    void cover(bool covering);
 
     bool active_ = true;
     bool modal_ = false;
     QPointer<QQuickWindow> window_;
     QPointer<QQuickItem> focusBefore_;
+    QList<QPointer<QQuickItem>> covers_;
+    bool covering_ = false;
 };
 
 } // namespace platform
