@@ -16,6 +16,9 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -214,6 +217,57 @@ TEST_F(ModalKeys, EnterPressesTheFocusedButtonOfTheActivitySheet)
     key(Qt::Key_Return);
     EXPECT_EQ(tp.pasteboard.copied.size(), 1);
     EXPECT_EQ(tp.screens.top()->screenName(), QStringLiteral("Activity")) << "Copy leaves the sheet up";
+}
+
+// Whichever way the save dialog closes, the keyboard is on the sheet again:
+// Tab stays in it, the main screen's keys do nothing, Escape closes it.
+TEST_F(ModalKeys, TheActivitySheetTakesTheKeyboardBackFromTheSaveDialog)
+{
+    const auto dialogButton = [&](const QString& text) {
+        return findItem(w->contentItem(), [&](QQuickItem* item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == text;
+        }, Visibility::VisibleOnly);
+    };
+    const QString folder = tp.dataDir() + QStringLiteral("/Pictures");
+    QDir().mkpath(folder);
+    for (const char* way : {"escaped", "cancelled", "saved"}) {
+        SCOPED_TRACE(way);
+        openActivitySheet();
+        QQuickItem* sheet = visible("activitySheet");
+        QQuickItem* save = visible("activitySave");
+        ASSERT_TRUE(sheet && save);
+        for (int i = 0; i < 8 && w->activeFocusItem() != save; ++i)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(w->activeFocusItem(), save);
+        key(Qt::Key_Return);
+        QQuickItem* name = visible("fileNameTextField");
+        ASSERT_NE(name, nullptr) << "the save dialog is open";
+        if (std::string(way) == "escaped") {
+            key(Qt::Key_Escape);
+        } else if (std::string(way) == "cancelled") {
+            click(dialogButton(QStringLiteral("Cancel")));
+        } else {
+            sheet->findChild<QObject*>(QStringLiteral("saveDialog"))->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+            settle();
+            click(name);
+            for (char c : std::string("sign.jpg"))
+                key(Qt::Key_A + (c >= 'a' && c <= 'z' ? c - 'a' : 0), Qt::NoModifier, QString(QChar(c)));
+            key(Qt::Key_Tab);
+            click(dialogButton(QStringLiteral("Save")));
+            EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sign.jpg")));
+        }
+        ASSERT_EQ(visible("fileNameTextField"), nullptr) << "the dialog closed";
+        EXPECT_TRUE(focusInside(sheet)) << "the focus is on the sheet again";
+        EXPECT_EQ(w->activeFocusItem(), save) << "on the button that opened the dialog";
+        const float speed2 = controller->textSpeed2->value();
+        key(Qt::Key_2, Qt::ControlModifier);
+        EXPECT_TRUE(controller->l1) << "the line buttons behind do not answer";
+        tabAround(sheet, 5, true);
+        EXPECT_EQ(controller->textSpeed2->value(), speed2);
+        key(Qt::Key_Escape);
+        EXPECT_EQ(tp.screens.top(), controller) << "Escape closes the sheet";
+        EXPECT_EQ(visible("activitySheet"), nullptr);
+    }
 }
 
 TEST_F(ModalKeys, TheInfoScreenKeepsTheFocusAndEnterOrEscapePressDone)

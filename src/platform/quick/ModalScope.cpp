@@ -11,6 +11,22 @@ namespace {
 // How many modal scopes cover a layer, kept on the layer itself.
 constexpr char kCoverCount[] = "_luminoCoverCount";
 
+// The modal scopes in the order they became modal: the last one is on top.
+QList<ModalScope*>& modalStack()
+{
+    static QList<ModalScope*> stack;
+    return stack;
+}
+
+// In a popup of the window's overlay: a dialog opened over the scope.
+bool inPopup(const QQuickItem* item)
+{
+    for (; item; item = item->parentItem())
+        if (item->inherits("QQuickOverlay") || item->inherits("QQuickPopupItem"))
+            return true;
+    return false;
+}
+
 bool isTab(const QKeyEvent* key, bool* forward)
 {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -37,6 +53,7 @@ ModalScope::~ModalScope()
 {
     // No focus is moved here: the window may be tearing down its items.
     cover(false);
+    modalStack().removeAll(this);
     if (window_)
         window_->removeEventFilter(this);
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -82,6 +99,10 @@ void ModalScope::setModal(bool modal)
     if (modal_ == modal)
         return;
     modal_ = modal;
+    modalStack().removeAll(this);
+    if (modal)
+        modalStack().append(this);
+    focusInside_ = nullptr;
     // The shortcut check goes straight to the focused item, never through
     // the window or the item's parents: only an application filter sees it.
     if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -153,9 +174,32 @@ void ModalScope::watchWindow(QQuickWindow* window)
         return;
     if (window_)
         window_->removeEventFilter(this);
+    QObject::disconnect(focusWatch_);
     window_ = window;
-    if (window_)
+    if (window_) {
         window_->installEventFilter(this);
+        focusWatch_ = connect(window_, &QQuickWindow::activeFocusItemChanged, this, &ModalScope::focusMoved);
+    }
+}
+
+void ModalScope::focusMoved()
+{
+    if (!modal_ || takingBack_ || modalStack().isEmpty() || modalStack().last() != this || !window_)
+        return;
+    QQuickItem* focused = window_->activeFocusItem();
+    if (focused && (focused == this || isAncestorOf(focused))) {
+        focusInside_ = focused;
+        return;
+    }
+    if (focused && inPopup(focused))
+        return;
+    // Back from a child dialog, or the focus went behind: it comes back.
+    takingBack_ = true;
+    if (focusInside_ && focusInside_->window() == window_ && focusInside_->isVisible() && focusInside_->isEnabled())
+        focusInside_->forceActiveFocus(Qt::PopupFocusReason);
+    else
+        forceActiveFocus(Qt::PopupFocusReason);
+    takingBack_ = false;
 }
 
 bool ModalScope::holdsFocus() const

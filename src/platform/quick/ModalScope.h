@@ -18,6 +18,10 @@
 //   focused item that takes the key itself (a multi-line text, say) keeps it.
 // - Window shortcuts behind it do not fire while the focus is inside, except
 //   the application's Quit.
+// - While it is the topmost modal scope, a focus that leaves it for the
+//   screen behind comes back to where it was inside: a child dialog (a
+//   popup of the window's overlay) may take the focus, and when it closes
+//   the keyboard is on this scope again, however it closed.
 // - The layers it `covers` are hidden while it is modal, so that neither a
 //   screen reader nor the keyboard finds what a sighted user cannot reach;
 //   the window draws a picture of them instead (a ShaderEffectSource). A
@@ -71,12 +75,18 @@ private:
     bool pressFocusedButton();
     // Hides or shows again the covered layers.
     void cover(bool covering);
+    // The window's focus moved: kept inside while this scope is on top.
+    void focusMoved();
 
     bool active_ = true;
     bool modal_ = false;
     QPointer<QQuickWindow> window_;
     QPointer<QQuickItem> focusBefore_;
     QList<QPointer<QQuickItem>> covers_;
+    // The last item inside that had the focus.
+    QPointer<QQuickItem> focusInside_;
+    QMetaObject::Connection focusWatch_;
+    bool takingBack_ = false;
     bool covering_ = false;
 };
 
