@@ -39,7 +39,9 @@ bool MainScreenShortcuts::canCancel() const
 
 bool MainScreenShortcuts::canSelectLine() const
 {
-    return vc_ && vc_->l1Button && vc_->l2Button && !showingDisplay();
+    // While the text is being edited the line buttons are faded out, and
+    // picking a line would replace what was typed: Done or Escape first.
+    return vc_ && vc_->l1Button && vc_->l2Button && !showingDisplay() && !(vc_->TBDisplayed && vc_->TBDisplayed->isEditing());
 }
 
 void MainScreenShortcuts::confirmEditing()

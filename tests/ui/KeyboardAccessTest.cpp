@@ -333,6 +333,50 @@ TEST(KeyboardAccess, ArrowsMoveASliderAndTheLineFollows)
     EXPECT_NEAR(k.vc->subScrollingLabel->textColor().hsvHueF(), colour->value() / 359, 1e-3);
 }
 
+// Home and End take a slider to its ends, as a drag to the end does: the
+// line follows and the value is stored; the slider keeps following the model.
+TEST(KeyboardAccess, HomeAndEndTakeASliderToItsEnds)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    platform::Slider* speed = k.vc->textSpeed;
+    ASSERT_TRUE(k.tabTo(QStringLiteral("textSpeed")));
+    k.key(Qt::Key_End);
+    EXPECT_FLOAT_EQ(speed->value(), speed->maximumValue());
+    EXPECT_NEAR(k.vc->line(lumino::Line::One).speed(), speed->maximumValue(), 1e-4);
+    EXPECT_NEAR(k.screen.platform.reopenSettings()->floatForKey(QStringLiteral("textSpeed")), speed->maximumValue(), 1e-4);
+    k.key(Qt::Key_Home);
+    EXPECT_FLOAT_EQ(speed->value(), speed->minimumValue());
+    EXPECT_NEAR(k.screen.platform.reopenSettings()->floatForKey(QStringLiteral("textSpeed")), speed->minimumValue(), 1e-4);
+    k.key(Qt::Key_Right);
+    EXPECT_NEAR(speed->value(), speed->minimumValue() + (speed->maximumValue() - speed->minimumValue()) / 40, 1e-4);
+    // Set from code afterwards, the slider on the screen shows it.
+    speed->setValue(4);
+    EXPECT_NEAR(k.control(QStringLiteral("textSpeed"))->property("value").toDouble(), 4, 1e-4);
+}
+
+// While the text is being edited Ctrl+1 and Ctrl+2 pick no line: what was
+// typed stays in the field, on the line it was typed for.
+TEST(KeyboardAccess, CtrlAndALineNumberKeepTheTypingWhileEditing)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    ASSERT_TRUE(k.tabTo(QStringLiteral("TBDisplayed")));
+    k.type(QStringLiteral("typed"));
+    ASSERT_TRUE(k.vc->TBDisplayed->isEditing());
+    const QString typed = k.vc->TBDisplayed->text();
+    ASSERT_TRUE(typed.endsWith(QStringLiteral("typed")));
+    k.key(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(k.vc->l1);
+    EXPECT_EQ(k.vc->TBDisplayed->text(), typed);
+    EXPECT_TRUE(k.vc->TBDisplayed->isEditing());
+    // After Done, Ctrl+2 picks line 2 again.
+    k.key(Qt::Key_Return);
+    ASSERT_FALSE(k.vc->TBDisplayed->isEditing());
+    k.key(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(k.vc->l2);
+}
+
 // The arrows choose the grid segment by segment; the choice is stored.
 TEST(KeyboardAccess, ArrowsChooseTheGridAndItIsStored)
 {

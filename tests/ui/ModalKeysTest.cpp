@@ -150,6 +150,12 @@ TEST_F(ModalKeys, EnterPressesAnAlertsDefaultButtonAndEscapeItsCancelButton)
                                             QStringLiteral("No, thanks"), c.others));
         settle();
         ASSERT_NE(visible("alertBox"), nullptr);
+        // The button Enter presses is the one drawn bold, and no other.
+        for (int i = 0; i <= int(c.others.size()); ++i) {
+            const QByteArray name = "alertButton" + QByteArray::number(i);
+            ASSERT_NE(visible(name.constData()), nullptr) << i;
+            EXPECT_EQ(visible(name.constData())->property("emphasized").toBool(), c.others.isEmpty() ? i == 0 : i == 1) << i;
+        }
         key(c.key);
         EXPECT_EQ(delegate.answers, QList<int>{c.pressed});
         EXPECT_EQ(alerts.current(), nullptr);
@@ -177,6 +183,11 @@ TEST_F(ModalKeys, EscapeCancelsTheShareMenuAndEnterPicksNothing)
     controller->showActionSheet();
     settle();
     ASSERT_NE(visible("actionSheet"), nullptr);
+    // Nothing is drawn as the default that Enter would press.
+    for (const char* name : {"sheetButton0", "sheetButton1", "sheetButton2"}) {
+        ASSERT_NE(visible(name), nullptr) << name;
+        EXPECT_FALSE(visible(name)->property("emphasized").toBool()) << name;
+    }
     key(Qt::Key_Return);
     EXPECT_NE(visible("actionSheet"), nullptr) << "a menu has no default entry";
     EXPECT_EQ(tp.screens.top(), controller);

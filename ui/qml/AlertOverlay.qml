@@ -129,7 +129,7 @@ ModalScope {
                     cornerRadius: 8
                     idleColor: "#111a2b"
                     fontSize: 17
-                    emphasized: overlay.menu !== null && index === overlay.menu.cancelButtonIndex
+                    // A menu has no default: Enter picks nothing, so no entry is drawn bold.
                     onClicked: if (overlay.current) overlay.current.clickButton(index)
                 }
             }

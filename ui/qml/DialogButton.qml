@@ -6,7 +6,7 @@ import QtQuick.Controls.Basic as Basic
 Basic.AbstractButton {
     id: button
     required property string title
-    // The alert's default button or the menu's cancel button, drawn bold.
+    // The alert's default button, the one Enter presses, drawn bold.
     property bool emphasized: false
     property color idleColor: "transparent"
     property int fontSize: 16

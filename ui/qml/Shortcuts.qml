@@ -7,7 +7,9 @@ import QtQuick
 //   Escape       leave display mode, or cancel the editing layout: the field
 //                goes back to the line's confirmed text and nothing is saved
 //   F11          enter or leave display mode
-//   Ctrl+1/2     pick line 1 or line 2 (on the main screen, as the buttons)
+//   Ctrl+1/2     pick line 1 or line 2 (on the main screen, as the buttons;
+//                not while the text is being edited, when the buttons are
+//                faded out: Done or Escape first)
 //   Ctrl+Q       quit
 //
 // A focused button, switch, segment or list row keeps Enter and Space for

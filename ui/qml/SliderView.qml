@@ -24,6 +24,15 @@ Basic.Slider {
 
     Accessible.name: accessibleName
     Accessible.onIncreaseAction: if (enabled) increase()
+    // Home and End go to the ends. A value set here is the user's; the
+    // slider then follows the model again.
+    Keys.onPressed: (event) => {
+        if (event.modifiers !== Qt.NoModifier || (event.key !== Qt.Key_Home && event.key !== Qt.Key_End))
+            return
+        value = event.key === Qt.Key_Home ? from : to
+        value = Qt.binding(function() { return slider.model.value })
+        event.accepted = true
+    }
     Accessible.onDecreaseAction: if (enabled) decrease()
     Accessible.description: model.accessibilityHint
 
