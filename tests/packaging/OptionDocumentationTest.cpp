@@ -82,3 +82,51 @@ TEST(OptionDocumentation, TheManPageTheReadmeAndTheCompletionListWhatHelpPrints)
         EXPECT_EQ(sorted(d.listed).toStdString(), sorted(help).toStdString());
     }
 }
+
+// The exit statuses, each said the same in `--help`, the README and the man
+// page: 2 for a refused option, 3 for a message shown but not kept; and the
+// second start returns once the running sign has answered, not at once.
+TEST(OptionDocumentation, TheExitStatusesAndTheSecondStartAreDescribedAlike)
+{
+    QProcess lumino;
+    lumino.start(QStringLiteral(LUMINO_BINARY_DIR "/src/lumino"), {QStringLiteral("--help")});
+    ASSERT_TRUE(lumino.waitForFinished(30000));
+    const QString help = QString::fromUtf8(lumino.readAllStandardOutput()).simplified();
+    const QString source = QStringLiteral(LUMINO_SOURCE_DIR);
+    const QString man = readFile(source + "/packaging/lumino.1");
+    const QString readme = readFile(source + "/README.md");
+    // The man page's sections, with its markup taken out.
+    const auto plain = [](QString text) {
+        text.remove(QRegularExpression(QStringLiteral("^\\.(TP|B|PP)\\b ?"), QRegularExpression::MultilineOption));
+        text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+        return text.simplified();
+    };
+    struct Document {
+        const char* name;
+        QString statuses;
+        QString secondStart;
+    };
+    const Document documents[] = {
+        {"--help", help, help},
+        {"README", readme.simplified(), readme.simplified()},
+        {"man page", plain(section(man, ".SH EXIT STATUS", ".SH ")), plain(section(man, ".SH DESCRIPTION", ".SH "))},
+    };
+    struct Status {
+        const char* number;
+        const char* says; // a word its description holds within a few words of the number
+    };
+    for (const Document& d : documents) {
+        SCOPED_TRACE(d.name);
+        ASSERT_FALSE(d.statuses.isEmpty());
+        for (const Status& s : {Status{"0", "show"}, Status{"1", "appl"}, Status{"2", "option"}, Status{"3", "save"}}) {
+            const QRegularExpression near(QStringLiteral("(^|[^0-9.,-])%1\\b[^0-9]{0,60}%2").arg(s.number, s.says));
+            EXPECT_TRUE(near.match(d.statuses).hasMatch()) << "status " << s.number << " is not described as " << s.says;
+        }
+        EXPECT_FALSE(d.statuses.contains(QStringLiteral("1 when an option is refused")));
+        if (std::string(d.name) != "--help") {
+            EXPECT_FALSE(d.secondStart.contains(QStringLiteral("returns at once")));
+            EXPECT_TRUE(d.secondStart.contains(QRegularExpression(QStringLiteral("returns once (that|the) sign has answered"))))
+                << d.secondStart.toStdString();
+        }
+    }
+}
