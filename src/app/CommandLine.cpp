@@ -256,6 +256,7 @@ QString CommandLine::usage()
         "  Escape                  leave display mode or the editing layout\n"
         "  F11                     enter or leave display mode\n"
         "  Ctrl+1, Ctrl+2          pick line 1, line 2 (not while editing)\n"
+        "  Ctrl+Z                  bring back the last deleted saved message\n"
         "  Ctrl+Q                  quit\n");
 }
 

@@ -44,6 +44,17 @@ bool MainScreenShortcuts::canSelectLine() const
     return vc_ && vc_->l1Button && vc_->l2Button && !showingDisplay() && !(vc_->TBDisplayed && vc_->TBDisplayed->isEditing());
 }
 
+bool MainScreenShortcuts::canUndoDelete() const
+{
+    return vc_ && !showingDisplay() && !inEditingLayout();
+}
+
+void MainScreenShortcuts::undoDelete()
+{
+    if (canUndoDelete())
+        vc_->library().undoDelete();
+}
+
 void MainScreenShortcuts::confirmEditing()
 {
     if (canConfirmEditing())

@@ -5,6 +5,7 @@
 
 #include "support/QuickItems.h"
 #include "support/TestPlatform.h"
+#include "support/WindowInput.h"
 
 #include "mainscreen/ViewController.h"
 #include "platform/controls/Button.h"
@@ -19,6 +20,8 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -459,6 +462,83 @@ TEST(KeyboardAccess, TheListSelectsAndDeletesFromTheKeyboard)
         list->setProperty("currentIndex", i);
         EXPECT_NE(current()->property("text").toString(), message) << "the deleted row is gone";
     }
+}
+
+// Delete removes the focused message at once; Ctrl+Z brings the last one
+// deleted back (the same file name and bytes, at its place in the list), then
+// the one before it. While a text is being edited Ctrl+Z is the field's own.
+TEST(KeyboardAccess, CtrlZBringsBackTheDeletedMessagesOneByOne)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    const QDir documents(k.screen.platform.documents());
+    const auto files = [&] {
+        QMap<QString, QByteArray> all;
+        for (const QString& name : documents.entryList(QDir::Files)) {
+            QFile f(documents.filePath(name));
+            f.open(QIODevice::ReadOnly);
+            all.insert(name, f.readAll());
+        }
+        return all;
+    };
+    const QMap<QString, QByteArray> before = files();
+    ASSERT_GE(before.size(), 3);
+    QQuickItem* list = k.control(QStringLiteral("tableView"));
+    ASSERT_NE(list, nullptr);
+    const auto rowText = [&](int row) {
+        list->setProperty("currentIndex", row);
+        return list->property("currentItem").value<QQuickItem*>()->property("text").toString();
+    };
+    QStringList rows;
+    for (int i = 0; i < list->property("count").toInt(); ++i)
+        rows << rowText(i);
+
+    ASSERT_TRUE(k.tabTo(QStringLiteral("tableView")));
+    list->setProperty("currentIndex", 1);
+    k.key(Qt::Key_Delete);
+    list->setProperty("currentIndex", 1);
+    k.key(Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(files().size(), before.size() - 2);
+    ASSERT_EQ(list->property("count").toInt(), rows.size() - 2);
+
+    k.key(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files().size(), before.size() - 1);
+    EXPECT_EQ(rowText(1), rows.at(2)) << "the last one deleted is back at its place";
+    k.key(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files(), before) << "the same names and bytes";
+    QStringList after;
+    for (int i = 0; i < list->property("count").toInt(); ++i)
+        after << rowText(i);
+    EXPECT_EQ(after, rows);
+    // Nothing more to bring back: nothing changes.
+    k.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(files(), before);
+
+    // The swipe's Delete is undone the same way.
+    swipeLeft(k.w(), list->property("currentItem").value<QQuickItem*>());
+    QQuickItem* button = findItem(list, named(QStringLiteral("deleteButton")), Visibility::VisibleOnly);
+    ASSERT_NE(button, nullptr);
+    clickItem(k.w(), button);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(files().size(), before.size() - 1);
+    k.key(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files(), before);
+
+    // In the field being edited, Ctrl+Z undoes the typing, not a delete.
+    list->setProperty("currentIndex", 0);
+    ASSERT_TRUE(k.tabTo(QStringLiteral("tableView")));
+    k.key(Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(files().size(), before.size() - 1);
+    ASSERT_TRUE(k.tabTo(QStringLiteral("TBDisplayed")));
+    k.type(QStringLiteral("x"));
+    ASSERT_TRUE(k.vc->TBDisplayed->isEditing());
+    k.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(files().size(), before.size() - 1);
 }
 
 // The info screen's buttons from the keyboard: Tab stays on the screen and

@@ -10,6 +10,7 @@ import QtQuick
 //   Ctrl+1/2     pick line 1 or line 2 (on the main screen, as the buttons;
 //                not while the text is being edited, when the buttons are
 //                faded out: Done or Escape first)
+//   Ctrl+Z       bring back the last deleted saved message
 //   Ctrl+Q       quit
 //
 // A focused button, switch, segment or list row keeps Enter and Space for
@@ -46,6 +47,12 @@ Item {
         sequence: "Ctrl+2"
         enabled: root.commands.canSelectLine
         onActivated: root.commands.selectLine(2)
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Z"
+        enabled: root.commands.canUndoDelete
+        onActivated: root.commands.undoDelete()
     }
 
     Shortcut {
