@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -278,6 +279,73 @@ TEST_F(ModalKeys, TheActivitySheetTakesTheKeyboardBackFromTheSaveDialog)
         key(Qt::Key_Escape);
         EXPECT_EQ(tp.screens.top(), controller) << "Escape closes the sheet";
         EXPECT_EQ(visible("activitySheet"), nullptr);
+    }
+}
+
+// The save dialog opens in the user's Pictures folder (home when there is
+// none), with the keyboard in the name field; Enter there saves, and so does
+// Enter on the focused Save button.
+TEST_F(ModalKeys, TheSaveDialogStartsOnTheNameInPicturesAndEnterSaves)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    struct Environment {
+        QByteArray name, before;
+        bool was;
+        Environment(const char* n, const QByteArray& value) : name(n), before(qgetenv(n)), was(qEnvironmentVariableIsSet(n))
+        {
+            qputenv(n, value);
+        }
+        ~Environment() { was ? qputenv(name.constData(), before) : qunsetenv(name.constData()); }
+    };
+    const Environment homeVariable("HOME", home.path().toLocal8Bit());
+    const Environment config("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    const QString pictures = home.path() + QStringLiteral("/Pictures");
+    const auto button = [&](const QString& text) {
+        return findItem(w->contentItem(), [&](QQuickItem* item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == text;
+        }, Visibility::VisibleOnly);
+    };
+    const auto typeName = [&](const std::string& name) {
+        for (char c : name)
+            key(Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+    };
+    struct Case {
+        const char* what;
+        bool picturesFolder;
+        bool onTheButton;
+    };
+    for (const Case& c : {Case{"no Pictures folder: home", false, false}, Case{"Enter in the name field", true, false},
+                          Case{"Enter on the Save button", true, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.picturesFolder)
+            QDir().mkpath(pictures);
+        const QString folder = c.picturesFolder ? pictures : home.path();
+        openActivitySheet();
+        QQuickItem* sheet = visible("activitySheet");
+        click(visible("activitySave"));
+        settle();
+        QQuickItem* name = visible("fileNameTextField");
+        ASSERT_NE(name, nullptr) << "the save dialog is open";
+        EXPECT_EQ(sheet->findChild<QObject*>(QStringLiteral("saveDialog"))->property("currentFolder").toUrl(),
+                  QUrl::fromLocalFile(folder));
+        QQuickItem* focused = w->activeFocusItem();
+        ASSERT_TRUE(focused && (focused == name || name->isAncestorOf(focused))) << "the keyboard is in the name field";
+        key(Qt::Key_A, Qt::ControlModifier); // the suggested name goes
+        typeName("sign");
+        if (c.onTheButton) {
+            QQuickItem* save = button(QStringLiteral("Save"));
+            ASSERT_NE(save, nullptr);
+            for (int i = 0; i < 30 && w->activeFocusItem() != save; ++i)
+                key(Qt::Key_Tab);
+            ASSERT_EQ(w->activeFocusItem(), save);
+        }
+        key(Qt::Key_Return);
+        EXPECT_EQ(visible("fileNameTextField"), nullptr) << "Enter closed the dialog";
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sign.jpg"))) << folder.toStdString();
+        QFile::remove(folder + QStringLiteral("/sign.jpg"));
+        key(Qt::Key_Escape);
+        ASSERT_EQ(tp.screens.top(), controller);
     }
 }
 
