@@ -17,6 +17,7 @@
 #include "app/MainWindow.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QAccessible>
 #include <QDir>
@@ -241,6 +242,65 @@ TEST(KeyboardAccess, TheFocusRingShowsOnTheTabbedControlOnly)
                                      QStringLiteral("matrix")})
             if (other != name)
                 EXPECT_FALSE(ringShown(other)) << other.toStdString() << " while on " << name.toStdString();
+    }
+}
+
+// Whether a ring shows on or inside `item`: a focus frame (z 100) that is
+// visible, drawn in the focus colour.
+bool ringShownIn(QQuickItem* item)
+{
+    return item && findItem(item, [](QQuickItem* i) {
+        return i->inherits("QQuickRectangle") && i->z() == 100 && i->isVisible();
+    }) != nullptr;
+}
+
+// The ring shows whenever the keyboard was the last input: on the list as
+// Tab reaches it, on a screen opened from the keyboard at once, and on the
+// control the focus comes back to when an alert, the info screen or display
+// mode ends.
+TEST(KeyboardAccess, TheRingShowsWheneverTheKeyboardWasTheLastInput)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    const auto focusedRing = [&] { return ringShownIn(k.w()->activeFocusItem()); };
+    const auto currentRow = [&] {
+        return k.control(QStringLiteral("tableView"))->property("currentItem").value<QQuickItem*>();
+    };
+
+    ASSERT_TRUE(k.tabTo(QStringLiteral("tableView")));
+    EXPECT_TRUE(ringShownIn(currentRow())) << "the row Delete would delete is ringed";
+
+    struct Case {
+        const char* what;
+        const char* opener;
+        std::function<bool()> opened;
+    };
+    // The rate button asks the app's own presenter; the window shows this one.
+    struct : platform::AlertViewDelegate {
+        void alertViewClickedButtonAtIndex(platform::AlertView*, int) override {}
+    } delegate;
+    const Case cases[] = {
+        {"the info screen", "infoButton", [&] { return k.screen.platform.screens.top() != k.vc; }},
+        {"an alert", "rateButton", [&] { return k.alerts.current() != nullptr; }},
+        {"display mode", "displayButton", [&] { return !k.vc->touchButton_->isHidden(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(k.tabTo(QString::fromLatin1(c.opener)));
+        QQuickItem* opener = k.w()->activeFocusItem();
+        k.key(Qt::Key_Space);
+        if (std::string(c.what) == "an alert")
+            k.alerts.show(new platform::AlertView(std::nullopt, QStringLiteral("Rate it?"), &delegate,
+                                                  QStringLiteral("No, thanks"), {QStringLiteral("Rate")}));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(c.opened());
+        if (std::string(c.what) != "display mode")
+            EXPECT_TRUE(focusedRing()) << "opened from the keyboard, it shows where the keyboard is at once";
+        k.key(Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(c.opened());
+        EXPECT_EQ(k.w()->activeFocusItem(), opener) << "the focus comes back";
+        EXPECT_TRUE(focusedRing()) << "with its ring";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "mainscreen/MainScreen.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -347,6 +348,38 @@ TEST_F(ModalKeys, TheSaveDialogStartsOnTheNameInPicturesAndEnterSaves)
         key(Qt::Key_Escape);
         ASSERT_EQ(tp.screens.top(), controller);
     }
+}
+
+// A sheet opened from the keyboard starts on its first button with the
+// yellow ring every control shows, and the ring moves with Tab.
+TEST_F(ModalKeys, ASheetOpenedFromTheKeyboardShowsTheYellowRingAtOnce)
+{
+    const auto ringColour = [](QQuickItem* item) -> QColor {
+        QQuickItem* ring = item ? findItem(item, [](QQuickItem* i) {
+            return i->inherits("QQuickRectangle") && i->z() == 100 && i->isVisible();
+        }) : nullptr;
+        QObject* border = ring ? ring->property("border").value<QObject*>() : nullptr;
+        return border ? border->property("color").value<QColor>() : QColor();
+    };
+    controller->showActionSheet();
+    settle();
+    QQuickItem* apps = visible("sheetButton1");
+    ASSERT_NE(apps, nullptr);
+    for (int i = 0; i < 6 && w->activeFocusItem() != apps; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(w->activeFocusItem(), apps);
+    key(Qt::Key_Return);
+    ASSERT_EQ(tp.screens.top()->screenName(), QStringLiteral("Activity"));
+    QQuickItem* save = visible("activitySave");
+    EXPECT_EQ(w->activeFocusItem(), save) << "the keyboard is on the sheet's first button";
+    EXPECT_EQ(ringColour(save), QColor(QStringLiteral("#ffd23f")));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->activeFocusItem(), visible("activityCopy"));
+    EXPECT_EQ(ringColour(visible("activityCopy")), QColor(QStringLiteral("#ffd23f")));
+    EXPECT_FALSE(ringColour(save).isValid()) << "one ring only";
+    // A click hides the ring; the focus stays.
+    click(visible("activityStatus"));
+    EXPECT_FALSE(ringColour(w->activeFocusItem()).isValid());
 }
 
 TEST_F(ModalKeys, TheInfoScreenKeepsTheFocusAndEnterOrEscapePressDone)

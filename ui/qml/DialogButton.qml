@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // A button of an alert or a menu: its title, pressed by a click, or by
 // Space or Enter once Tab has reached it; a screen reader hears the title.
@@ -34,7 +35,7 @@ Basic.AbstractButton {
         elide: Text.ElideRight
     }
     FocusFrame {
-        shown: button.visualFocus
+        shown: button.activeFocus && InputMode.keyboard
         inset: 1
         radius: Math.max(4, button.cornerRadius)
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // A row of segments; a click selects one through the model. Tab enters the
 // row at its selected segment (the first when none is), and the arrows move
@@ -123,7 +124,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 FocusFrame {
-                    shown: segment.visualFocus
+                    shown: segment.activeFocus && InputMode.keyboard
                     inset: 1
                     radius: 4
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // A slider bound one way to its model; the user's moves go back as actions.
 // A drag, or the arrow keys once Tab has reached it (a fortieth of the
@@ -37,7 +38,7 @@ Basic.Slider {
     Accessible.description: model.accessibilityHint
 
     FocusFrame {
-        shown: slider.visualFocus
+        shown: slider.activeFocus && InputMode.keyboard
         inset: 0
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // An on/off switch. A click, Space or Enter toggles it through the model;
 // the screen and the screen reader show the model's state.
@@ -61,7 +62,7 @@ Basic.Switch {
     }
 
     FocusFrame {
-        shown: sw.visualFocus
+        shown: sw.activeFocus && InputMode.keyboard
         radius: height / 2
     }
 }

@@ -10,7 +10,9 @@ ListView {
     id: list
     required property QtObject tableModel
     required property string accessibleName
-    readonly property bool keyboardFocused: activeFocus && focusWatch.visualFocus
+    // The ring shows while the keyboard was the last input: Delete acts on
+    // the ringed row.
+    readonly property bool keyboardFocused: activeFocus && (focusWatch.visualFocus || InputMode.keyboard)
 
     clip: true
     model: list.tableModel.rows

@@ -1,5 +1,7 @@
 #include "ModalScope.h"
 
+#include "InputMode.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
@@ -16,6 +18,20 @@ QList<ModalScope*>& modalStack()
 {
     static QList<ModalScope*> stack;
     return stack;
+}
+
+// The first visible item under `root` named `name`.
+QQuickItem* findVisibleNamed(QQuickItem* root, const QString& name)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findVisibleNamed(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 // In a popup of the window's overlay: a dialog opened over the scope.
@@ -118,6 +134,9 @@ void ModalScope::setModal(bool modal)
         forceActiveFocus(Qt::PopupFocusReason);
         // Once the focus is inside: hiding the layers drops no focus of theirs.
         cover(true);
+        if (focusOnOpen_ && InputMode::keyboardWasLast())
+            // Once its content has been made for what it shows.
+            QMetaObject::invokeMethod(this, &ModalScope::focusInitialControl, Qt::QueuedConnection);
     } else {
         // Before the focus goes back: it goes back to a control that shows.
         cover(false);
@@ -127,7 +146,7 @@ void ModalScope::setModal(bool modal)
         // have dropped it, and then nobody else has it either.
         const bool focusFree = focusInside || !focused || focused == window_->contentItem();
         if (focusFree && back && back->window() == window_ && back->isVisible() && back->isEnabled())
-            back->forceActiveFocus(Qt::PopupFocusReason);
+            back->forceActiveFocus(InputMode::keyboardWasLast() ? Qt::TabFocusReason : Qt::PopupFocusReason);
         else if (focusInside)
             setFocus(false);
     }
@@ -179,6 +198,29 @@ void ModalScope::watchWindow(QQuickWindow* window)
     if (window_) {
         window_->installEventFilter(this);
         focusWatch_ = connect(window_, &QQuickWindow::activeFocusItemChanged, this, &ModalScope::focusMoved);
+    }
+}
+
+void ModalScope::focusInitialControl()
+{
+    // Only while the focus still rests on the scope itself.
+    if (!modal_ || !window_ || window_->activeFocusItem() != this)
+        return;
+    QQuickItem* within = initialFocus_.isEmpty() ? nullptr : findVisibleNamed(this, initialFocus_);
+    if (!within)
+        within = this;
+    if (within != this && within->activeFocusOnTab()) {
+        within->forceActiveFocus(Qt::TabFocusReason);
+        return;
+    }
+    // The first stop of the window's tab chain inside it.
+    int steps = 0;
+    for (QQuickItem* next = within->nextItemInFocusChain(true); next && next != within && ++steps < 10000;
+         next = next->nextItemInFocusChain(true)) {
+        if (next != this && within->isAncestorOf(next)) {
+            next->forceActiveFocus(Qt::TabFocusReason);
+            return;
+        }
     }
 }
 

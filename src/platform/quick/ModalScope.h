@@ -18,6 +18,11 @@
 //   focused item that takes the key itself (a multi-line text, say) keeps it.
 // - Window shortcuts behind it do not fire while the focus is inside, except
 //   the application's Quit.
+// - Opened while the keyboard was the last input (see InputMode), it puts
+//   the focus on a control at once, so the ring shows where the keyboard
+//   is: the item named `initialFocus` (or the first one Tab reaches in it),
+//   or, when `initialFocus` is empty, its first tab stop; `focusOnOpen:
+//   false` leaves the focus on the scope itself.
 // - While it is the topmost modal scope, a focus that leaves it for the
 //   screen behind comes back to where it was inside: a child dialog (a
 //   popup of the window's overlay) may take the focus, and when it closes
@@ -41,6 +46,8 @@ class ModalScope : public QQuickItem {
     // Active and visible: it holds the keyboard.
     Q_PROPERTY(bool modal READ isModal NOTIFY modalChanged)
     Q_PROPERTY(QList<QQuickItem*> covers READ covers WRITE setCovers NOTIFY coversChanged)
+    Q_PROPERTY(QString initialFocus MEMBER initialFocus_ NOTIFY initialFocusChanged)
+    Q_PROPERTY(bool focusOnOpen MEMBER focusOnOpen_ NOTIFY focusOnOpenChanged)
 public:
     explicit ModalScope(QQuickItem* parent = nullptr);
     ~ModalScope() override;
@@ -55,6 +62,8 @@ signals:
     void activeChanged();
     void modalChanged();
     void coversChanged();
+    void initialFocusChanged();
+    void focusOnOpenChanged();
     void accepted();
     void cancelled();
 
@@ -77,6 +86,8 @@ private:
     void cover(bool covering);
     // The window's focus moved: kept inside while this scope is on top.
     void focusMoved();
+    // Opened from the keyboard: the focus goes to a control inside.
+    void focusInitialControl();
 
     bool active_ = true;
     bool modal_ = false;
@@ -87,6 +98,8 @@ private:
     QPointer<QQuickItem> focusInside_;
     QMetaObject::Connection focusWatch_;
     bool takingBack_ = false;
+    QString initialFocus_;
+    bool focusOnOpen_ = true;
     bool covering_ = false;
 };
 
