@@ -1,11 +1,13 @@
 // The options that `lumino --help` prints are the ones the man page, the README
 // and the bash completion describe: none missing, none left over.
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,36 @@ TEST(OptionDocumentation, TheExitStatusesAndTheSecondStartAreDescribedAlike)
                 << d.secondStart.toStdString();
         }
     }
+}
+
+// The completion as bash runs it: a folder whose name has a space comes
+// quoted and with its slash after --data-dir, and Qt's one-dash options
+// complete like ours.
+TEST(OptionDocumentation, TheCompletionOffersFoldersWithSpacesAndQtsOptions)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + "/my signs/inner"));
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + "/mine"));
+    const auto complete = [&](const QStringList& words) {
+        QProcess bash;
+        QStringList arguments{"-c",
+                              "source \"$0\"; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _lumino; "
+                              "printf '%s\\n' \"${COMPREPLY[@]}\"",
+                              QStringLiteral(LUMINO_SOURCE_DIR "/packaging/lumino.bash")};
+        bash.start(QStringLiteral("bash"), arguments + words);
+        bash.waitForFinished(30000);
+        QStringList offered = QString::fromUtf8(bash.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        offered.sort();
+        return offered;
+    };
+    const QString base = tmp.path();
+    EXPECT_EQ(complete({"lumino", "--data-dir", base + "/m"}),
+              (QStringList{base + "/mine/", base + "/my\\ signs/"}));
+    EXPECT_EQ(complete({"lumino", "--data-dir", base + "/my\\ s"}), QStringList{base + "/my\\ signs/"});
+    EXPECT_EQ(complete({"lumino", "--data-dir", base + "/my\\ signs/"}), QStringList{base + "/my\\ signs/inner/"});
+    EXPECT_EQ(complete({"lumino", "-pla"}), QStringList{"-platform"});
+    EXPECT_EQ(complete({"lumino", "-qwindowg"}), QStringList{"-qwindowgeometry"});
+    EXPECT_TRUE(complete({"lumino", "-"}).contains("-reverse"));
+    EXPECT_EQ(complete({"lumino", "-platform", "off"}), QStringList{"offscreen"});
 }
