@@ -320,6 +320,30 @@ class ScreenReaderTest(unittest.TestCase):
         field = lumino.find(pyatspi.ROLE_TEXT, "Message").queryText()
         wait_for(lambda: field.getText(0, -1).endswith("🌹"), "the emoji in the text")
 
+    def test_each_focus_change_raises_the_event_a_screen_reader_follows(self):
+        from gi.repository import GLib
+        lumino = self.start()
+        events = []
+
+        def heard(event):
+            if event.detail1 == 1:
+                events.append(event.source.name)
+
+        pyatspi.Registry.registerEventListener(heard, "object:state-changed:focused")
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, "object:state-changed:focused")
+
+        def heard_of(name):
+            GLib.MainContext.default().iteration(False)
+            return name in events
+
+        # The list says which row the keyboard is on, not only the list.
+        for role, name, focused in ((pyatspi.ROLE_PUSH_BUTTON, "DISPLAY", "DISPLAY"),
+                                    (pyatspi.ROLE_LIST, "Saved messages", "Hello 😃"),
+                                    (pyatspi.ROLE_SLIDER, "Speed of line 1", "Speed of line 1"),
+                                    (pyatspi.ROLE_CHECK_BOX, "Loop", "Loop")):
+            do_action(lumino.control(role, name), "SetFocus")
+            wait_for(lambda: heard_of(focused), "the focus event of %r" % focused)
+
     # The main screen's controls that no modal screen may leave in reach.
     COVERED = [("push button", "DISPLAY"), ("check box", "Loop"), ("list", "Saved messages"),
                ("slider", "Speed of line 1"), ("text", "Message"), ("push button", "Share")]
