@@ -25,14 +25,15 @@ TIMEOUT = 20.0
 
 
 def wait_for(condition, what, timeout=TIMEOUT):
-    """The condition's first true value, polled until `timeout` seconds."""
+    """The condition's first true value, polled until `timeout` seconds;
+    `what` (or what it returns, when it is a function) says what failed."""
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
+            raise AssertionError("timed out waiting for " + (what() if callable(what) else what))
         time.sleep(0.02)
 
 
@@ -247,8 +248,14 @@ class ScreenReaderTest(unittest.TestCase):
         lumino = self.start()
         do_action(lumino.control(pyatspi.ROLE_PUSH_BUTTON, "DISPLAY"), "Press")
         back = lumino.control(pyatspi.ROLE_PUSH_BUTTON, "Back to the main screen")
-        # The sign covers the window: the main screen's controls are gone from view.
-        wait_for(lambda: lumino.find(pyatspi.ROLE_PUSH_BUTTON, "DISPLAY") is None, "DISPLAY to hide")
+        # The sign covers the window: the main screen's controls are gone from
+        # view; what shows is the way back and the sign's lines.
+        controls = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_SLIDER, pyatspi.ROLE_LIST,
+                    pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TEXT)
+        reachable = lambda: [(n.getRoleName(), n.name) for n in lumino.nodes() if n.getRole() in controls and showing(n)]
+        wait_for(lambda: reachable() == [("push button", "Back to the main screen")],
+                 lambda: "only the way back to show; still showing: %s" % reachable())
+        wait_for(lambda: lumino.find(pyatspi.ROLE_LABEL, "Hi 😃") is not None, "the sign's line 1 to be read out")
         do_action(back, "Press")
         lumino.control(pyatspi.ROLE_PUSH_BUTTON, "DISPLAY")
         self.assertIsNone(lumino.find(pyatspi.ROLE_PUSH_BUTTON, "Back to the main screen"))
