@@ -193,6 +193,14 @@ class Lumino:
     def control(self, role, name):
         return wait_for(lambda: self.find(role, name), "%s %r to show" % (pyatspi.Role(role), name))
 
+    def saved_messages(self):
+        folder = os.path.join(self.data, "Documents")
+        texts = []
+        for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+            with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                texts.append(f.read())
+        return texts
+
     def settings(self):
         try:
             with open(os.path.join(self.data, "settings.json"), encoding="utf-8") as f:
@@ -301,6 +309,29 @@ class ScreenReaderTest(unittest.TestCase):
         field = lumino.control(pyatspi.ROLE_TEXT, "Message").queryText()
         self.assertEqual(field.getText(0, -1), "Merry Christmas 🎄")
         wait_for(lambda: row.getState().contains(pyatspi.STATE_SELECTED), "the row to read selected")
+
+    def test_the_message_field_reads_and_takes_text_as_a_screen_reader_edits_it(self):
+        lumino = self.start()
+        node = lumino.control(pyatspi.ROLE_TEXT, "Message")
+        self.assertTrue(node.getState().contains(pyatspi.STATE_EDITABLE))
+        self.assertEqual(node.description, "The selected line's text; Enter confirms it")
+        text = node.queryText()
+        self.assertEqual(text.getText(0, -1), "Hi 😃")
+        editable = node.queryEditableText()
+        editable.setTextContents("Open late")
+        # The field takes it as typing: the editing layout opens.
+        lumino.control(pyatspi.ROLE_PUSH_BUTTON, "🎁")
+        self.assertEqual(text.getText(0, -1), "Open late")
+        editable.insertText(4, " very", 5)
+        wait_for(lambda: text.getText(0, -1) == "Open very late", "the inserted word")
+        editable.deleteText(4, 9)
+        wait_for(lambda: text.getText(0, -1) == "Open late", "the deleted word")
+        self.assertEqual(text.characterCount, 9)
+        text.setSelection(0, 5, 9)
+        wait_for(lambda: text.getSelection(0) == (5, 9), "the selection")
+        # Saved with +, it is on disk: the field's model took the text.
+        do_action(lumino.control(pyatspi.ROLE_PUSH_BUTTON, "Save message"), "Press")
+        wait_for(lambda: "Open late" in lumino.saved_messages(), "Open late among the saved messages")
 
     def test_the_beep_switch_is_named_as_its_caption_reads(self):
         for model, caption in (("iPod touch", "Beep"), ("iPhone", "Vibrate")):

@@ -1,5 +1,7 @@
 #include "DesktopWindow.h"
 
+#include "EditableTextAccessible.h"
+
 #include "platform/Device.h"
 #include "platform/ShortcutCommands.h"
 #include "platform/ViewControllerBase.h"
@@ -45,6 +47,8 @@ void DesktopWindow::prepare()
 {
     if (engine_)
         return;
+    // Before any item exists: the text field's editor is an editable text.
+    installEditableTextAccessible();
     engine_ = std::make_unique<QQmlApplicationEngine>();
     // Each warning goes to the log once, in its category: not to standard
     // error as well.
