@@ -55,7 +55,7 @@ void DesktopWindow::prepare()
     engine_->setOutputWarningsToStandardError(false);
     QObject::connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError>& list) {
         for (const QQmlError& e : list)
-            log_.write(lcQml(), QStringLiteral("interface: %1").arg(e.toString()));
+            log_.warn(lcQml(), QStringLiteral("interface: %1").arg(e.toString()));
     });
     // Compiled on the engine's loader thread while the caller goes on; `load`
     // takes the compiled interface, or waits for it.
@@ -76,7 +76,7 @@ bool DesktopWindow::load()
     engine_->load(mainUrl());
     compiling_.reset();
     if (engine_->rootObjects().isEmpty()) {
-        log_.write(lcQml(), QStringLiteral("interface: the main window could not be loaded"));
+        log_.warn(lcQml(), QStringLiteral("interface: the main window could not be loaded"));
         return false;
     }
     window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());

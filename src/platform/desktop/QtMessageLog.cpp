@@ -15,10 +15,25 @@ void writeMessage(QtMsgType type, const QMessageLogContext& context, const QStri
     const QString formatted = qFormatLogMessage(type, context, message);
     if (formatted.isEmpty())
         return; // the pattern leaves this kind of message out
-    QByteArray entry = QByteArrayLiteral("lumino: ");
-    entry.append(formatted.toUtf8());
-    entry.append('\n');
-    writeToStandardError(entry);
+    LogPriority priority = LogPriority::Info;
+    switch (type) {
+    case QtDebugMsg:
+        priority = LogPriority::Debug;
+        break;
+    case QtInfoMsg:
+        priority = LogPriority::Info;
+        break;
+    case QtWarningMsg:
+        priority = LogPriority::Warning;
+        break;
+    case QtCriticalMsg:
+        priority = LogPriority::Error;
+        break;
+    case QtFatalMsg:
+        priority = LogPriority::Critical;
+        break;
+    }
+    writeToStandardError(standardErrorEntry(priority, formatted));
 }
 
 } // namespace
