@@ -204,3 +204,28 @@ TEST(StandardErrorLog, TheJournalTellsAWarningFromInformation)
     had ? qputenv("JOURNAL_STREAM", before) : qunsetenv("JOURNAL_STREAM");
     qInstallMessageHandler(nullptr);
 }
+
+Q_LOGGING_CATEGORY(lcTestPlayer, "qt.multimedia.player")
+
+// Qt Multimedia's warnings, which it repeats at every beep when there is no
+// sound server, are logged the first time each; other warnings every time.
+TEST(QtMessageLog, AMultimediaWarningIsLoggedOnce)
+{
+    platform::installQtMessageLog();
+    {
+        StandardErrorAsPackets err;
+        ASSERT_TRUE(err.ok());
+        for (int beep = 0; beep < 3; ++beep) {
+            qCWarning(lcTestPlayer, "Warning: \"%s\"", "Failed to connect: Connection refused");
+            qCWarning(lcTestPlugin) << "cannot load";
+        }
+        qCWarning(lcTestPlayer, "Unable to set the pipeline to the paused state.");
+        EXPECT_EQ(err.packets(), (QList<QByteArray>{
+                                     "lumino: qt.multimedia.player: Warning: \"Failed to connect: Connection refused\"\n",
+                                     "lumino: test.plugin: cannot load\n",
+                                     "lumino: test.plugin: cannot load\n",
+                                     "lumino: test.plugin: cannot load\n",
+                                     "lumino: qt.multimedia.player: Unable to set the pipeline to the paused state.\n"}));
+    }
+    qInstallMessageHandler(nullptr);
+}
