@@ -348,10 +348,13 @@ class ScreenReaderTest(unittest.TestCase):
         do_action(lumino.control(pyatspi.ROLE_TEXT, "Message"), "SetFocus")
         for name in ("😃", "🌹", "🎄", "⚾"):
             lumino.control(pyatspi.ROLE_PUSH_BUTTON, name)
+        # The line buttons, the list and DISPLAY fade out for the palettes.
+        for role, name in ((pyatspi.ROLE_PUSH_BUTTON, "Line 1"), (pyatspi.ROLE_PUSH_BUTTON, "DISPLAY"),
+                           (pyatspi.ROLE_LIST, "Saved messages")):
+            wait_for(lambda: lumino.find(role, name) is None, "%r to fade out" % name)
         self.assertShows(lumino, [(pyatspi.ROLE_PANEL, "Emoji: faces and hearts"),
                                   (pyatspi.ROLE_PANEL, "Emoji: celebrations and sports"),
-                                  (pyatspi.ROLE_PUSH_BUTTON, "Line 1"), (pyatspi.ROLE_PUSH_BUTTON, "Line 2"),
-                                  (pyatspi.ROLE_PUSH_BUTTON, "Save message")])
+                                  (pyatspi.ROLE_PUSH_BUTTON, "Save message"), (pyatspi.ROLE_TEXT, "Message")])
         self.assertTrue(lumino.find(pyatspi.ROLE_TEXT, "Message").getState().contains(pyatspi.STATE_FOCUSED))
         # An emoji pressed goes into the line's text.
         do_action(lumino.find(pyatspi.ROLE_PUSH_BUTTON, "🌹"), "Press")

@@ -104,7 +104,9 @@ void FileDialogKeys::focusNameField()
 
 bool FileDialogKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != window_ || !open_ || event->type() != QEvent::KeyPress)
+    // The event's type first: a window being destroyed sends events while
+    // it is no longer a QQuickWindow, and the pointer must not be read then.
+    if (!open_ || event->type() != QEvent::KeyPress || watched != window_)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;

@@ -260,7 +260,7 @@ bool ModalScope::eventFilter(QObject* watched, QEvent* event)
 {
     // Tab is taken before the window delivers it: the focused item would
     // otherwise move the focus along the whole window's chain.
-    if (watched == window_ && event->type() == QEvent::KeyPress && modal_) {
+    if (event->type() == QEvent::KeyPress && modal_ && watched == window_) {
         bool forward = true;
         if (isTab(static_cast<QKeyEvent*>(event), &forward) && holdsFocus()) {
             moveFocus(forward);
