@@ -4,7 +4,8 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumino)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Debian's synopsis starts with no article.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "scrolling LED-style message sign")
 set(CPACK_PACKAGE_DESCRIPTION "Lumino turns a desktop window into a glowing LED sign: write one or two
 lines, pick a colour and a speed for each, choose an LED grid, and show the
 message full screen, scrolling across it. Every confirmed text is kept in a

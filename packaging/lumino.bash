@@ -4,7 +4,14 @@ _lumino()
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
     case $prev in
         --data-dir)
-            COMPREPLY=($(compgen -d -- "$cur"))
+            # Folder names one a line, so that a space stays inside a name;
+            # each is offered quoted as the shell reads it, with its slash.
+            local IFS=$'\n' dir typed=${cur//\\ / }
+            COMPREPLY=()
+            for dir in $(compgen -d -- "$typed"); do
+                COMPREPLY+=("$(printf '%q' "$dir")/")
+            done
+            compopt -o nospace 2>/dev/null
             return ;;
         --device-model)
             local IFS=$'\n'
@@ -25,6 +32,7 @@ _lumino()
     esac
     COMPREPLY=($(compgen -W '--data-dir --device-model --version --help --display --display2
         --loop --grid --speed --speed2 --hue --hue2 --mqtt --mqtt-topic --mqtt-group
-        --web --web-address --web-new-token' -- "$cur"))
+        --web --web-address --web-new-token
+        -platform -reverse -style -qwindowgeometry -qwindowtitle -display' -- "$cur"))
 }
 complete -F _lumino lumino

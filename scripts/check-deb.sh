@@ -30,13 +30,22 @@ for f in /usr/bin/lumino \
     /usr/share/icons/hicolor/48x48/apps/org.lumino.Lumino.png \
     /usr/share/man/man1/lumino.1.gz \
     /usr/share/bash-completion/completions/lumino \
-    /usr/share/doc/lumino/copyright; do
+    /usr/share/doc/lumino/copyright \
+    /usr/share/doc/lumino/changelog.gz; do
     printf '%s\n' "$files" | grep -qx "$f" && ok "has $f" || fail "the package lacks $f"
 done
 # Nothing outside /usr, and nothing of the build or the tests.
 stray=$(printf '%s\n' "$files" | grep -v '^/usr/\?' | grep -v '^/$' || true)
 [ -z "$stray" ] && ok "only files under /usr" || fail "files outside /usr: $stray"
 printf '%s\n' "$files" | grep -q 'tests_\|bench_\|\.a$\|CMake' && fail "build files in the package" || ok "no build files"
+
+# Debian's own checks: no error and no warning (the informational and
+# pedantic tags are shown too).
+if lint=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1); then
+    ok "lintian finds no error or warning${lint:+ (notes: $(printf '%s' "$lint" | tr '\n' ';'))}"
+else
+    fail "lintian: $lint"
+fi
 
 # Every runtime package it names is one the project builds and tests with.
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')

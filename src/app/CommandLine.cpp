@@ -275,7 +275,8 @@ QString CommandLine::usage()
         "  Enter                   confirm the text (Done)\n"
         "  Escape                  leave display mode or the editing layout\n"
         "  F11                     enter or leave display mode\n"
-        "  Ctrl+1, Ctrl+2          pick line 1, line 2\n"
+        "  Ctrl+1, Ctrl+2          pick line 1, line 2 (not while editing)\n"
+        "  Ctrl+Z                  bring back the last deleted saved message\n"
         "  Ctrl+Q                  quit\n");
 }
 

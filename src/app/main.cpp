@@ -45,6 +45,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <memory>
 
 #include <vector>
 
@@ -141,35 +142,38 @@ int main(int argc, char* argv[])
     if (!lumino::readStandardInput(options, &message))
         return lumino::terminal::kExitBadInput;
 
-    // The data folder, and the Lumino that may already run for it. The probe
-    // needs none of Qt's options.
-    QString dataDir;
-    std::optional<lumino::SecondStart> second;
-    {
-        int probeArgc = 1;
-        char* probeArgv[] = {argv[0], nullptr};
-        QCoreApplication probe(probeArgc, probeArgv);
-        QCoreApplication::setApplicationName(QStringLiteral("Lumino"));
-        dataDir = prepareDataFolder(options);
-        if (dataDir.isEmpty())
-            return 1;
-        if (options.webAddress || options.webNewToken)
-            return lumino::webPairingCommand(dataDir, options);
-        second.emplace(dataDir);
-        if (const std::optional<int> status = second->handOver(message))
-            return *status;
-    }
+    // One application object for the whole run, of the kind chosen first:
+    // when an application object ends, Qt's post-routines drop what Qt Quick
+    // installed as it loaded (its accessibility factory among them), so a
+    // throwaway one would leave the window without an accessible tree.
+    // Without a display only a second start can succeed, and that needs no
+    // GUI, as a script over ssh has none.
+    const bool display = hasDisplay(options.qtArguments);
+    QtArguments qtArguments(argv[0], display ? options.qtArguments : QStringList());
+    std::unique_ptr<QCoreApplication> app;
+    if (display)
+        app = std::make_unique<QGuiApplication>(qtArguments.argc, qtArguments.argv.data());
+    else
+        app = std::make_unique<QCoreApplication>(qtArguments.argc, qtArguments.argv.data());
+    QCoreApplication::setApplicationName(QStringLiteral("Lumino"));
 
-    if (!hasDisplay(options.qtArguments)) {
+    // The data folder, and the Lumino that may already run for it.
+    const QString dataDir = prepareDataFolder(options);
+    if (dataDir.isEmpty())
+        return 1;
+    if (options.webAddress || options.webNewToken)
+        return lumino::webPairingCommand(dataDir, options);
+    lumino::SecondStart second(dataDir);
+    if (const std::optional<int> status = second.handOver(message))
+        return *status;
+
+    if (!display) {
         print(stderr, QStringLiteral("lumino: no display to show the window on (neither DISPLAY nor "
                                      "WAYLAND_DISPLAY is set).\nStart it from a desktop session, or under a "
                                      "virtual display: xvfb-run -a ./run\n"));
         return 1;
     }
 
-    QtArguments qtArguments(argv[0], options.qtArguments);
-    QGuiApplication app(qtArguments.argc, qtArguments.argv.data());
-    QGuiApplication::setApplicationName(QStringLiteral("Lumino"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMINO_SHORT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lumino.Lumino"));
     // For every window, the file dialog's among them.
@@ -180,8 +184,8 @@ int main(int argc, char* argv[])
     platform::chooseSceneGraphBackend(log);
     platform::useVerdanaLikeFace();
     platform::RunLoop runLoop(std::make_unique<platform::QtRunLoopImplementation>());
-    platform::LocalInstanceChannel channel(second->socketPath(), log, runLoop);
-    if (const std::optional<int> status = second->listen(channel, message, log))
+    platform::LocalInstanceChannel channel(second.socketPath(), log, runLoop);
+    if (const std::optional<int> status = second.listen(channel, message, log))
         return *status;
 
     platform::SettingsStore settings(dataDir + QStringLiteral("/settings.json"), log);
@@ -236,7 +240,7 @@ int main(int argc, char* argv[])
     services.remotePairing = &web;
     if (!message.isEmpty())
         QMetaObject::invokeMethod(
-            &app,
+            app.get(),
             [&] {
                 // The one who started it is at the terminal, not yet at the window.
                 const QString unsaved = lumino::MessageApplier::apply(message, gestures);
@@ -245,7 +249,7 @@ int main(int argc, char* argv[])
             },
             Qt::QueuedConnection);
 
-    const int status = app.exec();
+    const int status = QCoreApplication::exec();
     channel.setHandler(nullptr);
     broker.stop();
     web.stop();

@@ -84,8 +84,15 @@ public:
     int docIndexForRow(int row) const;
     int numberOfRows() const { return int(doclist_.size()); }
     platform::TableViewCell* cellForRow(platform::IndexPath indexPath);
-    // Deletes the row's file and the row.
+    // Deletes the row's file and the row. What the file held is kept for
+    // as long as the app runs, so that undoDelete can bring it back.
     void deleteRow(platform::TableView* table, platform::IndexPath indexPath);
+    // Writes the last deleted message back under its own name, with the
+    // same bytes, so it takes its place in the list again; the one deleted
+    // before it is next. False when none is left to bring back, or when it
+    // cannot be written (an alert says why, and it stays to be tried again).
+    bool undoDelete();
+    int deletedCount() const { return int(deleted_.size()); }
     // Puts the row's text into the field and tells messageChosen.
     void chooseRow(platform::IndexPath indexPath);
     void selectCellSelectedPath(platform::TableViewCell* cell, bool selected, platform::IndexPath path);
@@ -100,6 +107,11 @@ private:
     std::shared_ptr<MessageTextCache> messageTexts_;
     SaveFailureReport saveFailureReport_ = SaveFailureReport::Alert;
     QString unsavedReason_;
+    struct Deleted {
+        QString name;
+        QByteArray bytes;
+    };
+    QList<Deleted> deleted_;
 };
 
 } // namespace lumino

@@ -5,6 +5,10 @@
 #include "MessageLibrary.h"
 
 #include "mainscreen/ViewController.h"
+#include "platform/AlertView.h"
+#include "platform/FileManager.h"
+#include "platform/Log.h"
+#include "platform/LogCategories.h"
 #include "platform/controls/TextField.h"
 
 namespace lumino {
@@ -53,7 +57,10 @@ void MessageLibrary::deleteRow(platform::TableView* table, platform::IndexPath i
     if (index < 0)
         return;
     const QString name = doclist_.at(index);
-    messageStore().remove(name);
+    MessageStore store = messageStore();
+    const std::optional<QByteArray> bytes = services_.files.contentsAtPath(store.pathOf(name));
+    if (store.remove(name) && bytes)
+        deleted_.append({name, *bytes});
     platform::TableView* t = table ? table : outlets_.tableView;
     if (t) {
         t->beginUpdates();
@@ -65,6 +72,32 @@ void MessageLibrary::deleteRow(platform::TableView* table, platform::IndexPath i
         doclist_.removeAt(index);
     }
     logFileListCount();
+}
+
+bool MessageLibrary::undoDelete()
+{
+    if (deleted_.isEmpty())
+        return false;
+    const Deleted& last = deleted_.last();
+    const QString path = messageStore().pathOf(last.name);
+    QString error;
+    if (services_.files.fileExists(path))
+        error = QStringLiteral("a file named %1 is there again").arg(last.name);
+    else if (!services_.files.writeAtomically(path, last.bytes, &error) && error.isEmpty())
+        error = QStringLiteral("%1 could not be written").arg(last.name);
+    else
+        error.clear();
+    if (!error.isEmpty()) {
+        services_.alerts.show(new platform::AlertView(
+            QStringLiteral("Message not restored"),
+            QStringLiteral("The deleted message could not be brought back: %1.").arg(error), nullptr,
+            QStringLiteral("OK"), {}));
+        return false;
+    }
+    services_.log.write(platform::lcLibrary(), QStringLiteral("brought back %1").arg(last.name));
+    deleted_.removeLast();
+    updateDataInTable();
+    return true;
 }
 
 void MessageLibrary::chooseRow(platform::IndexPath indexPath)

@@ -39,7 +39,20 @@ bool MainScreenShortcuts::canCancel() const
 
 bool MainScreenShortcuts::canSelectLine() const
 {
-    return vc_ && vc_->l1Button && vc_->l2Button && !showingDisplay();
+    // While the text is being edited the line buttons are faded out, and
+    // picking a line would replace what was typed: Done or Escape first.
+    return vc_ && vc_->l1Button && vc_->l2Button && !showingDisplay() && !(vc_->TBDisplayed && vc_->TBDisplayed->isEditing());
+}
+
+bool MainScreenShortcuts::canUndoDelete() const
+{
+    return vc_ && !showingDisplay() && !inEditingLayout();
+}
+
+void MainScreenShortcuts::undoDelete()
+{
+    if (canUndoDelete())
+        vc_->library().undoDelete();
 }
 
 void MainScreenShortcuts::confirmEditing()

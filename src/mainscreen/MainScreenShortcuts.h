@@ -7,6 +7,7 @@
 //   Escape     leave display mode, or cancel the editing layout
 //   F11        enter or leave display mode
 //   Ctrl+1/2   pick line 1 or line 2 (not while the sign shows)
+//   Ctrl+Z     bring back the last deleted saved message
 //
 //   MainScreenShortcuts shortcuts;
 //   shortcuts.attach(controller);   // once its outlets are wired
@@ -30,6 +31,7 @@ public:
     bool canConfirmEditing() const override;
     bool canCancel() const override;
     bool canSelectLine() const override;
+    bool canUndoDelete() const override;
 
     void confirmEditing() override;
     // Leaves display mode when it shows; otherwise the field goes back to the
@@ -37,6 +39,7 @@ public:
     void cancel() override;
     void toggleDisplayMode() override;
     void selectLine(int line) override;
+    void undoDelete() override;
 
 private:
     // The sign shows while its full-screen button does.

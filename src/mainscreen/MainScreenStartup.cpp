@@ -115,8 +115,11 @@ void ViewController::viewDidLoad()
 
     fitTableToScreen();
 
-    if (beepsInsteadOfVibrating())
+    if (beepsInsteadOfVibrating()) {
         vibratelabel->setText(QStringLiteral("Beep"));
+        // A screen reader says what the caption beside the switch reads.
+        vibrate->setAccessibilityLabel(QStringLiteral("Beep"));
+    }
 
     l1 = true;
     l2 = false;

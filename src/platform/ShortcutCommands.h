@@ -18,12 +18,15 @@ class ShortcutCommands : public QObject {
     Q_PROPERTY(bool canCancel READ canCancel NOTIFY availabilityChanged)
     // Ctrl+1, Ctrl+2: while the line buttons can be reached.
     Q_PROPERTY(bool canSelectLine READ canSelectLine NOTIFY availabilityChanged)
+    // Ctrl+Z: on the main screen at rest (a text being edited keeps its own undo).
+    Q_PROPERTY(bool canUndoDelete READ canUndoDelete NOTIFY availabilityChanged)
 public:
     using QObject::QObject;
 
     virtual bool canConfirmEditing() const = 0;
     virtual bool canCancel() const = 0;
     virtual bool canSelectLine() const = 0;
+    virtual bool canUndoDelete() const { return false; }
 
     Q_INVOKABLE virtual void confirmEditing() = 0;
     Q_INVOKABLE virtual void cancel() = 0;
@@ -31,6 +34,8 @@ public:
     Q_INVOKABLE virtual void toggleDisplayMode() = 0;
     // `line` is 1 or 2; any other is ignored.
     Q_INVOKABLE virtual void selectLine(int line) = 0;
+    // Brings the last deleted saved message back; nothing when none was deleted.
+    Q_INVOKABLE virtual void undoDelete() {}
 
 signals:
     void availabilityChanged();

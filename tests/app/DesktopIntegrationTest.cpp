@@ -182,3 +182,31 @@ TEST(DesktopIntegration, ASecondPlainStartBringsTheWindowToTheFrontWithTheKeyboa
     EXPECT_EQ(run(xdotool, {"getwindowfocus"}, env), window);
     EXPECT_EQ(first.process.state(), QProcess::Running);
 }
+
+// A script over ssh has no display: its start hands the message to the sign
+// that runs for the data folder, and says so, without a window of its own.
+TEST(DesktopIntegration, ASecondStartWithoutADisplayChangesTheRunningSign)
+{
+    Folders f;
+    QProcessEnvironment withWindow = bareEnvironment(f.runtime);
+    withWindow.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Running first(withWindow, f.dataDir);
+    ASSERT_TRUE(first.drawn) << first.stop().toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(bareEnvironment(f.runtime));
+    second.start(luminoBinary(), f.dataDir + QStringList{"--display", "Back at noon"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.readAllStandardOutput(), "lumino: the running Lumino shows the new message\n");
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+
+    // With nothing running, the same start says why it cannot show a window.
+    first.stop();
+    QProcess alone;
+    alone.setProcessEnvironment(bareEnvironment(f.runtime));
+    alone.start(luminoBinary(), f.dataDir);
+    ASSERT_TRUE(alone.waitForFinished(30000));
+    EXPECT_EQ(alone.exitCode(), 1);
+    EXPECT_TRUE(alone.readAllStandardError().contains("lumino: no display to show the window on"));
+}

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -161,6 +162,70 @@ TEST(QtMessageLog, EachMessageLeavesInOneWriteWithItsCategory)
         qCWarning(lcTestPlugin) << "hidden";
         qWarning("shown");
         EXPECT_EQ(err.packets(), QList<QByteArray>{"lumino: shown\n"});
+    }
+    qInstallMessageHandler(nullptr);
+}
+
+// Where standard error is the journal (JOURNAL_STREAM names it), every line
+// of an entry carries its priority: a warning from information, Qt's
+// messages by their type; a stream that JOURNAL_STREAM does not name sees
+// the entries as they are.
+TEST(StandardErrorLog, TheJournalTellsAWarningFromInformation)
+{
+    const QByteArray before = qgetenv("JOURNAL_STREAM");
+    const bool had = qEnvironmentVariableIsSet("JOURNAL_STREAM");
+    platform::installQtMessageLog();
+    {
+        StandardErrorAsPackets err;
+        ASSERT_TRUE(err.ok());
+        struct stat st {};
+        ASSERT_EQ(::fstat(STDERR_FILENO, &st), 0);
+        qputenv("JOURNAL_STREAM", QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino)));
+        ASSERT_TRUE(platform::standardErrorIsJournal());
+        platform::StandardErrorLog log;
+        log.write(platform::lcApp(), QStringLiteral("listening"));
+        log.warn(platform::lcApp(), QStringLiteral("cannot open it"));
+        log.write(platform::lcApp(), QStringLiteral("(\n    \"a.txt\"\n)"));
+        qCWarning(lcTestPlugin) << "cannot load";
+        qCInfo(lcTestPlugin) << "loaded";
+        qCCritical(lcTestPlugin) << "broken";
+        EXPECT_EQ(err.packets(), (QList<QByteArray>{"<6>lumino: listening\n", "<4>lumino: cannot open it\n",
+                                                    "<6>lumino: (\n<6>    \"a.txt\"\n<6>)\n",
+                                                    "<4>lumino: test.plugin: cannot load\n",
+                                                    "<6>lumino: test.plugin: loaded\n",
+                                                    "<3>lumino: test.plugin: broken\n"}));
+
+        qputenv("JOURNAL_STREAM", QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino) + 1));
+        EXPECT_FALSE(platform::standardErrorIsJournal());
+        log.warn(platform::lcApp(), QStringLiteral("cannot open it"));
+        qCWarning(lcTestPlugin) << "cannot load";
+        EXPECT_EQ(err.packets(), (QList<QByteArray>{"lumino: cannot open it\n", "lumino: test.plugin: cannot load\n"}));
+    }
+    had ? qputenv("JOURNAL_STREAM", before) : qunsetenv("JOURNAL_STREAM");
+    qInstallMessageHandler(nullptr);
+}
+
+Q_LOGGING_CATEGORY(lcTestPlayer, "qt.multimedia.player")
+
+// Qt Multimedia's warnings, which it repeats at every beep when there is no
+// sound server, are logged the first time each; other warnings every time.
+TEST(QtMessageLog, AMultimediaWarningIsLoggedOnce)
+{
+    platform::installQtMessageLog();
+    {
+        StandardErrorAsPackets err;
+        ASSERT_TRUE(err.ok());
+        for (int beep = 0; beep < 3; ++beep) {
+            qCWarning(lcTestPlayer, "Warning: \"%s\"", "Failed to connect: Connection refused");
+            qCWarning(lcTestPlugin) << "cannot load";
+        }
+        qCWarning(lcTestPlayer, "Unable to set the pipeline to the paused state.");
+        EXPECT_EQ(err.packets(), (QList<QByteArray>{
+                                     "lumino: qt.multimedia.player: Warning: \"Failed to connect: Connection refused\"\n",
+                                     "lumino: test.plugin: cannot load\n",
+                                     "lumino: test.plugin: cannot load\n",
+                                     "lumino: test.plugin: cannot load\n",
+                                     "lumino: qt.multimedia.player: Unable to set the pipeline to the paused state.\n"}));
     }
     qInstallMessageHandler(nullptr);
 }

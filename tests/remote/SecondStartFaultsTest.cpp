@@ -37,6 +37,8 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         ASSERT_TRUE(QDir().mkpath(tmp.path() + "/runtime"));
+        // Private, as a session's runtime folder is: Qt warns about any other.
+        QFile::setPermissions(tmp.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", tmp.path() + "/runtime");

@@ -5,6 +5,7 @@
 
 #include "support/QuickItems.h"
 #include "support/TestPlatform.h"
+#include "support/WindowInput.h"
 
 #include "mainscreen/ViewController.h"
 #include "platform/controls/Button.h"
@@ -16,9 +17,12 @@
 #include "app/MainWindow.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QAccessible>
 #include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -241,6 +245,65 @@ TEST(KeyboardAccess, TheFocusRingShowsOnTheTabbedControlOnly)
     }
 }
 
+// Whether a ring shows on or inside `item`: a focus frame (z 100) that is
+// visible, drawn in the focus colour.
+bool ringShownIn(QQuickItem* item)
+{
+    return item && findItem(item, [](QQuickItem* i) {
+        return i->inherits("QQuickRectangle") && i->z() == 100 && i->isVisible();
+    }) != nullptr;
+}
+
+// The ring shows whenever the keyboard was the last input: on the list as
+// Tab reaches it, on a screen opened from the keyboard at once, and on the
+// control the focus comes back to when an alert, the info screen or display
+// mode ends.
+TEST(KeyboardAccess, TheRingShowsWheneverTheKeyboardWasTheLastInput)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    const auto focusedRing = [&] { return ringShownIn(k.w()->activeFocusItem()); };
+    const auto currentRow = [&] {
+        return k.control(QStringLiteral("tableView"))->property("currentItem").value<QQuickItem*>();
+    };
+
+    ASSERT_TRUE(k.tabTo(QStringLiteral("tableView")));
+    EXPECT_TRUE(ringShownIn(currentRow())) << "the row Delete would delete is ringed";
+
+    struct Case {
+        const char* what;
+        const char* opener;
+        std::function<bool()> opened;
+    };
+    // The rate button asks the app's own presenter; the window shows this one.
+    struct : platform::AlertViewDelegate {
+        void alertViewClickedButtonAtIndex(platform::AlertView*, int) override {}
+    } delegate;
+    const Case cases[] = {
+        {"the info screen", "infoButton", [&] { return k.screen.platform.screens.top() != k.vc; }},
+        {"an alert", "rateButton", [&] { return k.alerts.current() != nullptr; }},
+        {"display mode", "displayButton", [&] { return !k.vc->touchButton_->isHidden(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(k.tabTo(QString::fromLatin1(c.opener)));
+        QQuickItem* opener = k.w()->activeFocusItem();
+        k.key(Qt::Key_Space);
+        if (std::string(c.what) == "an alert")
+            k.alerts.show(new platform::AlertView(std::nullopt, QStringLiteral("Rate it?"), &delegate,
+                                                  QStringLiteral("No, thanks"), {QStringLiteral("Rate")}));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(c.opened());
+        if (std::string(c.what) != "display mode")
+            EXPECT_TRUE(focusedRing()) << "opened from the keyboard, it shows where the keyboard is at once";
+        k.key(Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(c.opened());
+        EXPECT_EQ(k.w()->activeFocusItem(), opener) << "the focus comes back";
+        EXPECT_TRUE(focusedRing()) << "with its ring";
+    }
+}
+
 // A click presses a button without taking the focus or showing a ring, so
 // typing in the text field is not interrupted.
 TEST(KeyboardAccess, AClickLeavesTheFocusWhereItWas)
@@ -333,6 +396,50 @@ TEST(KeyboardAccess, ArrowsMoveASliderAndTheLineFollows)
     EXPECT_NEAR(k.vc->subScrollingLabel->textColor().hsvHueF(), colour->value() / 359, 1e-3);
 }
 
+// Home and End take a slider to its ends, as a drag to the end does: the
+// line follows and the value is stored; the slider keeps following the model.
+TEST(KeyboardAccess, HomeAndEndTakeASliderToItsEnds)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    platform::Slider* speed = k.vc->textSpeed;
+    ASSERT_TRUE(k.tabTo(QStringLiteral("textSpeed")));
+    k.key(Qt::Key_End);
+    EXPECT_FLOAT_EQ(speed->value(), speed->maximumValue());
+    EXPECT_NEAR(k.vc->line(lumino::Line::One).speed(), speed->maximumValue(), 1e-4);
+    EXPECT_NEAR(k.screen.platform.reopenSettings()->floatForKey(QStringLiteral("textSpeed")), speed->maximumValue(), 1e-4);
+    k.key(Qt::Key_Home);
+    EXPECT_FLOAT_EQ(speed->value(), speed->minimumValue());
+    EXPECT_NEAR(k.screen.platform.reopenSettings()->floatForKey(QStringLiteral("textSpeed")), speed->minimumValue(), 1e-4);
+    k.key(Qt::Key_Right);
+    EXPECT_NEAR(speed->value(), speed->minimumValue() + (speed->maximumValue() - speed->minimumValue()) / 40, 1e-4);
+    // Set from code afterwards, the slider on the screen shows it.
+    speed->setValue(4);
+    EXPECT_NEAR(k.control(QStringLiteral("textSpeed"))->property("value").toDouble(), 4, 1e-4);
+}
+
+// While the text is being edited Ctrl+1 and Ctrl+2 pick no line: what was
+// typed stays in the field, on the line it was typed for.
+TEST(KeyboardAccess, CtrlAndALineNumberKeepTheTypingWhileEditing)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    ASSERT_TRUE(k.tabTo(QStringLiteral("TBDisplayed")));
+    k.type(QStringLiteral("typed"));
+    ASSERT_TRUE(k.vc->TBDisplayed->isEditing());
+    const QString typed = k.vc->TBDisplayed->text();
+    ASSERT_TRUE(typed.endsWith(QStringLiteral("typed")));
+    k.key(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(k.vc->l1);
+    EXPECT_EQ(k.vc->TBDisplayed->text(), typed);
+    EXPECT_TRUE(k.vc->TBDisplayed->isEditing());
+    // After Done, Ctrl+2 picks line 2 again.
+    k.key(Qt::Key_Return);
+    ASSERT_FALSE(k.vc->TBDisplayed->isEditing());
+    k.key(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_TRUE(k.vc->l2);
+}
+
 // The arrows choose the grid segment by segment; the choice is stored.
 TEST(KeyboardAccess, ArrowsChooseTheGridAndItIsStored)
 {
@@ -415,6 +522,83 @@ TEST(KeyboardAccess, TheListSelectsAndDeletesFromTheKeyboard)
         list->setProperty("currentIndex", i);
         EXPECT_NE(current()->property("text").toString(), message) << "the deleted row is gone";
     }
+}
+
+// Delete removes the focused message at once; Ctrl+Z brings the last one
+// deleted back (the same file name and bytes, at its place in the list), then
+// the one before it. While a text is being edited Ctrl+Z is the field's own.
+TEST(KeyboardAccess, CtrlZBringsBackTheDeletedMessagesOneByOne)
+{
+    KeyboardWindow k;
+    ASSERT_TRUE(k.loaded);
+    const QDir documents(k.screen.platform.documents());
+    const auto files = [&] {
+        QMap<QString, QByteArray> all;
+        for (const QString& name : documents.entryList(QDir::Files)) {
+            QFile f(documents.filePath(name));
+            f.open(QIODevice::ReadOnly);
+            all.insert(name, f.readAll());
+        }
+        return all;
+    };
+    const QMap<QString, QByteArray> before = files();
+    ASSERT_GE(before.size(), 3);
+    QQuickItem* list = k.control(QStringLiteral("tableView"));
+    ASSERT_NE(list, nullptr);
+    const auto rowText = [&](int row) {
+        list->setProperty("currentIndex", row);
+        return list->property("currentItem").value<QQuickItem*>()->property("text").toString();
+    };
+    QStringList rows;
+    for (int i = 0; i < list->property("count").toInt(); ++i)
+        rows << rowText(i);
+
+    ASSERT_TRUE(k.tabTo(QStringLiteral("tableView")));
+    list->setProperty("currentIndex", 1);
+    k.key(Qt::Key_Delete);
+    list->setProperty("currentIndex", 1);
+    k.key(Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(files().size(), before.size() - 2);
+    ASSERT_EQ(list->property("count").toInt(), rows.size() - 2);
+
+    k.key(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files().size(), before.size() - 1);
+    EXPECT_EQ(rowText(1), rows.at(2)) << "the last one deleted is back at its place";
+    k.key(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files(), before) << "the same names and bytes";
+    QStringList after;
+    for (int i = 0; i < list->property("count").toInt(); ++i)
+        after << rowText(i);
+    EXPECT_EQ(after, rows);
+    // Nothing more to bring back: nothing changes.
+    k.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(files(), before);
+
+    // The swipe's Delete is undone the same way.
+    swipeLeft(k.w(), list->property("currentItem").value<QQuickItem*>());
+    QQuickItem* button = findItem(list, named(QStringLiteral("deleteButton")), Visibility::VisibleOnly);
+    ASSERT_NE(button, nullptr);
+    clickItem(k.w(), button);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(files().size(), before.size() - 1);
+    k.key(Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files(), before);
+
+    // In the field being edited, Ctrl+Z undoes the typing, not a delete.
+    list->setProperty("currentIndex", 0);
+    ASSERT_TRUE(k.tabTo(QStringLiteral("tableView")));
+    k.key(Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(files().size(), before.size() - 1);
+    ASSERT_TRUE(k.tabTo(QStringLiteral("TBDisplayed")));
+    k.type(QStringLiteral("x"));
+    ASSERT_TRUE(k.vc->TBDisplayed->isEditing());
+    k.key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(files().size(), before.size() - 1);
 }
 
 // The info screen's buttons from the keyboard: Tab stays on the screen and

@@ -15,7 +15,12 @@
 #include "mainscreen/MainScreen.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -147,6 +152,12 @@ TEST_F(ModalKeys, EnterPressesAnAlertsDefaultButtonAndEscapeItsCancelButton)
                                             QStringLiteral("No, thanks"), c.others));
         settle();
         ASSERT_NE(visible("alertBox"), nullptr);
+        // The button Enter presses is the one drawn bold, and no other.
+        for (int i = 0; i <= int(c.others.size()); ++i) {
+            const QByteArray name = "alertButton" + QByteArray::number(i);
+            ASSERT_NE(visible(name.constData()), nullptr) << i;
+            EXPECT_EQ(visible(name.constData())->property("emphasized").toBool(), c.others.isEmpty() ? i == 0 : i == 1) << i;
+        }
         key(c.key);
         EXPECT_EQ(delegate.answers, QList<int>{c.pressed});
         EXPECT_EQ(alerts.current(), nullptr);
@@ -174,6 +185,11 @@ TEST_F(ModalKeys, EscapeCancelsTheShareMenuAndEnterPicksNothing)
     controller->showActionSheet();
     settle();
     ASSERT_NE(visible("actionSheet"), nullptr);
+    // Nothing is drawn as the default that Enter would press.
+    for (const char* name : {"sheetButton0", "sheetButton1", "sheetButton2"}) {
+        ASSERT_NE(visible(name), nullptr) << name;
+        EXPECT_FALSE(visible(name)->property("emphasized").toBool()) << name;
+    }
     key(Qt::Key_Return);
     EXPECT_NE(visible("actionSheet"), nullptr) << "a menu has no default entry";
     EXPECT_EQ(tp.screens.top(), controller);
@@ -214,6 +230,156 @@ TEST_F(ModalKeys, EnterPressesTheFocusedButtonOfTheActivitySheet)
     key(Qt::Key_Return);
     EXPECT_EQ(tp.pasteboard.copied.size(), 1);
     EXPECT_EQ(tp.screens.top()->screenName(), QStringLiteral("Activity")) << "Copy leaves the sheet up";
+}
+
+// Whichever way the save dialog closes, the keyboard is on the sheet again:
+// Tab stays in it, the main screen's keys do nothing, Escape closes it.
+TEST_F(ModalKeys, TheActivitySheetTakesTheKeyboardBackFromTheSaveDialog)
+{
+    const auto dialogButton = [&](const QString& text) {
+        return findItem(w->contentItem(), [&](QQuickItem* item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == text;
+        }, Visibility::VisibleOnly);
+    };
+    const QString folder = tp.dataDir() + QStringLiteral("/Pictures");
+    QDir().mkpath(folder);
+    for (const char* way : {"escaped", "cancelled", "saved"}) {
+        SCOPED_TRACE(way);
+        openActivitySheet();
+        QQuickItem* sheet = visible("activitySheet");
+        QQuickItem* save = visible("activitySave");
+        ASSERT_TRUE(sheet && save);
+        for (int i = 0; i < 8 && w->activeFocusItem() != save; ++i)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(w->activeFocusItem(), save);
+        key(Qt::Key_Return);
+        QQuickItem* name = visible("fileNameTextField");
+        ASSERT_NE(name, nullptr) << "the save dialog is open";
+        if (std::string(way) == "escaped") {
+            key(Qt::Key_Escape);
+        } else if (std::string(way) == "cancelled") {
+            click(dialogButton(QStringLiteral("Cancel")));
+        } else {
+            sheet->findChild<QObject*>(QStringLiteral("saveDialog"))->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+            settle();
+            click(name);
+            for (char c : std::string("sign.jpg"))
+                key(Qt::Key_A + (c >= 'a' && c <= 'z' ? c - 'a' : 0), Qt::NoModifier, QString(QChar(c)));
+            key(Qt::Key_Tab);
+            click(dialogButton(QStringLiteral("Save")));
+            EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sign.jpg")));
+        }
+        ASSERT_EQ(visible("fileNameTextField"), nullptr) << "the dialog closed";
+        EXPECT_TRUE(focusInside(sheet)) << "the focus is on the sheet again";
+        EXPECT_EQ(w->activeFocusItem(), save) << "on the button that opened the dialog";
+        const float speed2 = controller->textSpeed2->value();
+        key(Qt::Key_2, Qt::ControlModifier);
+        EXPECT_TRUE(controller->l1) << "the line buttons behind do not answer";
+        tabAround(sheet, 5, true);
+        EXPECT_EQ(controller->textSpeed2->value(), speed2);
+        key(Qt::Key_Escape);
+        EXPECT_EQ(tp.screens.top(), controller) << "Escape closes the sheet";
+        EXPECT_EQ(visible("activitySheet"), nullptr);
+    }
+}
+
+// The save dialog opens in the user's Pictures folder (home when there is
+// none), with the keyboard in the name field; Enter there saves, and so does
+// Enter on the focused Save button.
+TEST_F(ModalKeys, TheSaveDialogStartsOnTheNameInPicturesAndEnterSaves)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    struct Environment {
+        QByteArray name, before;
+        bool was;
+        Environment(const char* n, const QByteArray& value) : name(n), before(qgetenv(n)), was(qEnvironmentVariableIsSet(n))
+        {
+            qputenv(n, value);
+        }
+        ~Environment() { was ? qputenv(name.constData(), before) : qunsetenv(name.constData()); }
+    };
+    const Environment homeVariable("HOME", home.path().toLocal8Bit());
+    const Environment config("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    const QString pictures = home.path() + QStringLiteral("/Pictures");
+    const auto button = [&](const QString& text) {
+        return findItem(w->contentItem(), [&](QQuickItem* item) {
+            return item->inherits("QQuickAbstractButton") && item->property("text").toString() == text;
+        }, Visibility::VisibleOnly);
+    };
+    const auto typeName = [&](const std::string& name) {
+        for (char c : name)
+            key(Qt::Key_A + (c - 'a'), Qt::NoModifier, QString(QChar(c)));
+    };
+    struct Case {
+        const char* what;
+        bool picturesFolder;
+        bool onTheButton;
+    };
+    for (const Case& c : {Case{"no Pictures folder: home", false, false}, Case{"Enter in the name field", true, false},
+                          Case{"Enter on the Save button", true, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.picturesFolder)
+            QDir().mkpath(pictures);
+        const QString folder = c.picturesFolder ? pictures : home.path();
+        openActivitySheet();
+        QQuickItem* sheet = visible("activitySheet");
+        click(visible("activitySave"));
+        settle();
+        QQuickItem* name = visible("fileNameTextField");
+        ASSERT_NE(name, nullptr) << "the save dialog is open";
+        EXPECT_EQ(sheet->findChild<QObject*>(QStringLiteral("saveDialog"))->property("currentFolder").toUrl(),
+                  QUrl::fromLocalFile(folder));
+        QQuickItem* focused = w->activeFocusItem();
+        ASSERT_TRUE(focused && (focused == name || name->isAncestorOf(focused))) << "the keyboard is in the name field";
+        key(Qt::Key_A, Qt::ControlModifier); // the suggested name goes
+        typeName("sign");
+        if (c.onTheButton) {
+            QQuickItem* save = button(QStringLiteral("Save"));
+            ASSERT_NE(save, nullptr);
+            for (int i = 0; i < 30 && w->activeFocusItem() != save; ++i)
+                key(Qt::Key_Tab);
+            ASSERT_EQ(w->activeFocusItem(), save);
+        }
+        key(Qt::Key_Return);
+        EXPECT_EQ(visible("fileNameTextField"), nullptr) << "Enter closed the dialog";
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sign.jpg"))) << folder.toStdString();
+        QFile::remove(folder + QStringLiteral("/sign.jpg"));
+        key(Qt::Key_Escape);
+        ASSERT_EQ(tp.screens.top(), controller);
+    }
+}
+
+// A sheet opened from the keyboard starts on its first button with the
+// yellow ring every control shows, and the ring moves with Tab.
+TEST_F(ModalKeys, ASheetOpenedFromTheKeyboardShowsTheYellowRingAtOnce)
+{
+    const auto ringColour = [](QQuickItem* item) -> QColor {
+        QQuickItem* ring = item ? findItem(item, [](QQuickItem* i) {
+            return i->inherits("QQuickRectangle") && i->z() == 100 && i->isVisible();
+        }) : nullptr;
+        QObject* border = ring ? ring->property("border").value<QObject*>() : nullptr;
+        return border ? border->property("color").value<QColor>() : QColor();
+    };
+    controller->showActionSheet();
+    settle();
+    QQuickItem* apps = visible("sheetButton1");
+    ASSERT_NE(apps, nullptr);
+    for (int i = 0; i < 6 && w->activeFocusItem() != apps; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(w->activeFocusItem(), apps);
+    key(Qt::Key_Return);
+    ASSERT_EQ(tp.screens.top()->screenName(), QStringLiteral("Activity"));
+    QQuickItem* save = visible("activitySave");
+    EXPECT_EQ(w->activeFocusItem(), save) << "the keyboard is on the sheet's first button";
+    EXPECT_EQ(ringColour(save), QColor(QStringLiteral("#ffd23f")));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(w->activeFocusItem(), visible("activityCopy"));
+    EXPECT_EQ(ringColour(visible("activityCopy")), QColor(QStringLiteral("#ffd23f")));
+    EXPECT_FALSE(ringColour(save).isValid()) << "one ring only";
+    // A click hides the ring; the focus stays.
+    click(visible("activityStatus"));
+    EXPECT_FALSE(ringColour(w->activeFocusItem()).isValid());
 }
 
 TEST_F(ModalKeys, TheInfoScreenKeepsTheFocusAndEnterOrEscapePressDone)

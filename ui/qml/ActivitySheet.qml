@@ -17,10 +17,12 @@ ModalScope {
     // Opens the save dialog, or says why it cannot be shown.
     function saveAsFile() {
         const problem = QuickDialogs.fileDialogProblem()
-        if (problem.length > 0)
+        if (problem.length > 0) {
             controller.saveUnavailable(problem)
-        else
+        } else {
+            saveDialog.currentFolder = QuickDialogs.saveFolder()
             saveDialog.open()
+        }
     }
 
     Rectangle {
@@ -122,5 +124,10 @@ ModalScope {
         acceptLabel: "Save"
         objectName: "saveDialog"
         onAccepted: sheet.controller.saveToUrl(selectedFile)
+    }
+    FileDialogKeys {
+        window: sheet.Window.window
+        open: saveDialog.visible
+        acceptLabel: saveDialog.acceptLabel
     }
 }

@@ -18,6 +18,10 @@ ModalScope {
     readonly property QtObject menu: current !== null && current.cancelButtonIndex !== undefined ? current : null
 
     visible: current !== null
+    // Opened from the keyboard: an alert starts on the button Enter presses
+    // (or its only one); a menu has no default and starts on nothing.
+    focusOnOpen: alert !== null
+    initialFocus: alert ? "alertButton" + Math.max(0, alert.defaultButtonIndex) : ""
     z: 1000
 
     onAccepted: if (current && current.defaultButtonIndex >= 0) current.clickButton(current.defaultButtonIndex)
@@ -129,7 +133,7 @@ ModalScope {
                     cornerRadius: 8
                     idleColor: "#111a2b"
                     fontSize: 17
-                    emphasized: overlay.menu !== null && index === overlay.menu.cancelButtonIndex
+                    // A menu has no default: Enter picks nothing, so no entry is drawn bold.
                     onClicked: if (overlay.current) overlay.current.clickButton(index)
                 }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // A button: its title or image. A click, Space or Enter is a tap. It is
 // reached with Tab (a click does not take the focus, so typing in the text
@@ -24,6 +25,8 @@ Basic.AbstractButton {
     Accessible.description: model.accessibilityHint
 
     onClicked: model.tap()
+    // A screen reader's press is a tap too.
+    Accessible.onPressAction: if (enabled) model.tap()
     Keys.onReturnPressed: model.tap()
     Keys.onEnterPressed: model.tap()
     // Enter and Space belong to the focused button, not to a shortcut.
@@ -76,7 +79,7 @@ Basic.AbstractButton {
     }
 
     FocusFrame {
-        shown: button.visualFocus && !button.backdrop
+        shown: button.activeFocus && InputMode.keyboard && !button.backdrop
         radius: button.model.style === "round" ? width / 2 : 10
     }
 

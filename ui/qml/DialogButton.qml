@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // A button of an alert or a menu: its title, pressed by a click, or by
 // Space or Enter once Tab has reached it; a screen reader hears the title.
 Basic.AbstractButton {
     id: button
     required property string title
-    // The alert's default button or the menu's cancel button, drawn bold.
+    // The alert's default button, the one Enter presses, drawn bold.
     property bool emphasized: false
     property color idleColor: "transparent"
     property int fontSize: 16
@@ -17,6 +18,7 @@ Basic.AbstractButton {
     hoverEnabled: true
     padding: 0
     Accessible.name: title
+    Accessible.onPressAction: if (enabled) clicked()
 
     background: Rectangle {
         radius: button.cornerRadius
@@ -33,7 +35,7 @@ Basic.AbstractButton {
         elide: Text.ElideRight
     }
     FocusFrame {
-        shown: button.visualFocus
+        shown: button.activeFocus && InputMode.keyboard
         inset: 1
         radius: Math.max(4, button.cornerRadius)
     }

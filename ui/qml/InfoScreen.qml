@@ -7,6 +7,8 @@ import Lumino
 ModalScope {
     id: screen
     objectName: "infoScreen"
+    // Opened from the keyboard, it starts on Done, which Enter presses.
+    initialFocus: "doneButton"
     property QtObject controller: null
 
     function find(view, name) {

@@ -35,10 +35,21 @@ Window {
         }
     }
 
-    ViewItem {
-        id: mainScreen
-        objectName: "mainScreen"
-        view: window.mainView
+    // The main screen's layer: a modal screen over it hides it (see
+    // ModalScope.covers), and a picture of it shows through the dimming.
+    Item {
+        id: mainLayer
+        anchors.fill: parent
+        ViewItem {
+            id: mainScreen
+            objectName: "mainScreen"
+            view: window.mainView
+        }
+    }
+    ShaderEffectSource {
+        anchors.fill: mainLayer
+        sourceItem: mainLayer
+        visible: !mainLayer.visible
     }
 
     // Screens presented over the main one, by name.
@@ -50,7 +61,10 @@ Window {
             anchors.fill: parent
             active: index > 0
             source: active ? PresentedScreens.sourceFor(modelData.screenName) : ""
-            onLoaded: item.controller = modelData
+            onLoaded: {
+                item.covers = [mainLayer]
+                item.controller = modelData
+            }
         }
     }
 
@@ -59,5 +73,6 @@ Window {
     AlertOverlay {
         anchors.fill: parent
         presenter: window.alerts
+        covers: [mainLayer]
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // A row of segments; a click selects one through the model. Tab enters the
 // row at its selected segment (the first when none is), and the arrows move
@@ -48,6 +49,11 @@ Item {
             model.userSelect(next)
     }
 
+    function tapSegment(index) {
+        cursor = index
+        model.userSelect(index)
+    }
+
     Grid {
         anchors.fill: parent
         columns: seg.captions ? 1 : Math.max(1, seg.count)
@@ -81,6 +87,9 @@ Item {
                     seg.model.userSelect(index)
                     mirrorModel()
                 }
+                // A screen reader's press or toggle taps the segment.
+                Accessible.onPressAction: if (!seg.legend && seg.enabled) seg.tapSegment(index)
+                Accessible.onToggleAction: if (!seg.legend && seg.enabled) seg.tapSegment(index)
                 Keys.onLeftPressed: seg.moveCursor(-1)
                 Keys.onRightPressed: seg.moveCursor(1)
                 Keys.onReturnPressed: seg.model.userSelect(index)
@@ -115,7 +124,7 @@ Item {
                     elide: Text.ElideRight
                 }
                 FocusFrame {
-                    shown: segment.visualFocus
+                    shown: segment.activeFocus && InputMode.keyboard
                     inset: 1
                     radius: 4
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // A button of the presented sheets, in the window's dark look: a panel with
 // the accent border, or filled with the accent when highlighted.
@@ -14,6 +15,7 @@ Basic.Button {
     // Named here, not only by the control type, which names itself only
     // when a screen reader was already listening as it was made.
     Accessible.name: text
+    Accessible.onPressAction: if (enabled) clicked()
 
     contentItem: Text {
         text: control.text
@@ -30,8 +32,13 @@ Basic.Button {
              : control.down ? "#22314d"
              : control.flat ? (control.hovered ? "#16213a" : "transparent")
              : (control.hovered ? "#16213a" : Theme.panel)
-        border.color: control.visualFocus ? "white" : Theme.accent
-        border.width: control.flat && !control.visualFocus ? 0 : 1
+        border.color: Theme.accent
+        border.width: control.flat ? 0 : 1
         opacity: control.enabled ? 1 : 0.6
+    }
+    // The same yellow ring as every other control.
+    FocusFrame {
+        shown: control.activeFocus && InputMode.keyboard
+        radius: 10
     }
 }

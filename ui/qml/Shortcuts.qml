@@ -7,7 +7,10 @@ import QtQuick
 //   Escape       leave display mode, or cancel the editing layout: the field
 //                goes back to the line's confirmed text and nothing is saved
 //   F11          enter or leave display mode
-//   Ctrl+1/2     pick line 1 or line 2 (on the main screen, as the buttons)
+//   Ctrl+1/2     pick line 1 or line 2 (on the main screen, as the buttons;
+//                not while the text is being edited, when the buttons are
+//                faded out: Done or Escape first)
+//   Ctrl+Z       bring back the last deleted saved message
 //   Ctrl+Q       quit
 //
 // A focused button, switch, segment or list row keeps Enter and Space for
@@ -44,6 +47,12 @@ Item {
         sequence: "Ctrl+2"
         enabled: root.commands.canSelectLine
         onActivated: root.commands.selectLine(2)
+    }
+
+    Shortcut {
+        sequence: "Ctrl+Z"
+        enabled: root.commands.canUndoDelete
+        onActivated: root.commands.undoDelete()
     }
 
     Shortcut {

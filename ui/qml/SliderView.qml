@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // A slider bound one way to its model; the user's moves go back as actions.
 // A drag, or the arrow keys once Tab has reached it (a fortieth of the
@@ -15,13 +16,29 @@ Basic.Slider {
     live: model.continuous
     stepSize: (to - from) / 40
     enabled: model.enabled
-    onMoved: model.userSetValue(value)
+    // Every change that does not come from the model is the user's: a drag,
+    // a key, or a screen reader, whose Value interface writes `value` itself
+    // (and reads the range as `minimumValue` and `maximumValue`).
+    onValueChanged: if (value !== model.value) model.userSetValue(value)
+    readonly property real minimumValue: from
+    readonly property real maximumValue: to
 
     Accessible.name: accessibleName
+    Accessible.onIncreaseAction: if (enabled) increase()
+    // Home and End go to the ends. A value set here is the user's; the
+    // slider then follows the model again.
+    Keys.onPressed: (event) => {
+        if (event.modifiers !== Qt.NoModifier || (event.key !== Qt.Key_Home && event.key !== Qt.Key_End))
+            return
+        value = event.key === Qt.Key_Home ? from : to
+        value = Qt.binding(function() { return slider.model.value })
+        event.accepted = true
+    }
+    Accessible.onDecreaseAction: if (enabled) decrease()
     Accessible.description: model.accessibilityHint
 
     FocusFrame {
-        shown: slider.visualFocus
+        shown: slider.activeFocus && InputMode.keyboard
         inset: 0
     }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
+import Lumino
 
 // An on/off switch. A click, Space or Enter toggles it through the model;
 // the screen and the screen reader show the model's state.
@@ -27,6 +28,9 @@ Basic.Switch {
         model.userToggle()
         mirrorModel()
     }
+    // A screen reader's toggle or press is the user's toggle.
+    Accessible.onToggleAction: if (enabled) model.userToggle()
+    Accessible.onPressAction: if (enabled) model.userToggle()
     Keys.onReturnPressed: model.userToggle()
     Keys.onEnterPressed: model.userToggle()
     Keys.onShortcutOverride: (event) => event.accepted = KeyRouting.pressesControl(event.key)
@@ -58,7 +62,7 @@ Basic.Switch {
     }
 
     FocusFrame {
-        shown: sw.visualFocus
+        shown: sw.activeFocus && InputMode.keyboard
         radius: height / 2
     }
 }

@@ -10,7 +10,9 @@ ListView {
     id: list
     required property QtObject tableModel
     required property string accessibleName
-    readonly property bool keyboardFocused: activeFocus && focusWatch.visualFocus
+    // The ring shows while the keyboard was the last input: Delete acts on
+    // the ringed row.
+    readonly property bool keyboardFocused: activeFocus && (focusWatch.visualFocus || InputMode.keyboard)
 
     clip: true
     model: list.tableModel.rows
@@ -69,7 +71,13 @@ ListView {
         text: cell ? cell.detailTextLabel.text : ""
         focusPolicy: Qt.NoFocus
         Accessible.name: text
+        Accessible.selectable: true
         Accessible.selected: ListView.isCurrentItem
+        // A screen reader's press selects the row, as a click does.
+        Accessible.onPressAction: {
+            list.currentIndex = index
+            list.tableModel.userSelectRow(index)
+        }
         background: Rectangle {
             color: row.cell && row.cell.contentView.backgroundColor.a > 0 ? row.cell.contentView.backgroundColor : "#001428"
         }

@@ -7,13 +7,27 @@ Item {
     id: root
 
     required property QtObject view
+    // Under a backdrop that shows whole (see backdropIndex): out of sight.
+    property bool covered: false
+    // The last subview that is a backdrop (the sign's full-window button)
+    // drawn whole: what lies under it can be neither seen nor reached, so
+    // it leaves the scene, and a screen reader does not find it either.
+    readonly property int backdropIndex: {
+        for (let i = subviewItems.count - 1; i >= 0; --i) {
+            const loader = subviewItems.itemAt(i)
+            const item = loader ? loader.item : null
+            if (item && item.view && item.view.style === "backdrop" && item.visible && item.opacity >= 1)
+                return i
+        }
+        return -1
+    }
 
     x: view ? view.x : 0
     y: view ? view.y : 0
     width: view ? view.width : 0
     height: view ? view.height : 0
     // Once faded out entirely it leaves the scene: nothing draws, hovers or reads it out.
-    visible: view ? !view.hidden && (view.alpha > 0 || opacity > 0) : false
+    visible: view ? !view.hidden && (view.alpha > 0 || opacity > 0) && !covered : false
     opacity: view ? view.alpha : 1
     enabled: view ? view.alpha > 0 : false
     clip: view ? view.layer.masksToBounds : false
@@ -66,11 +80,14 @@ Item {
     Component { id: tableComponent; TableViewItem { tableModel: root.view; accessibleName: root.view.accessibilityLabel } }
 
     Repeater {
+        id: subviewItems
         model: root.view ? root.view.subviews : []
         // A Loader breaks the recursion of ViewItem inside ViewItem.
         delegate: Loader {
             required property QtObject modelData
+            required property int index
             Component.onCompleted: setSource("ViewItem.qml", {view: modelData})
+            onLoaded: item.covered = Qt.binding(() => index < root.backdropIndex)
         }
     }
 }

@@ -29,7 +29,7 @@ bool DesktopApplication::openURL(const QUrl& url)
         return false;
     const bool opened = QDesktopServices::openUrl(url);
     if (!opened)
-        log_.write(lcApp(), QStringLiteral("cannot open %1").arg(url.toString()));
+        log_.warn(lcApp(), QStringLiteral("cannot open %1").arg(url.toString()));
     return opened;
 }
 

@@ -86,7 +86,7 @@ void DesktopMailService::handOff(const MailMessage& message, std::function<void(
         if (status == QProcess::NormalExit && code == 0) {
             answer(MailComposeResult::Saved, QString());
         } else {
-            log_.write(lcSharing(), QStringLiteral("mail hand-off failed (%1): %2").arg(code).arg(errors));
+            log_.warn(lcSharing(), QStringLiteral("mail hand-off failed (%1): %2").arg(code).arg(errors));
             answer(MailComposeResult::Failed, errors.isEmpty() ? QStringLiteral("xdg-email ended with %1").arg(code)
                                                                : errors);
         }
@@ -95,7 +95,7 @@ void DesktopMailService::handOff(const MailMessage& message, std::function<void(
     connect(process, &QProcess::errorOccurred, this, [this, process, answer](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
-        log_.write(lcSharing(), QStringLiteral("mail hand-off could not start: %1").arg(process->errorString()));
+        log_.warn(lcSharing(), QStringLiteral("mail hand-off could not start: %1").arg(process->errorString()));
         answer(MailComposeResult::Failed, process->errorString());
         process->deleteLater();
     });

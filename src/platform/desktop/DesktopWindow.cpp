@@ -1,5 +1,7 @@
 #include "DesktopWindow.h"
 
+#include "EditableTextAccessible.h"
+
 #include "platform/Device.h"
 #include "platform/ShortcutCommands.h"
 #include "platform/ViewControllerBase.h"
@@ -45,13 +47,15 @@ void DesktopWindow::prepare()
 {
     if (engine_)
         return;
+    // Before any item exists: the text field's editor is an editable text.
+    installEditableTextAccessible();
     engine_ = std::make_unique<QQmlApplicationEngine>();
     // Each warning goes to the log once, in its category: not to standard
     // error as well.
     engine_->setOutputWarningsToStandardError(false);
     QObject::connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError>& list) {
         for (const QQmlError& e : list)
-            log_.write(lcQml(), QStringLiteral("interface: %1").arg(e.toString()));
+            log_.warn(lcQml(), QStringLiteral("interface: %1").arg(e.toString()));
     });
     // Compiled on the engine's loader thread while the caller goes on; `load`
     // takes the compiled interface, or waits for it.
@@ -72,7 +76,7 @@ bool DesktopWindow::load()
     engine_->load(mainUrl());
     compiling_.reset();
     if (engine_->rootObjects().isEmpty()) {
-        log_.write(lcQml(), QStringLiteral("interface: the main window could not be loaded"));
+        log_.warn(lcQml(), QStringLiteral("interface: the main window could not be loaded"));
         return false;
     }
     window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());

@@ -34,7 +34,7 @@ TerminationWatcher::TerminationWatcher(Log& log, QObject* parent) : QObject(pare
 {
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &TerminationWatcher::loopEnding);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeUp) != 0) {
-        log_.write(lcApp(), QStringLiteral("termination: cannot watch for SIGTERM (%1); it ends the app without saving")
+        log_.warn(lcApp(), QStringLiteral("termination: cannot watch for SIGTERM (%1); it ends the app without saving")
                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
         wakeUp[0] = wakeUp[1] = -1;
         return;

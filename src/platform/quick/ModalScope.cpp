@@ -1,5 +1,7 @@
 #include "ModalScope.h"
 
+#include "InputMode.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
@@ -7,6 +9,39 @@
 namespace platform {
 
 namespace {
+
+// How many modal scopes cover a layer, kept on the layer itself.
+constexpr char kCoverCount[] = "_luminoCoverCount";
+
+// The modal scopes in the order they became modal: the last one is on top.
+QList<ModalScope*>& modalStack()
+{
+    static QList<ModalScope*> stack;
+    return stack;
+}
+
+// The first visible item under `root` named `name`.
+QQuickItem* findVisibleNamed(QQuickItem* root, const QString& name)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findVisibleNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// In a popup of the window's overlay: a dialog opened over the scope.
+bool inPopup(const QQuickItem* item)
+{
+    for (; item; item = item->parentItem())
+        if (item->inherits("QQuickOverlay") || item->inherits("QQuickPopupItem"))
+            return true;
+    return false;
+}
 
 bool isTab(const QKeyEvent* key, bool* forward)
 {
@@ -33,6 +68,8 @@ ModalScope::ModalScope(QQuickItem* parent) : QQuickItem(parent)
 ModalScope::~ModalScope()
 {
     // No focus is moved here: the window may be tearing down its items.
+    cover(false);
+    modalStack().removeAll(this);
     if (window_)
         window_->removeEventFilter(this);
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -78,6 +115,10 @@ void ModalScope::setModal(bool modal)
     if (modal_ == modal)
         return;
     modal_ = modal;
+    modalStack().removeAll(this);
+    if (modal)
+        modalStack().append(this);
+    focusInside_ = nullptr;
     // The shortcut check goes straight to the focused item, never through
     // the window or the item's parents: only an application filter sees it.
     if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -91,18 +132,59 @@ void ModalScope::setModal(bool modal)
     if (modal) {
         focusBefore_ = (focused && !focusInside && focused != window_->contentItem()) ? focused : nullptr;
         forceActiveFocus(Qt::PopupFocusReason);
+        // Once the focus is inside: hiding the layers drops no focus of theirs.
+        cover(true);
+        if (focusOnOpen_ && InputMode::keyboardWasLast())
+            // Once its content has been made for what it shows.
+            QMetaObject::invokeMethod(this, &ModalScope::focusInitialControl, Qt::QueuedConnection);
     } else {
+        // Before the focus goes back: it goes back to a control that shows.
+        cover(false);
         QQuickItem* back = focusBefore_;
         focusBefore_ = nullptr;
         // Only the focus this scope took is given back; hiding may already
         // have dropped it, and then nobody else has it either.
         const bool focusFree = focusInside || !focused || focused == window_->contentItem();
         if (focusFree && back && back->window() == window_ && back->isVisible() && back->isEnabled())
-            back->forceActiveFocus(Qt::PopupFocusReason);
+            back->forceActiveFocus(InputMode::keyboardWasLast() ? Qt::TabFocusReason : Qt::PopupFocusReason);
         else if (focusInside)
             setFocus(false);
     }
     emit modalChanged();
+}
+
+QList<QQuickItem*> ModalScope::covers() const
+{
+    QList<QQuickItem*> items;
+    for (const QPointer<QQuickItem>& item : covers_)
+        if (item)
+            items.append(item);
+    return items;
+}
+
+void ModalScope::setCovers(const QList<QQuickItem*>& covers)
+{
+    const bool covering = covering_;
+    cover(false);
+    covers_.clear();
+    for (QQuickItem* item : covers)
+        covers_.append(item);
+    cover(covering);
+    emit coversChanged();
+}
+
+void ModalScope::cover(bool covering)
+{
+    if (covering_ == covering)
+        return;
+    covering_ = covering;
+    for (const QPointer<QQuickItem>& item : covers_) {
+        if (!item)
+            continue;
+        const int count = item->property(kCoverCount).toInt() + (covering ? 1 : -1);
+        item->setProperty(kCoverCount, count);
+        item->setVisible(count <= 0);
+    }
 }
 
 void ModalScope::watchWindow(QQuickWindow* window)
@@ -111,9 +193,55 @@ void ModalScope::watchWindow(QQuickWindow* window)
         return;
     if (window_)
         window_->removeEventFilter(this);
+    QObject::disconnect(focusWatch_);
     window_ = window;
-    if (window_)
+    if (window_) {
         window_->installEventFilter(this);
+        focusWatch_ = connect(window_, &QQuickWindow::activeFocusItemChanged, this, &ModalScope::focusMoved);
+    }
+}
+
+void ModalScope::focusInitialControl()
+{
+    // Only while the focus still rests on the scope itself.
+    if (!modal_ || !window_ || window_->activeFocusItem() != this)
+        return;
+    QQuickItem* within = initialFocus_.isEmpty() ? nullptr : findVisibleNamed(this, initialFocus_);
+    if (!within)
+        within = this;
+    if (within != this && within->activeFocusOnTab()) {
+        within->forceActiveFocus(Qt::TabFocusReason);
+        return;
+    }
+    // The first stop of the window's tab chain inside it.
+    int steps = 0;
+    for (QQuickItem* next = within->nextItemInFocusChain(true); next && next != within && ++steps < 10000;
+         next = next->nextItemInFocusChain(true)) {
+        if (next != this && within->isAncestorOf(next)) {
+            next->forceActiveFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void ModalScope::focusMoved()
+{
+    if (!modal_ || takingBack_ || modalStack().isEmpty() || modalStack().last() != this || !window_)
+        return;
+    QQuickItem* focused = window_->activeFocusItem();
+    if (focused && (focused == this || isAncestorOf(focused))) {
+        focusInside_ = focused;
+        return;
+    }
+    if (focused && inPopup(focused))
+        return;
+    // Back from a child dialog, or the focus went behind: it comes back.
+    takingBack_ = true;
+    if (focusInside_ && focusInside_->window() == window_ && focusInside_->isVisible() && focusInside_->isEnabled())
+        focusInside_->forceActiveFocus(Qt::PopupFocusReason);
+    else
+        forceActiveFocus(Qt::PopupFocusReason);
+    takingBack_ = false;
 }
 
 bool ModalScope::holdsFocus() const
@@ -132,7 +260,7 @@ bool ModalScope::eventFilter(QObject* watched, QEvent* event)
 {
     // Tab is taken before the window delivers it: the focused item would
     // otherwise move the focus along the whole window's chain.
-    if (watched == window_ && event->type() == QEvent::KeyPress && modal_) {
+    if (event->type() == QEvent::KeyPress && modal_ && watched == window_) {
         bool forward = true;
         if (isTab(static_cast<QKeyEvent*>(event), &forward) && holdsFocus()) {
             moveFocus(forward);

@@ -1,6 +1,9 @@
 #include "QuickDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQmlComponent>
+#include <QStandardPaths>
 #include <QQmlError>
 
 namespace platform {
@@ -24,6 +27,14 @@ QString QuickDialogs::fileDialogProblem() const
     const QString reason = errors.isEmpty() ? QStringLiteral("unknown error") : errors.first().description();
     return QStringLiteral("The save dialog could not be loaded (%1). Use Copy or Open in Viewer instead.")
         .arg(reason);
+}
+
+QUrl QuickDialogs::saveFolder() const
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return QUrl::fromLocalFile(pictures);
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 } // namespace platform

@@ -25,6 +25,9 @@ public:
     // "" when the file dialog can be shown; otherwise why it cannot, in a
     // sentence a person can act on, with the loader's first error.
     Q_INVOKABLE QString fileDialogProblem() const;
+    // Where a save dialog opens: the user's Pictures folder, or the home
+    // folder when there is none (never the process's working folder).
+    Q_INVOKABLE QUrl saveFolder() const;
 
     // The QML file Qt Quick draws its file dialog with (Qt 6's own path).
     static QUrl fileDialogImplementation();
