@@ -11,6 +11,9 @@ _lumino()
             COMPREPLY=($(compgen -W $'iPhone\niPod touch\niPad' -- "$cur"))
             COMPREPLY=("${COMPREPLY[@]// /\\ }")
             return ;;
+        --sign-scale)
+            COMPREPLY=($(compgen -W 'auto 1' -- "$cur"))
+            return ;;
         --loop)
             COMPREPLY=($(compgen -W 'on off' -- "$cur"))
             return ;;
@@ -24,6 +27,7 @@ _lumino()
             return ;;
     esac
     COMPREPLY=($(compgen -W '--data-dir --device-model --version --help --display --display2
-        --loop --grid --speed --speed2 --hue --hue2 --mqtt --mqtt-topic --mqtt-group' -- "$cur"))
+        --loop --grid --speed --speed2 --hue --hue2 --mqtt --mqtt-topic --mqtt-group
+        --sign-scale' -- "$cur"))
 }
 complete -F _lumino lumino

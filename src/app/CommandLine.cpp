@@ -152,6 +152,16 @@ CommandLine CommandLine::parse(const QStringList& arguments)
                                .arg(value);
             else
                 cl.deviceModel = value;
+        } else if (takeValue(arguments, i, QStringLiteral("--sign-scale"), &value, &cl.error)) {
+            bool ok = false;
+            const double scale = value.trimmed().toDouble(&ok);
+            if (value == u"auto")
+                cl.signScale = 0;
+            else if (ok && scale >= 0.25 && scale <= 64)
+                cl.signScale = scale;
+            else
+                cl.error = QStringLiteral("--sign-scale must be \"auto\" or pixels per point from 0.25 to 64, not \"%1\"")
+                               .arg(value);
         } else if (takeValue(arguments, i, QStringLiteral("--display"), &value, &cl.error)) {
             takeText(QStringLiteral("--display"), value, &cl.message.text, &cl.textFromStandardInput, &cl.error);
         } else if (takeValue(arguments, i, QStringLiteral("--display2"), &value, &cl.error)) {
@@ -219,6 +229,10 @@ QString CommandLine::usage()
         "                          (default: the per-user app data folder)\n"
         "  --device-model NAME     behave as \"iPhone\" (vibrates), \"iPod touch\" or\n"
         "                          \"iPad\" (beep); default \"iPod touch\"\n"
+        "  --sign-scale auto|N     screen pixels per point of the sign: auto (the\n"
+        "                          default) fills the screen as the phone's screen,\n"
+        "                          320 points high (768 for \"iPad\"); 1 keeps one\n"
+        "                          point per pixel\n"
         "  --version               print the version and exit\n"
         "  --help                  print this help and exit\n"
         "\n"

@@ -21,6 +21,9 @@ struct CommandLine {
     bool version = false;
     std::optional<QString> dataDir;
     std::optional<QString> deviceModel;
+    // --sign-scale: screen pixels per point of the sign; 0 for the device
+    // model's ("auto").
+    double signScale = 0;
     // The message options (--display, --loop, ...), clamped like their controls.
     MessageRequest message;
     // `--display -` or `--display2 -`: that line's text is to be read from

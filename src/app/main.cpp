@@ -209,6 +209,7 @@ int main(int argc, char* argv[])
 
     lumino::MainScreen screen;
     lumino::MainWindow window(services, screen, alerts);
+    window.desktopWindow().setSignScale(options.signScale);
     if (!window.open())
         return 1;
     delegate.setWindow(window.window());

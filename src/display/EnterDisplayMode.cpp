@@ -63,9 +63,10 @@ void DisplayMode::enter()
         return;
     }
 
-    // The window covers the screen first, so the layout below sees its size.
+    // The sign covers the screen first, so the layout below sees its size
+    // in the sign's points.
     if (services_.fullScreen)
-        services_.fullScreen->enterFullScreen([this] { outlets_.touchButton->tap(); });
+        services_.fullScreen->enterFullScreen(*o.touchButton, [this] { outlets_.touchButton->tap(); });
 
     one_.stopPreview();
     two_.stopPreview();

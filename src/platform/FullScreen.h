@@ -1,8 +1,8 @@
 #pragma once
 // Covering the whole screen with the app's window, for display mode.
 //
-//   fullScreen.enterFullScreen([this] { touchButton_->tap(); });
-//   QSizeF b = device.screenBounds();   // already the whole screen's size
+//   fullScreen.enterFullScreen(*touchButton_, [this] { touchButton_->tap(); });
+//   QSizeF b = device.screenBounds();   // already the sign's screen, in its points
 //   ...
 //   fullScreen.leaveFullScreen();       // bounds back to the window's size
 
@@ -10,16 +10,21 @@
 
 namespace platform {
 
+class View;
+
 class FullScreenService {
 public:
     virtual ~FullScreenService() = default;
-    // Covers the screen on a black ground. When this returns, the device's
-    // screen bounds already report the full screen's size, so the caller can
-    // lay out at once. While covering, the Escape key calls `onEscape`.
-    // Entering again while covering only replaces `onEscape`.
-    virtual void enterFullScreen(std::function<void()> onEscape) = 0;
-    // Gives the window back its size; the bounds report it when this
-    // returns. Does nothing when not covering.
+    // Covers the screen with `sign` on a black ground. When this returns,
+    // the device's screen bounds already report the sign's screen in the
+    // points the sign is laid out in (see SignGeometry), and `sign`'s content
+    // scale draws those points in the screen's pixels, so the caller can lay
+    // out at once. While covering, the Escape key calls `onEscape`. Entering
+    // again while covering only replaces `onEscape`.
+    virtual void enterFullScreen(View& sign, std::function<void()> onEscape) = 0;
+    // Gives the window back its size and the sign one point per pixel; the
+    // bounds report the window when this returns. Does nothing when not
+    // covering.
     virtual void leaveFullScreen() = 0;
 };
 

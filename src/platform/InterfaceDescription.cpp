@@ -373,7 +373,7 @@ bool InterfaceDescription::applyFrame(View* view, const View* parent, const QJso
     const QJsonArray f = frame.toArray();
     if (f.size() != 4)
         return false;
-    const Scope scope{bounds_, parent->frame().size(), metrics_};
+    const Scope scope{bounds_, parent->bounds().size(), metrics_};
     double r[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
         const QJsonValue v = f.at(i);

@@ -227,3 +227,36 @@ TEST(CommandLineTest, RefusesWhatNeitherQtNorWeKnow)
         EXPECT_EQ(cl.error, c.error);
     }
 }
+
+// --sign-scale: "auto" (the device model's points, the default) or pixels
+// per point; nothing else.
+TEST(CommandLineTest, TakesTheSignScaleOrSaysWhyNot)
+{
+    struct Case {
+        QStringList arguments;
+        double scale;
+        bool refused;
+    };
+    const QList<Case> cases = {
+        {{}, 0, false},
+        {{"--sign-scale", "auto"}, 0, false},
+        {{"--sign-scale", "1"}, 1, false},
+        {{"--sign-scale=2.5"}, 2.5, false},
+        {{"--sign-scale", "0"}, 0, true},
+        {{"--sign-scale", "-1"}, 0, true},
+        {{"--sign-scale", "big"}, 0, true},
+        {{"--sign-scale", "nan"}, 0, true},
+        {{"--sign-scale", "1000"}, 0, true},
+        {{"--sign-scale"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CommandLine cl = CommandLine::parse(c.arguments);
+        EXPECT_EQ(!cl.error.isEmpty(), c.refused) << cl.error.toStdString();
+        if (!c.refused)
+            EXPECT_EQ(cl.signScale, c.scale);
+        else if (c.arguments.size() > 1)
+            EXPECT_TRUE(cl.error.contains(u"--sign-scale")) << cl.error.toStdString();
+    }
+    EXPECT_TRUE(CommandLine::usage().contains(QLatin1String("--sign-scale auto|N")));
+}

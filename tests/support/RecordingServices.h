@@ -185,9 +185,10 @@ public:
         device_ = device;
         fullBounds = device->screenBounds();
     }
-    void enterFullScreen(std::function<void()> onEscape) override
+    void enterFullScreen(platform::View& sign, std::function<void()> onEscape) override
     {
         ++entered;
+        this->sign = &sign;
         escape = std::move(onEscape);
         if (covering)
             return;
@@ -211,6 +212,7 @@ public:
     }
 
     QSizeF fullBounds;
+    platform::View* sign = nullptr;
     bool covering = false;
     int entered = 0;
     int left = 0;

@@ -2,6 +2,8 @@
 
 #include "platform/Device.h"
 #include "platform/ShortcutCommands.h"
+#include "platform/SignGeometry.h"
+#include "platform/controls/View.h"
 #include "platform/ViewControllerBase.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/InterfaceDescription.h"
@@ -99,18 +101,17 @@ void DesktopWindow::setFullScreen(bool fullScreen)
     emit fullScreenChanged();
 }
 
-void DesktopWindow::enterFullScreen(std::function<void()> onEscape)
+void DesktopWindow::enterFullScreen(View& sign, std::function<void()> onEscape)
 {
     onEscape_ = std::move(onEscape);
     if (fullScreen_ || !window_)
         return;
     windowedGeometry_ = window_->geometry();
     windowedBounds_ = device_.screenBounds();
+    sign_ = &sign;
     QScreen* screen = window_->screen();
     const QRect area = screen ? screen->geometry() : windowedGeometry_;
-    const QSizeF bounds(std::max(area.width(), area.height()), std::min(area.width(), area.height()));
-    device_.setScreenBounds(bounds);
-    content_.mainInterface.relayout(bounds);
+    layOutCovering(QSizeF(area.size()));
     window_->installEventFilter(this);
     setFullScreen(true);
     // Without a window manager the full-screen state is only a wish: take
@@ -119,11 +120,25 @@ void DesktopWindow::enterFullScreen(std::function<void()> onEscape)
         window_->setGeometry(area);
 }
 
+void DesktopWindow::layOutCovering(QSizeF size)
+{
+    const QSizeF landscape(std::max(size.width(), size.height()), std::min(size.width(), size.height()));
+    const SignGeometry sign = SignGeometry::of(landscape, device_.kind(), signScale_);
+    // The scale first: the sign's own views are laid out in its points.
+    if (sign_)
+        sign_->setContentScale(sign.scale);
+    device_.setScreenBounds(sign.bounds);
+    content_.mainInterface.relayout(landscape);
+}
+
 void DesktopWindow::leaveFullScreen()
 {
     if (!fullScreen_ || !window_)
         return;
     window_->removeEventFilter(this);
+    if (sign_)
+        sign_->setContentScale(1);
+    sign_ = nullptr;
     device_.setScreenBounds(windowedBounds_);
     content_.mainInterface.relayout(windowedBounds_);
     setFullScreen(false);
@@ -146,6 +161,10 @@ void DesktopWindow::contentResized(double width, double height)
 {
     if (width <= 0 || height <= 0)
         return;
+    if (fullScreen_) {
+        layOutCovering(QSizeF(width, height));
+        return;
+    }
     // The app keeps to landscape: the long side is the width.
     const QSizeF bounds(std::max(width, height), std::min(width, height));
     device_.setScreenBounds(bounds);

@@ -12,6 +12,7 @@
 #include <QSizeF>
 
 #include "platform/FullScreen.h"
+#include "platform/controls/View.h"
 
 #include <memory>
 
@@ -54,9 +55,15 @@ public:
     bool isFullScreen() const { return fullScreen_; }
     void setFullScreen(bool fullScreen);
 
+    // Screen pixels per point of the sign; 0 (the default) takes the device
+    // model's points (see SignGeometry), 1 keeps one point per pixel.
+    void setSignScale(double pixelsPerPoint) { signScale_ = pixelsPerPoint; }
+    double signScale() const { return signScale_; }
+
     // Display mode: the window covers its screen on a black ground; the
-    // device's bounds take the screen's size at once (see FullScreen.h).
-    void enterFullScreen(std::function<void()> onEscape) override;
+    // device's bounds take the sign's screen at once, in the sign's points,
+    // and the main screen is laid out in the window's (see FullScreen.h).
+    void enterFullScreen(View& sign, std::function<void()> onEscape) override;
     void leaveFullScreen() override;
 
     // The window's content size changed (called by the QML window).
@@ -66,6 +73,10 @@ signals:
     void fullScreenChanged();
 
 private:
+    // Lays the covering window of `size` out: the sign in its points, the
+    // main screen in the window's.
+    void layOutCovering(QSizeF size);
+
     Device& device_;
     Content content_;
     Log& log_;
@@ -76,6 +87,8 @@ private:
     std::function<void()> onEscape_;
     QRect windowedGeometry_;
     QSizeF windowedBounds_;
+    double signScale_ = 0;
+    QPointer<View> sign_;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
