@@ -19,6 +19,9 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -108,6 +111,8 @@ void DesktopWindow::enterFullScreen(View& sign, std::function<void()> onEscape)
         return;
     windowedGeometry_ = window_->geometry();
     windowedBounds_ = device_.screenBounds();
+    windowedZoom_ = zoom_;
+    setZoom(1);
     sign_ = &sign;
     QScreen* screen = window_->screen();
     const QRect area = screen ? screen->geometry() : windowedGeometry_;
@@ -141,6 +146,7 @@ void DesktopWindow::leaveFullScreen()
     sign_ = nullptr;
     device_.setScreenBounds(windowedBounds_);
     content_.mainInterface.relayout(windowedBounds_);
+    setZoom(windowedZoom_);
     setFullScreen(false);
     if (window_->geometry() != windowedGeometry_)
         window_->setGeometry(windowedGeometry_);
@@ -157,6 +163,14 @@ bool DesktopWindow::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void DesktopWindow::setZoom(double zoom)
+{
+    if (zoom == zoom_)
+        return;
+    zoom_ = zoom;
+    emit zoomChanged();
+}
+
 void DesktopWindow::contentResized(double width, double height)
 {
     if (width <= 0 || height <= 0)
@@ -165,8 +179,17 @@ void DesktopWindow::contentResized(double width, double height)
         layOutCovering(QSizeF(width, height));
         return;
     }
-    // The app keeps to landscape: the long side is the width.
-    const QSizeF bounds(std::max(width, height), std::min(width, height));
+    if (window_) {
+        const QSize least = window_->minimumSize();
+        if (width < least.width() || height < least.height()) {
+            width = std::max(width, double(least.width()));
+            height = std::max(height, double(least.height()));
+            window_->resize(int(std::ceil(width)), int(std::ceil(height)));
+        }
+    }
+    const double zoom = std::max(1.0, std::min(width / kRoomyWidth, height / kRoomyHeight));
+    const QSizeF bounds(width / zoom, height / zoom);
+    setZoom(zoom);
     device_.setScreenBounds(bounds);
     content_.mainInterface.relayout(bounds);
 }

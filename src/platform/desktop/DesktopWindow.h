@@ -33,6 +33,11 @@ class DesktopWindow : public QObject, public FullScreenService {
     Q_OBJECT
     // True while the window covers the whole screen.
     Q_PROPERTY(bool fullScreen READ isFullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
+    // Window pixels per point of the main screen and the screens presented
+    // over it: 1 up to a roomy window, then growing with the window, so a
+    // large window shows the main screen larger rather than an island in
+    // it; 1 in full screen, where the sign has a scale of its own.
+    Q_PROPERTY(double zoom READ zoom NOTIFY zoomChanged)
 public:
     // What the window draws and whom its gestures reach; each must outlive it.
     struct Content {
@@ -52,7 +57,11 @@ public:
     QQuickWindow* window() const { return window_; }
     QQmlApplicationEngine* engine() const { return engine_.get(); }
 
+    // The window size beyond which the main screen grows with the window.
+    static constexpr double kRoomyWidth = 1600, kRoomyHeight = 900;
+
     bool isFullScreen() const { return fullScreen_; }
+    double zoom() const { return zoom_; }
     void setFullScreen(bool fullScreen);
 
     // Screen pixels per point of the sign; 0 (the default) takes the device
@@ -66,16 +75,20 @@ public:
     void enterFullScreen(View& sign, std::function<void()> onEscape) override;
     void leaveFullScreen() override;
 
-    // The window's content size changed (called by the QML window).
+    // The window's content size changed (called by the QML window). A
+    // window below its least size (nothing holds it there without a window
+    // manager) is raised to it; a portrait window is laid out as it stands.
     Q_INVOKABLE void contentResized(double width, double height);
 
 signals:
     void fullScreenChanged();
+    void zoomChanged();
 
 private:
     // Lays the covering window of `size` out: the sign in its points, the
     // main screen in the window's.
     void layOutCovering(QSizeF size);
+    void setZoom(double zoom);
 
     Device& device_;
     Content content_;
@@ -88,6 +101,8 @@ private:
     QRect windowedGeometry_;
     QSizeF windowedBounds_;
     double signScale_ = 0;
+    double zoom_ = 1;
+    double windowedZoom_ = 1;
     QPointer<View> sign_;
 
 protected:
