@@ -11,6 +11,9 @@ _lumino()
             COMPREPLY=($(compgen -W $'iPhone\niPod touch\niPad' -- "$cur"))
             COMPREPLY=("${COMPREPLY[@]// /\\ }")
             return ;;
+        --screen)
+            COMPREPLY=($(compgen -W 'help' -- "$cur"))
+            return ;;
         --sign-scale)
             COMPREPLY=($(compgen -W 'auto 1' -- "$cur"))
             return ;;
@@ -28,6 +31,6 @@ _lumino()
     esac
     COMPREPLY=($(compgen -W '--data-dir --device-model --version --help --display --display2
         --loop --grid --speed --speed2 --hue --hue2 --mqtt --mqtt-topic --mqtt-group
-        --sign-scale' -- "$cur"))
+        --sign-scale --screen' -- "$cur"))
 }
 complete -F _lumino lumino

@@ -152,6 +152,11 @@ CommandLine CommandLine::parse(const QStringList& arguments)
                                .arg(value);
             else
                 cl.deviceModel = value;
+        } else if (takeValue(arguments, i, QStringLiteral("--screen"), &value, &cl.error)) {
+            if (value.isEmpty())
+                cl.error = QStringLiteral("--screen needs a screen's name (\"--screen help\" lists them)");
+            else
+                cl.screen = value;
         } else if (takeValue(arguments, i, QStringLiteral("--sign-scale"), &value, &cl.error)) {
             bool ok = false;
             const double scale = value.trimmed().toDouble(&ok);
@@ -229,6 +234,8 @@ QString CommandLine::usage()
         "                          (default: the per-user app data folder)\n"
         "  --device-model NAME     behave as \"iPhone\" (vibrates), \"iPod touch\" or\n"
         "                          \"iPad\" (beep); default \"iPod touch\"\n"
+        "  --screen NAME           show the sign on the screen NAME, the main window\n"
+        "                          staying on its own; \"--screen help\" lists them\n"
         "  --sign-scale auto|N     screen pixels per point of the sign: auto (the\n"
         "                          default) fills the screen as the phone's screen,\n"
         "                          320 points high (768 for \"iPad\"); 1 keeps one\n"

@@ -21,6 +21,8 @@ struct CommandLine {
     bool version = false;
     std::optional<QString> dataDir;
     std::optional<QString> deviceModel;
+    // --screen NAME: the sign's screen for this run ("help" lists them).
+    std::optional<QString> screen;
     // --sign-scale: screen pixels per point of the sign; 0 for the device
     // model's ("auto").
     double signScale = 0;

@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/SecondStart.h"
 #include "app/StandardInputMessage.h"
+#include "app/SignScreenOption.h"
 #include "app/Terminal.h"
 #include "mainscreen/MainScreen.h"
 #include "mainscreen/ViewController.h"
@@ -136,6 +137,11 @@ int main(int argc, char* argv[])
                                                              QStringLiteral(LUMINO_BUNDLE_VERSION)));
         return 0;
     }
+    if (options.screen == QStringLiteral("help")) {
+        QtArguments qtArguments(argv[0], options.qtArguments);
+        QGuiApplication app(qtArguments.argc, qtArguments.argv.data());
+        return *lumino::checkSignScreen(*options.screen);
+    }
     lumino::MessageRequest message = options.message;
     if (!lumino::readStandardInput(options, &message))
         return lumino::terminal::kExitBadInput;
@@ -171,6 +177,10 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lumino.Lumino"));
     // For every window, the file dialog's among them.
     QGuiApplication::setWindowIcon(platform::applicationIcon());
+
+    if (options.screen)
+        if (const std::optional<int> status = lumino::checkSignScreen(*options.screen))
+            return *status;
 
     platform::StandardErrorLog log;
     // Before any window exists: the renderer and the sign's face.
@@ -210,6 +220,7 @@ int main(int argc, char* argv[])
     lumino::MainScreen screen;
     lumino::MainWindow window(services, screen, alerts);
     window.desktopWindow().setSignScale(options.signScale);
+    window.desktopWindow().setSignScreen(options.screen.value_or(QString()));
     if (!window.open())
         return 1;
     delegate.setWindow(window.window());

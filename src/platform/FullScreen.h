@@ -2,7 +2,7 @@
 // Covering the whole screen with the app's window, for display mode.
 //
 //   fullScreen.enterFullScreen(*touchButton_, [this] { touchButton_->tap(); });
-//   QSizeF b = device.screenBounds();   // already the sign's screen, in its points
+//   QSizeF b = device.signBounds();     // already the sign's screen, in its points
 //   ...
 //   fullScreen.leaveFullScreen();       // bounds back to the window's size
 
@@ -16,7 +16,7 @@ class FullScreenService {
 public:
     virtual ~FullScreenService() = default;
     // Covers the screen with `sign` on a black ground. When this returns,
-    // the device's screen bounds already report the sign's screen in the
+    // the device's sign bounds already report the sign's screen in the
     // points the sign is laid out in (see SignGeometry), and `sign`'s content
     // scale draws those points in the screen's pixels, so the caller can lay
     // out at once. While covering, the Escape key calls `onEscape`. Entering
@@ -26,6 +26,9 @@ public:
     // bounds report the window when this returns. Does nothing when not
     // covering.
     virtual void leaveFullScreen() = 0;
+    // Whether the sign covers the main screen while shown: false when it is
+    // on a screen of its own, and the main screen stays as it is and usable.
+    virtual bool coversMainScreen() const { return true; }
 };
 
 } // namespace platform

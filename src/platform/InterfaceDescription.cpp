@@ -405,6 +405,24 @@ void InterfaceDescription::relayout(QSizeF screenBounds)
     emit laidOut();
 }
 
+void InterfaceDescription::relayoutInside(const View* view)
+{
+    const auto inside = [view](const View* v) {
+        for (const View* p = v ? v->superview() : nullptr; p; p = p->superview())
+            if (p == view)
+                return true;
+        return false;
+    };
+    for (const Placement& p : std::as_const(frames_)) {
+        bool relative = false;
+        for (const QJsonValue& v : p.frame.toArray())
+            relative = relative || v.isString();
+        if (relative && inside(p.view))
+            applyFrame(p.view, p.parent, p.frame);
+    }
+    emit laidOut();
+}
+
 void InterfaceDescription::connect(QObject* target, QStringList* missing)
 {
     // The controller becomes the delegate and data source where the

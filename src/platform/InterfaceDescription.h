@@ -62,6 +62,10 @@ public:
 
     // Evaluates the frames again for new screen bounds, then sends `laidOut`.
     void relayout(QSizeF screenBounds);
+    // Evaluates again the frames of the views inside `view`, whose own frame
+    // or content scale was set by hand since (the sign in a window of its
+    // own), then sends `laidOut`.
+    void relayoutInside(const View* view);
 
     // What a frame expression's names stand for.
     struct Scope {

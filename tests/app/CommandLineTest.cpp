@@ -260,3 +260,15 @@ TEST(CommandLineTest, TakesTheSignScaleOrSaysWhyNot)
     }
     EXPECT_TRUE(CommandLine::usage().contains(QLatin1String("--sign-scale auto|N")));
 }
+
+// --screen takes any name; whether a screen has it is known once the
+// application runs.
+TEST(CommandLineTest, TakesTheSignsScreenByName)
+{
+    EXPECT_EQ(CommandLine::parse({"--screen", "HDMI-1"}).screen, QStringLiteral("HDMI-1"));
+    EXPECT_EQ(CommandLine::parse({"--screen=help"}).screen, QStringLiteral("help"));
+    EXPECT_FALSE(CommandLine::parse({}).screen.has_value());
+    EXPECT_TRUE(CommandLine::parse({"--screen", ""}).error.contains(u"--screen help"));
+    EXPECT_TRUE(CommandLine::parse({"--screen"}).error.contains(u"--screen"));
+    EXPECT_TRUE(CommandLine::usage().contains(QLatin1String("--screen NAME")));
+}

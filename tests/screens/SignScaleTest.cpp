@@ -140,8 +140,9 @@ TEST(SignScale, TheSignFillsEachScreenAsTheLayoutOfThePhoneInItsPoints)
         lw.click(QStringLiteral("displayButton"));
 
         // The app lays the sign out in the model's points.
-        EXPECT_NEAR(lw.screen.platform.device->screenBounds().width(), points.width(), 1e-6);
-        EXPECT_NEAR(lw.screen.platform.device->screenBounds().height(), points.height(), 1e-6);
+        EXPECT_NEAR(lw.screen.platform.device->signBounds().width(), points.width(), 1e-6);
+        EXPECT_NEAR(lw.screen.platform.device->signBounds().height(), points.height(), 1e-6);
+        EXPECT_EQ(lw.screen.platform.device->screenBounds(), QSizeF(pixels)) << "the main screen in the window's";
         EXPECT_DOUBLE_EQ(vc->touchButton_->contentScale(), scale);
         const Expected want = phoneLayout(points, c.twoLines, pad);
         EXPECT_EQ(vc->scrollingLabel->fontSize(), want.font);

@@ -19,8 +19,12 @@ Item {
     y: view ? (pointScale === 1 ? view.y : Math.round(view.y * pointScale)) : 0
     width: view ? view.width * pointScale : 0
     height: view ? view.height * pointScale : 0
+    // The window this item is drawn in, by name: "" for the screen's own.
+    // A view drawn in another window is not drawn here.
+    property string host: ""
     // Once faded out entirely it leaves the scene: nothing draws, hovers or reads it out.
-    visible: view ? !view.hidden && (view.alpha > 0 || opacity > 0) : false
+    visible: view ? !view.hidden && (view.alpha > 0 || opacity > 0) && (view.drawnIn === "" || view.drawnIn === host)
+                  : false
     opacity: view ? view.alpha : 1
     enabled: view ? view.alpha > 0 : false
     clip: view ? view.layer.masksToBounds : false

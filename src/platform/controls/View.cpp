@@ -60,6 +60,14 @@ void View::setContentScale(double scale)
     emit contentScaleChanged();
 }
 
+void View::setDrawnIn(const QString& window)
+{
+    if (window == drawnIn_)
+        return;
+    drawnIn_ = window;
+    emit drawnInChanged();
+}
+
 void View::setUserInteractionEnabled(bool enabled)
 {
     if (enabled == interaction_)

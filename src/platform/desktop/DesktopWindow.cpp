@@ -44,6 +44,11 @@ DesktopWindow::~DesktopWindow()
     // QWindow and must not reach our filter any more.
     if (window_)
         window_->removeEventFilter(this);
+    // The sign's window is ours, not the engine's.
+    if (signWindow_) {
+        signWindow_->removeEventFilter(this);
+        delete signWindow_.data();
+    }
 }
 
 void DesktopWindow::prepare()
@@ -107,22 +112,81 @@ void DesktopWindow::setFullScreen(bool fullScreen)
 void DesktopWindow::enterFullScreen(View& sign, std::function<void()> onEscape)
 {
     onEscape_ = std::move(onEscape);
-    if (fullScreen_ || !window_)
+    if (covering_ || !window_)
+        return;
+    covering_ = true;
+    sign_ = &sign;
+    windowedBounds_ = device_.screenBounds();
+    window_->installEventFilter(this);
+    QScreen* chosen = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (!signScreen_.isEmpty() && s->name() == signScreen_)
+            chosen = s;
+    if (chosen && chosen != window_->screen() && showSignOn(chosen))
         return;
     windowedGeometry_ = window_->geometry();
-    windowedBounds_ = device_.screenBounds();
     windowedZoom_ = zoom_;
     setZoom(1);
-    sign_ = &sign;
     QScreen* screen = window_->screen();
     const QRect area = screen ? screen->geometry() : windowedGeometry_;
     layOutCovering(QSizeF(area.size()));
-    window_->installEventFilter(this);
     setFullScreen(true);
     // Without a window manager the full-screen state is only a wish: take
     // the screen's geometry ourselves.
     if (window_->geometry() != area)
         window_->setGeometry(area);
+}
+
+bool DesktopWindow::showSignOn(QScreen* screen)
+{
+    if (!signWindow_) {
+        QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Lumino/SignWindow.qml")));
+        QObject* made = component.createWithInitialProperties(
+            {{QStringLiteral("sign"), QVariant::fromValue<QObject*>(sign_.data())}});
+        signWindow_ = qobject_cast<QQuickWindow*>(made);
+        if (!signWindow_) {
+            delete made;
+            log_.write(lcQml(), QStringLiteral("interface: the sign's own window could not be made: %1")
+                                    .arg(component.errorString()));
+            return false;
+        }
+        signWindow_->setIcon(QGuiApplication::windowIcon());
+        signWindow_->installEventFilter(this);
+        const auto resized = [this] {
+            if (signOn_ && signWindow_)
+                layOutSign(QSizeF(signWindow_->size()));
+        };
+        QObject::connect(signWindow_, &QWindow::widthChanged, this, resized);
+        QObject::connect(signWindow_, &QWindow::heightChanged, this, resized);
+        QObject::connect(qApp, &QGuiApplication::screenRemoved, this, [this](QScreen* gone) {
+            // The sign's screen was unplugged: display mode ends as by Escape.
+            if (covering_ && signOn_ == gone && onEscape_) {
+                auto escape = onEscape_;
+                escape();
+            }
+        });
+    }
+    signOn_ = screen;
+    sign_->setDrawnIn(QStringLiteral("sign"));
+    const QRect area = screen->geometry();
+    layOutSign(QSizeF(area.size()));
+    signWindow_->setScreen(screen);
+    signWindow_->setGeometry(area);
+    signWindow_->showFullScreen();
+    if (signWindow_->geometry() != area)
+        signWindow_->setGeometry(area);
+    return true;
+}
+
+void DesktopWindow::layOutSign(QSizeF size)
+{
+    if (!sign_ || size.isEmpty())
+        return;
+    const SignGeometry sign = SignGeometry::of(size, device_.kind(), signScale_);
+    sign_->setContentScale(sign.scale);
+    sign_->setFrame(QRectF(QPointF(0, 0), size));
+    device_.setSignBounds(sign.bounds);
+    content_.mainInterface.relayoutInside(sign_);
 }
 
 void DesktopWindow::layOutCovering(QSizeF size)
@@ -132,18 +196,29 @@ void DesktopWindow::layOutCovering(QSizeF size)
     // The scale first: the sign's own views are laid out in its points.
     if (sign_)
         sign_->setContentScale(sign.scale);
-    device_.setScreenBounds(sign.bounds);
+    device_.setSignBounds(sign.bounds);
+    device_.setScreenBounds(landscape);
     content_.mainInterface.relayout(landscape);
 }
 
 void DesktopWindow::leaveFullScreen()
 {
-    if (!fullScreen_ || !window_)
+    if (!covering_ || !window_)
         return;
+    covering_ = false;
     window_->removeEventFilter(this);
-    if (sign_)
+    if (sign_) {
         sign_->setContentScale(1);
+        sign_->setDrawnIn(QString());
+    }
     sign_ = nullptr;
+    device_.setSignBounds(QSizeF());
+    if (signOn_) {
+        signOn_ = nullptr;
+        if (signWindow_)
+            signWindow_->hide();
+        return;
+    }
     device_.setScreenBounds(windowedBounds_);
     content_.mainInterface.relayout(windowedBounds_);
     setZoom(windowedZoom_);
@@ -154,8 +229,8 @@ void DesktopWindow::leaveFullScreen()
 
 bool DesktopWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && onEscape_) {
+    if ((watched == window_ || (watched == signWindow_ && signWindow_)) && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && covering_ && onEscape_) {
         auto escape = onEscape_;
         escape();
         return true;
@@ -192,6 +267,9 @@ void DesktopWindow::contentResized(double width, double height)
     setZoom(zoom);
     device_.setScreenBounds(bounds);
     content_.mainInterface.relayout(bounds);
+    // The sign elsewhere: the relayout gave it the main screen's frame.
+    if (signOn_ && signWindow_)
+        layOutSign(QSizeF(signWindow_->size()));
 }
 
 } // namespace platform

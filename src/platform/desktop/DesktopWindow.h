@@ -18,6 +18,7 @@
 
 class QQmlApplicationEngine;
 class QQmlComponent;
+class QScreen;
 #include <QQuickWindow>
 
 namespace platform {
@@ -69,11 +70,22 @@ public:
     void setSignScale(double pixelsPerPoint) { signScale_ = pixelsPerPoint; }
     double signScale() const { return signScale_; }
 
+    // The screen the sign is shown on, by its Qt name (QScreen::name); empty,
+    // or a screen not connected now, for the main window's own.
+    void setSignScreen(const QString& name) { signScreen_ = name; }
+    QString signScreen() const { return signScreen_; }
+
     // Display mode: the window covers its screen on a black ground; the
     // device's bounds take the sign's screen at once, in the sign's points,
     // and the main screen is laid out in the window's (see FullScreen.h).
+    // When the sign's screen is another one, the sign is shown full screen
+    // there in a window of its own, and the main window stays as it is;
+    // Escape in either window leaves, and so does unplugging that screen.
     void enterFullScreen(View& sign, std::function<void()> onEscape) override;
     void leaveFullScreen() override;
+    bool coversMainScreen() const override { return !signOn_; }
+    // The sign's own window, once made (for tests).
+    QQuickWindow* signWindow() const { return signWindow_; }
 
     // The window's content size changed (called by the QML window). A
     // window below its least size (nothing holds it there without a window
@@ -89,6 +101,11 @@ private:
     // main screen in the window's.
     void layOutCovering(QSizeF size);
     void setZoom(double zoom);
+    // Shows the sign full screen on `screen` in its own window; false when
+    // that window cannot be made.
+    bool showSignOn(QScreen* screen);
+    // Lays the sign out in its own window of `size`.
+    void layOutSign(QSizeF size);
 
     Device& device_;
     Content content_;
@@ -101,6 +118,10 @@ private:
     QRect windowedGeometry_;
     QSizeF windowedBounds_;
     double signScale_ = 0;
+    QString signScreen_;
+    bool covering_ = false;
+    QPointer<QScreen> signOn_;          // the sign's screen while it has a window of its own
+    QPointer<QQuickWindow> signWindow_; // made on first use, hidden between uses
     double zoom_ = 1;
     double windowedZoom_ = 1;
     QPointer<View> sign_;
