@@ -220,9 +220,11 @@ int main(int argc, char* argv[])
     lumino::MainScreen screen;
     lumino::MainWindow window(services, screen, alerts);
     window.desktopWindow().setSignScale(options.signScale);
-    window.desktopWindow().setSignScreen(options.screen.value_or(QString()));
     if (!window.open())
         return 1;
+    // --screen chooses as the choice in the window does, and is kept.
+    if (options.screen)
+        screen.controller()->signScreenChoice().choose(*options.screen);
     delegate.setWindow(window.window());
     reportFirstFrame(window.window());
 

@@ -6,6 +6,8 @@
 //   ...
 //   fullScreen.leaveFullScreen();       // bounds back to the window's size
 
+#include <QStringList>
+
 #include <functional>
 
 namespace platform {
@@ -29,6 +31,15 @@ public:
     // Whether the sign covers the main screen while shown: false when it is
     // on a screen of its own, and the main screen stays as it is and usable.
     virtual bool coversMainScreen() const { return true; }
+
+    // The screens the sign can be shown on, by name; none where the platform
+    // has one screen only.
+    virtual QStringList screenNames() const { return {}; }
+    // The screen for the sign from the next entry on; empty, or a name no
+    // screen has now, for the main window's own.
+    virtual void setSignScreen(const QString& name) { Q_UNUSED(name); }
+    // `changed` runs after a screen is connected or unplugged.
+    virtual void watchScreens(std::function<void()> changed) { Q_UNUSED(changed); }
 };
 
 } // namespace platform

@@ -99,18 +99,18 @@ TEST(SignScale, TheSignFillsEachScreenAsTheLayoutOfThePhoneInItsPoints)
         int grid;
     };
     const Case cases[] = {
-        {"LAPTOP", QStringLiteral("iPod touch"), 0, false, 0},
-        {"LAPTOP", QStringLiteral("iPod touch"), 0, true, 1},
-        {"HD", QStringLiteral("iPod touch"), 0, false, 1},
-        {"HD", QStringLiteral("iPhone"), 0, true, 0},
-        {"ULTRAWIDE", QStringLiteral("iPod touch"), 0, false, 2},
-        {"ULTRAWIDE", QStringLiteral("iPod touch"), 0, true, 0},
-        {"TV", QStringLiteral("iPod touch"), 0, false, 1},
-        {"TV", QStringLiteral("iPod touch"), 0, true, 2},
-        {"HD", QStringLiteral("iPad"), 0, false, 0},
-        {"HD", QStringLiteral("iPad"), 0, true, 1},
+        {"eDP-1", QStringLiteral("iPod touch"), 0, false, 0},
+        {"eDP-1", QStringLiteral("iPod touch"), 0, true, 1},
+        {"HDMI-1", QStringLiteral("iPod touch"), 0, false, 1},
+        {"HDMI-1", QStringLiteral("iPhone"), 0, true, 0},
+        {"DP-1", QStringLiteral("iPod touch"), 0, false, 2},
+        {"DP-1", QStringLiteral("iPod touch"), 0, true, 0},
+        {"DP-2", QStringLiteral("iPod touch"), 0, false, 1},
+        {"DP-2", QStringLiteral("iPod touch"), 0, true, 2},
+        {"HDMI-1", QStringLiteral("iPad"), 0, false, 0},
+        {"HDMI-1", QStringLiteral("iPad"), 0, true, 1},
         // One point per pixel: the sign keeps the sizes it had in a window.
-        {"HD", QStringLiteral("iPod touch"), 1, false, 0},
+        {"HDMI-1", QStringLiteral("iPod touch"), 1, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.model.toStdString() + (c.twoLines ? " two lines" : " one line")

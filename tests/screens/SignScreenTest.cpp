@@ -45,13 +45,13 @@ int pixelsOf(const QImage& image, const QColor& colour)
 
 // The main window on the laptop's screen, the sign's screen chosen.
 struct TwoScreens {
-    explicit TwoScreens(const QString& signScreen = QStringLiteral("HD"))
+    explicit TwoScreens(const QString& signScreen = QStringLiteral("HDMI-1"))
     {
         if (!lw.loaded)
             return;
-        laptop = screenNamed(QStringLiteral("LAPTOP"));
+        laptop = screenNamed(QStringLiteral("eDP-1"));
         sign = screenNamed(signScreen);
-        if (!laptop || !sign)
+        if (!laptop)
             return;
         lw.w()->setScreen(laptop);
         lw.w()->setPosition(laptop->geometry().topLeft() + QPoint(40, 40));
@@ -173,11 +173,11 @@ TEST(SignScreen, AClickOnTheSignOrTheEndOfThePassLeaves)
 // main window's screen as with one screen.
 TEST(SignScreen, TheWindowsOwnScreenOrAnUnknownOneCoversTheMainWindow)
 {
-    for (const char* name : {"LAPTOP", "NO-SUCH-SCREEN", ""}) {
+    for (const char* name : {"eDP-1", "NO-SUCH-SCREEN", ""}) {
         SCOPED_TRACE(name);
         TwoScreens t(QString::fromLatin1(name));
         ASSERT_TRUE(t.lw.loaded);
-        t.lw.w()->setScreen(screenNamed(QStringLiteral("LAPTOP")));
+        t.lw.w()->setScreen(screenNamed(QStringLiteral("eDP-1")));
         t.display();
         EXPECT_FALSE(t.signShown());
         EXPECT_TRUE(t.lw.window.desktopWindow().isFullScreen());
@@ -217,8 +217,8 @@ TEST(SignScreen, ScreenHelpListsTheScreensAndAWrongNameIsRefusedWithTheList)
 {
     const ProgramRun help = runLumino({QStringLiteral("--screen"), QStringLiteral("help")});
     EXPECT_EQ(help.status, 0) << help.err.toStdString();
-    for (const char* line : {"LAPTOP  1280x800 at 0,0", "HD  1920x1080 at 1280,0", "ULTRAWIDE  2560x1080 at 3200,0",
-                             "TV  3840x2160 at 5760,0"})
+    for (const char* line : {"eDP-1  1280x800 at 0,0", "HDMI-1  1920x1080 at 1280,0", "DP-1  2560x1080 at 3200,0",
+                             "DP-2  3840x2160 at 5760,0"})
         EXPECT_TRUE(help.out.contains(QLatin1String(line))) << line << "\n" << help.out.toStdString();
 
     QTemporaryDir data;
@@ -226,6 +226,65 @@ TEST(SignScreen, ScreenHelpListsTheScreensAndAWrongNameIsRefusedWithTheList)
     const ProgramRun wrong = runLumino({QStringLiteral("--data-dir"), data.path(), QStringLiteral("--screen"), QStringLiteral("HDMI-9")});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_TRUE(wrong.err.contains(QLatin1String("no screen is called \"HDMI-9\""))) << wrong.err.toStdString();
-    EXPECT_TRUE(wrong.err.contains(QLatin1String("ULTRAWIDE  2560x1080"))) << "with the list";
+    EXPECT_TRUE(wrong.err.contains(QLatin1String("DP-1  2560x1080"))) << "with the list";
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("settings.json")))) << "refused before anything starts";
+}
+
+// With four screens the main screen offers the choice, beside the other
+// controls, and a click on a screen's segment sends the next sign there.
+TEST(SignScreen, TheChoiceInTheWindowSendsTheSignToTheClickedScreen)
+{
+    for (QSize size : {QSize(800, 400), QSize(1280, 800), QSize(1000, 1400)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        TwoScreens t{QString()};
+        ASSERT_TRUE(t.ready);
+        t.lw.w()->resize(size);
+        QTest::qWait(0);
+        lumino::ViewController* vc = t.lw.vc;
+        ASSERT_FALSE(vc->signScreen->isHidden());
+        // The window's own, then every screen in the platform's order.
+        QStringList titles = vc->signScreen->titles();
+        ASSERT_EQ(titles.size(), 5);
+        EXPECT_EQ(titles.takeFirst(), QStringLiteral("Window"));
+        titles.sort();
+        EXPECT_EQ(titles, (QStringList{"DP-1", "DP-2", "HDMI-1", "eDP-1"}));
+        const int hdmi = int(vc->signScreen->titles().indexOf(QStringLiteral("HDMI-1")));
+        QQuickItem* row = t.lw.item(QStringLiteral("signScreen"));
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->isVisible());
+
+        // Room of its own, inside the window.
+        const QRectF window(QPointF(0, 0), t.lw.w()->size());
+        const QStringList own{QStringLiteral("signScreen"), QStringLiteral("signScreenLabel")};
+        for (const QString& name : own) {
+            const QRectF r = t.lw.sceneRect(name);
+            EXPECT_TRUE(window.contains(r)) << name.toStdString();
+            for (const QString& other : t.lw.screen.ui.viewNames()) {
+                platform::View* v = t.lw.screen.ui.view(other);
+                QQuickItem* item = t.lw.item(other);
+                if (own.contains(other) || !v || v->kind() == u"View" || !item || !item->isVisible()
+                    || item->opacity() < 0.01 || other.startsWith(u"subScrolling") || other.startsWith(u"mini"))
+                    continue;
+                const QRectF both = r.intersected(t.lw.sceneRect(other));
+                EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+                    << name.toStdString() << " overlaps " << other.toStdString();
+            }
+        }
+
+        // A click on "HDMI-1" keeps it and sends the sign there.
+        t.lw.clickSegment(QStringLiteral("signScreen"), hdmi, 5);
+        EXPECT_EQ(vc->signScreen->selectedSegmentIndex(), hdmi);
+        EXPECT_EQ(t.lw.screen.platform.settings->stringForKey(QStringLiteral("signScreen")), QStringLiteral("HDMI-1"));
+        EXPECT_EQ(t.lw.window.desktopWindow().signScreen(), QStringLiteral("HDMI-1"));
+        t.display();
+        ASSERT_TRUE(t.signShown());
+        EXPECT_EQ(t.signWindow()->screen(), screenNamed(QStringLiteral("HDMI-1")));
+        QTest::keyClick(t.lw.w(), Qt::Key_Escape);
+        EXPECT_FALSE(t.signShown());
+        if (qEnvironmentVariableIsSet("LUMINO_SIGN_PICTURES"))
+            t.lw.w()->grabWindow().save(QStringLiteral("%1/choice-%2x%3.png")
+                                             .arg(qEnvironmentVariable("LUMINO_SIGN_PICTURES"))
+                                             .arg(size.width())
+                                             .arg(size.height()));
+    }
 }

@@ -204,6 +204,16 @@ public:
         covering = false;
         device_->setScreenBounds(windowBounds_);
     }
+    QStringList screenNames() const override { return screens; }
+    void setSignScreen(const QString& name) override { signScreen = name; }
+    void watchScreens(std::function<void()> changed) override { screensChanged = std::move(changed); }
+    // The screens change to `names`, as when one is plugged in or out.
+    void connectScreens(const QStringList& names)
+    {
+        screens = names;
+        if (screensChanged)
+            screensChanged();
+    }
     // The user pressed Escape.
     void pressEscape()
     {
@@ -213,6 +223,9 @@ public:
 
     QSizeF fullBounds;
     platform::View* sign = nullptr;
+    QStringList screens;
+    QString signScreen;
+    std::function<void()> screensChanged;
     bool covering = false;
     int entered = 0;
     int left = 0;

@@ -238,6 +238,28 @@ bool DesktopWindow::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+QStringList DesktopWindow::screenNames() const
+{
+    QStringList names;
+    for (const QScreen* s : QGuiApplication::screens())
+        names.append(s->name());
+    return names;
+}
+
+void DesktopWindow::watchScreens(std::function<void()> changed)
+{
+    const bool first = !screensChanged_;
+    screensChanged_ = std::move(changed);
+    if (!first)
+        return;
+    // After the application's list of screens has the change.
+    const auto later = [this] {
+        QMetaObject::invokeMethod(this, [this] { if (screensChanged_) screensChanged_(); }, Qt::QueuedConnection);
+    };
+    QObject::connect(qApp, &QGuiApplication::screenAdded, this, later);
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, this, later);
+}
+
 void DesktopWindow::setZoom(double zoom)
 {
     if (zoom == zoom_)

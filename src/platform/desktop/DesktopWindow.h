@@ -72,8 +72,10 @@ public:
 
     // The screen the sign is shown on, by its Qt name (QScreen::name); empty,
     // or a screen not connected now, for the main window's own.
-    void setSignScreen(const QString& name) { signScreen_ = name; }
+    void setSignScreen(const QString& name) override { signScreen_ = name; }
     QString signScreen() const { return signScreen_; }
+    QStringList screenNames() const override;
+    void watchScreens(std::function<void()> changed) override;
 
     // Display mode: the window covers its screen on a black ground; the
     // device's bounds take the sign's screen at once, in the sign's points,
@@ -119,6 +121,7 @@ private:
     QSizeF windowedBounds_;
     double signScale_ = 0;
     QString signScreen_;
+    std::function<void()> screensChanged_;
     bool covering_ = false;
     QPointer<QScreen> signOn_;          // the sign's screen while it has a window of its own
     QPointer<QQuickWindow> signWindow_; // made on first use, hidden between uses
