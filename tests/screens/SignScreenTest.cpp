@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -287,4 +289,56 @@ TEST(SignScreen, TheChoiceInTheWindowSendsTheSignToTheClickedScreen)
                                              .arg(size.width())
                                              .arg(size.height()));
     }
+}
+
+namespace {
+
+// A screen plugged in for one test, the way a platform plugin announces a
+// monitor, and unplugged the same way.
+class PluggedScreen final : public QPlatformScreen {
+public:
+    explicit PluggedScreen(QRect geometry) : geometry_(geometry) {}
+    QRect geometry() const override { return geometry_; }
+    int depth() const override { return 32; }
+    QImage::Format format() const override { return QImage::Format_RGB32; }
+    QString name() const override { return QStringLiteral("HDMI-2"); }
+    QDpi logicalDpi() const override { return {96, 96}; }
+    QDpi logicalBaseDpi() const override { return {96, 96}; }
+
+private:
+    QRect geometry_;
+};
+
+} // namespace
+
+// Unplugging the screen that shows the sign ends display mode cleanly; the
+// main window goes on as before.
+TEST(SignScreen, UnpluggingTheSignsScreenLeavesDisplayMode)
+{
+    auto* plugged = new PluggedScreen(QRect(9600, 0, 1920, 1080));
+    QWindowSystemInterface::handleScreenAdded(plugged);
+    ASSERT_NE(screenNamed(QStringLiteral("HDMI-2")), nullptr);
+    TwoScreens t(QStringLiteral("HDMI-2"));
+    ASSERT_TRUE(t.ready);
+    EXPECT_TRUE(t.lw.vc->signScreen->titles().contains(QStringLiteral("HDMI-2"))) << "offered once plugged in";
+    t.lw.vc->signScreenChoice().choose(QStringLiteral("HDMI-2"));
+    t.display();
+    ASSERT_TRUE(t.signShown());
+    ASSERT_EQ(t.signWindow()->screen(), screenNamed(QStringLiteral("HDMI-2")));
+
+    QWindowSystemInterface::handleScreenRemoved(plugged); // deletes it
+    EXPECT_EQ(screenNamed(QStringLiteral("HDMI-2")), nullptr);
+    EXPECT_FALSE(t.signShown());
+    EXPECT_TRUE(t.lw.vc->touchButton_->isHidden()) << "display mode is over";
+    EXPECT_TRUE(t.lw.vc->scrollingLabel->isHidden());
+    EXPECT_EQ(t.lw.screen.platform.device->signBounds(), QSizeF(1000, 500));
+    // The choice forgets the screen but keeps it for when it is back.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !t.lw.vc->signScreen->titles().contains(QStringLiteral("HDMI-2")); }, 2000));
+    EXPECT_EQ(t.lw.vc->signScreen->selectedSegmentIndex(), -1);
+    // The next DISPLAY covers the main window's screen instead.
+    t.display();
+    EXPECT_FALSE(t.signShown());
+    EXPECT_TRUE(t.lw.window.desktopWindow().isFullScreen());
+    QTest::keyClick(t.lw.w(), Qt::Key_Escape);
+    EXPECT_FALSE(t.lw.window.desktopWindow().isFullScreen());
 }
