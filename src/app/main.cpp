@@ -9,6 +9,7 @@
 #include "app/StandardInputMessage.h"
 #include "app/SignScreenOption.h"
 #include "app/Terminal.h"
+#include "platform/desktop/WaylandSeat.h"
 #include "mainscreen/MainScreen.h"
 #include "mainscreen/ViewController.h"
 #include "platform/Bundle.h"
@@ -170,6 +171,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // Before the application: Qt's Wayland text input crashes without a seat.
+    const bool seatless = platform::avoidSeatlessTextInput(options.qtArguments);
     QtArguments qtArguments(argv[0], options.qtArguments);
     QGuiApplication app(qtArguments.argc, qtArguments.argv.data());
     QGuiApplication::setApplicationName(QStringLiteral("Lumino"));
@@ -183,6 +186,8 @@ int main(int argc, char* argv[])
             return *status;
 
     platform::StandardErrorLog log;
+    if (seatless)
+        log.write(platform::lcApp(), QStringLiteral("the Wayland compositor offers no seat: no input method is used"));
     // Before any window exists: the renderer and the sign's face.
     platform::chooseSceneGraphBackend(log);
     platform::useVerdanaLikeFace();

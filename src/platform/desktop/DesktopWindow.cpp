@@ -132,9 +132,16 @@ void DesktopWindow::enterFullScreen(View& sign, std::function<void()> onEscape)
     layOutCovering(QSizeF(area.size()));
     setFullScreen(true);
     // Without a window manager the full-screen state is only a wish: take
-    // the screen's geometry ourselves.
-    if (window_->geometry() != area)
+    // the screen's geometry ourselves. A Wayland compositor always has the
+    // say, and gives the window its size back afterwards; a size asked for
+    // now would become the size to come back to.
+    if (!compositorPlacesWindows() && window_->geometry() != area)
         window_->setGeometry(area);
+}
+
+bool DesktopWindow::compositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland");
 }
 
 bool DesktopWindow::showSignOn(QScreen* screen)
@@ -173,7 +180,7 @@ bool DesktopWindow::showSignOn(QScreen* screen)
     signWindow_->setScreen(screen);
     signWindow_->setGeometry(area);
     signWindow_->showFullScreen();
-    if (signWindow_->geometry() != area)
+    if (!compositorPlacesWindows() && signWindow_->geometry() != area)
         signWindow_->setGeometry(area);
     return true;
 }
@@ -223,7 +230,7 @@ void DesktopWindow::leaveFullScreen()
     content_.mainInterface.relayout(windowedBounds_);
     setZoom(windowedZoom_);
     setFullScreen(false);
-    if (window_->geometry() != windowedGeometry_)
+    if (!compositorPlacesWindows() && window_->geometry() != windowedGeometry_)
         window_->setGeometry(windowedGeometry_);
 }
 

@@ -103,6 +103,8 @@ private:
     // main screen in the window's.
     void layOutCovering(QSizeF size);
     void setZoom(double zoom);
+    // Whether the compositor alone places and sizes windows (Wayland).
+    static bool compositorPlacesWindows();
     // Shows the sign full screen on `screen` in its own window; false when
     // that window cannot be made.
     bool showSignOn(QScreen* screen);
