@@ -31,6 +31,6 @@ _lumino()
     esac
     COMPREPLY=($(compgen -W '--data-dir --device-model --version --help --display --display2
         --loop --grid --speed --speed2 --hue --hue2 --mqtt --mqtt-topic --mqtt-group
-        --sign-scale --screen' -- "$cur"))
+        --sign-scale --screen --show-last' -- "$cur"))
 }
 complete -F _lumino lumino

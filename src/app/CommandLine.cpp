@@ -152,6 +152,8 @@ CommandLine CommandLine::parse(const QStringList& arguments)
                                .arg(value);
             else
                 cl.deviceModel = value;
+        } else if (arg == u"--show-last") {
+            cl.showLast = true;
         } else if (takeValue(arguments, i, QStringLiteral("--screen"), &value, &cl.error)) {
             if (value.isEmpty())
                 cl.error = QStringLiteral("--screen needs a screen's name (\"--screen help\" lists them)");
@@ -234,6 +236,8 @@ QString CommandLine::usage()
         "                          (default: the per-user app data folder)\n"
         "  --device-model NAME     behave as \"iPhone\" (vibrates), \"iPod touch\" or\n"
         "                          \"iPad\" (beep); default \"iPod touch\"\n"
+        "  --show-last             start straight into the sign with the lines it\n"
+        "                          showed last (for a sign that starts by itself)\n"
         "  --screen NAME           show the sign on the screen NAME, the main window\n"
         "                          staying on its own; \"--screen help\" lists them\n"
         "  --sign-scale auto|N     screen pixels per point of the sign: auto (the\n"

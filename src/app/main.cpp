@@ -258,6 +258,10 @@ int main(int argc, char* argv[])
             },
             Qt::QueuedConnection);
 
+    // --show-last: the lines kept from the last run, as DISPLAY shows them.
+    if (options.showLast && message.isEmpty())
+        QMetaObject::invokeMethod(&app, [&gestures] { gestures.enterDisplay(); }, Qt::QueuedConnection);
+
     const int status = app.exec();
     channel.setHandler(nullptr);
     broker.stop();

@@ -272,3 +272,11 @@ TEST(CommandLineTest, TakesTheSignsScreenByName)
     EXPECT_TRUE(CommandLine::parse({"--screen"}).error.contains(u"--screen"));
     EXPECT_TRUE(CommandLine::usage().contains(QLatin1String("--screen NAME")));
 }
+
+TEST(CommandLineTest, ShowLastStartsIntoTheKeptLines)
+{
+    EXPECT_TRUE(CommandLine::parse({"--show-last"}).showLast);
+    EXPECT_FALSE(CommandLine::parse({}).showLast);
+    EXPECT_TRUE(CommandLine::parse({"--show-last", "--loop", "on"}).message.loop.value_or(false));
+    EXPECT_TRUE(CommandLine::usage().contains(QLatin1String("--show-last")));
+}
