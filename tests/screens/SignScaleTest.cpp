@@ -188,16 +188,6 @@ TEST(SignScale, TheSignFillsEachScreenAsTheLayoutOfThePhoneInItsPoints)
         }
         const QImage image = lw.w()->grabWindow();
         ASSERT_EQ(image.size(), pixels);
-        {
-            int seeThrough = 0;
-            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; y < argb.height(); ++y) {
-                const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-                for (int x = 0; x < argb.width(); ++x)
-                    seeThrough += qAlpha(row[x]) != 255;
-            }
-            std::printf("[alpha] %d pixels not opaque, format %d\n", seeThrough, int(image.format()));
-        }
 
         for (int k = 0; k < lines.size(); ++k) {
             platform::Label* l = lines[k];
