@@ -12,6 +12,7 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/Slider.h"
 #include "platform/desktop/SceneGraphSetup.h"
+#include "platform/desktop/WaylandSeat.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -183,4 +184,29 @@ TEST(Wayland, TheProgramStartsAndTakesASecondStartsMessage)
     ASSERT_TRUE(first.process.waitForFinished(30000));
     EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit);
     EXPECT_FALSE(first.process.readAllStandardError().contains("Segmentation"));
+}
+
+// A plain second start says truthfully what became of the window: weston's
+// headless backend offers no activation, so it stays where it is.
+TEST(Wayland, ASecondPlainStartSaysTheWindowCouldNotBeBroughtForward)
+{
+    const std::optional<QStringList> globals = platform::waylandGlobals(platform::waylandSocketPath());
+    ASSERT_TRUE(globals.has_value()) << "the compositor answers";
+    EXPECT_TRUE(globals->contains(QStringLiteral("wl_compositor")));
+    EXPECT_FALSE(globals->contains(QStringLiteral("wl_seat"))) << "a headless compositor has no seat";
+    const bool activation = globals->contains(QStringLiteral("xdg_activation_v1"));
+
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    Program first(data.path());
+    ASSERT_TRUE(first.drawn());
+    Program second(data.path());
+    ASSERT_TRUE(second.process.waitForFinished(30000));
+    EXPECT_EQ(second.process.exitCode(), 0);
+    const QByteArray said = second.process.readAllStandardOutput();
+    EXPECT_EQ(said, activation ? "lumino: Lumino already runs for this data folder; the compositor was asked to bring "
+                                 "its window to the front\n"
+                               : "lumino: Lumino already runs for this data folder; this compositor lets no program "
+                                 "bring a window to the front, so its window stays where it is\n");
+    EXPECT_EQ(first.process.state(), QProcess::Running);
 }

@@ -54,6 +54,31 @@ bool runsOnWayland(const QStringList& qtArguments)
 
 std::optional<bool> waylandHasSeat(const QString& socketPath, int timeoutMs)
 {
+    const std::optional<QStringList> globals = waylandGlobals(socketPath, timeoutMs);
+    if (!globals)
+        return std::nullopt;
+    return globals->contains(QStringLiteral("wl_seat"));
+}
+
+QString waylandSocketPath()
+{
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    if (!QDir::isAbsolutePath(display))
+        display = qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + display;
+    return display;
+}
+
+FrontRequest frontRequestHere()
+{
+    if (!runsOnWayland({}))
+        return FrontRequest::Brought;
+    const std::optional<QStringList> globals = waylandGlobals(waylandSocketPath());
+    return globals && globals->contains(QStringLiteral("xdg_activation_v1")) ? FrontRequest::Asked
+                                                                              : FrontRequest::NotOffered;
+}
+
+std::optional<QStringList> waylandGlobals(const QString& socketPath, int timeoutMs)
+{
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs))
@@ -71,7 +96,7 @@ std::optional<bool> waylandHasSeat(const QString& socketPath, int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     QByteArray in;
-    bool seat = false;
+    QStringList globals;
     while (clock.elapsed() < timeoutMs) {
         while (in.size() >= 8) {
             const quint32 object = wordAt(in, 0);
@@ -85,9 +110,9 @@ std::optional<bool> waylandHasSeat(const QString& socketPath, int timeoutMs)
             if (object == kRegistry && opcode == 0 && size >= 16) { // wl_registry.global(name, interface, version)
                 const quint32 length = wordAt(in, 12);
                 if (qsizetype(length) <= size - 16 && length > 0)
-                    seat = seat || QByteArray(in.constData() + 16, qsizetype(length) - 1) == "wl_seat";
+                    globals.append(QString::fromLatin1(in.constData() + 16, qsizetype(length) - 1));
             } else if (object == kCallback && opcode == 0) { // wl_callback.done
-                return seat;
+                return globals;
             } else if (object == kDisplay && opcode == 0) { // wl_display.error
                 return std::nullopt;
             }
@@ -104,10 +129,7 @@ bool avoidSeatlessTextInput(const QStringList& qtArguments)
 {
     if (!qEnvironmentVariableIsEmpty("QT_IM_MODULE") || !runsOnWayland(qtArguments))
         return false;
-    QString display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
-    if (!QDir::isAbsolutePath(display))
-        display = qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + display;
-    if (waylandHasSeat(display) != false)
+    if (waylandHasSeat(waylandSocketPath()) != false)
         return false;
     qputenv("QT_IM_MODULE", "none");
     return true;

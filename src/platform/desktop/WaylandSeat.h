@@ -18,9 +18,21 @@ namespace platform {
 // among `qtArguments`, QT_QPA_PLATFORM and the session.
 bool runsOnWayland(const QStringList& qtArguments);
 
-// The globals the compositor at `socketPath` announces include a seat;
-// nullopt when it cannot be asked (no socket, no answer within `timeoutMs`).
+// The interfaces of the globals the compositor at `socketPath` announces
+// ("wl_seat", "xdg_activation_v1", ...); nullopt when it cannot be asked (no
+// socket, no answer within `timeoutMs`).
+std::optional<QStringList> waylandGlobals(const QString& socketPath, int timeoutMs = 2000);
+// Whether those globals include a seat.
 std::optional<bool> waylandHasSeat(const QString& socketPath, int timeoutMs = 2000);
+// The socket of the session's compositor: WAYLAND_DISPLAY, in
+// XDG_RUNTIME_DIR unless it is a path.
+QString waylandSocketPath();
+
+// What bringing a window to the front can do here: on X11, bring it; on
+// Wayland only ask, where the compositor offers activation, and otherwise
+// nothing.
+enum class FrontRequest { Brought, Asked, NotOffered };
+FrontRequest frontRequestHere();
 
 // On Wayland, with no input method chosen (QT_IM_MODULE unset) and a
 // compositor without a seat, chooses none: nothing can be typed there
