@@ -29,6 +29,8 @@ set(LUMINO_RUNTIME_PACKAGES
     # its decoder and sound-server sinks, and the ALSA sink for a system that
     # runs no sound server (a package of its own, not in -base or -good).
     qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-alsa
+    # The Wayland platform plugin: without it a session without X cannot start.
+    qt6-wayland
     # The sign's face, the emoji and the scripts of other languages.
     fontconfig fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core
     # Mail hand-off and the default picture viewer.

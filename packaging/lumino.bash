@@ -18,6 +18,12 @@ _lumino()
             COMPREPLY=($(compgen -W $'iPhone\niPod touch\niPad' -- "$cur"))
             COMPREPLY=("${COMPREPLY[@]// /\\ }")
             return ;;
+        --screen)
+            COMPREPLY=($(compgen -W 'help' -- "$cur"))
+            return ;;
+        --sign-scale)
+            COMPREPLY=($(compgen -W 'auto 1' -- "$cur"))
+            return ;;
         --loop)
             COMPREPLY=($(compgen -W 'on off' -- "$cur"))
             return ;;
@@ -32,7 +38,7 @@ _lumino()
     esac
     COMPREPLY=($(compgen -W '--data-dir --device-model --version --help --display --display2
         --loop --grid --speed --speed2 --hue --hue2 --mqtt --mqtt-topic --mqtt-group
-        --web --web-address --web-new-token
+        --web --web-address --web-new-token --sign-scale --screen --show-last
         -platform -reverse -style -qwindowgeometry -qwindowtitle -display' -- "$cur"))
 }
 complete -F _lumino lumino

@@ -154,6 +154,23 @@ CommandLine CommandLine::parse(const QStringList& arguments)
                                .arg(value);
             else
                 cl.deviceModel = value;
+        } else if (arg == u"--show-last") {
+            cl.showLast = true;
+        } else if (takeValue(arguments, i, QStringLiteral("--screen"), &value, &cl.error)) {
+            if (value.isEmpty())
+                cl.error = QStringLiteral("--screen needs a screen's name (\"--screen help\" lists them)");
+            else
+                cl.screen = value;
+        } else if (takeValue(arguments, i, QStringLiteral("--sign-scale"), &value, &cl.error)) {
+            bool ok = false;
+            const double scale = value.trimmed().toDouble(&ok);
+            if (value == u"auto")
+                cl.signScale = 0;
+            else if (ok && scale >= 0.25 && scale <= 64)
+                cl.signScale = scale;
+            else
+                cl.error = QStringLiteral("--sign-scale must be \"auto\" or pixels per point from 0.25 to 64, not \"%1\"")
+                               .arg(value);
         } else if (takeValue(arguments, i, QStringLiteral("--display"), &value, &cl.error)) {
             takeText(QStringLiteral("--display"), value, &cl.message.text, &cl.textFromStandardInput, &cl.error);
         } else if (takeValue(arguments, i, QStringLiteral("--display2"), &value, &cl.error)) {
@@ -231,6 +248,14 @@ QString CommandLine::usage()
         "                          (default: the per-user app data folder)\n"
         "  --device-model NAME     behave as \"iPhone\" (vibrates), \"iPod touch\" or\n"
         "                          \"iPad\" (beep); default \"iPod touch\"\n"
+        "  --show-last             start straight into the sign with the lines it\n"
+        "                          showed last (for a sign that starts by itself)\n"
+        "  --screen NAME           show the sign on the screen NAME, the main window\n"
+        "                          staying on its own; \"--screen help\" lists them\n"
+        "  --sign-scale auto|N     screen pixels per point of the sign: auto (the\n"
+        "                          default) fills the screen as the phone's screen,\n"
+        "                          320 points high (768 for \"iPad\"); 1 keeps one\n"
+        "                          point per pixel\n"
         "  --version               print the version and exit\n"
         "  --help                  print this help and exit\n"
         "\n"

@@ -21,6 +21,14 @@ struct CommandLine {
     bool version = false;
     std::optional<QString> dataDir;
     std::optional<QString> deviceModel;
+    // --show-last: straight into display mode with the lines kept from the
+    // last run, as they are (nothing is saved again).
+    bool showLast = false;
+    // --screen NAME: the sign's screen for this run ("help" lists them).
+    std::optional<QString> screen;
+    // --sign-scale: screen pixels per point of the sign; 0 for the device
+    // model's ("auto").
+    double signScale = 0;
     // The message options (--display, --loop, ...), clamped like their controls.
     MessageRequest message;
     // `--display -` or `--display2 -`: that line's text is to be read from

@@ -37,6 +37,7 @@ public:
     bool load() { return window_.load(); }
 
     platform::DesktopWindow& desktopWindow() { return window_; }
+    const platform::DesktopWindow& desktopWindow() const { return window_; }
     QQuickWindow* window() const { return window_.window(); }
 
 private:

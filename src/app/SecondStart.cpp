@@ -1,5 +1,6 @@
 #include "SecondStart.h"
 
+#include "app/AlreadyRunsNote.h"
 #include "app/Terminal.h"
 #include "platform/Log.h"
 #include "platform/desktop/LocalInstanceChannel.h"
@@ -45,9 +46,8 @@ std::optional<int> SecondStart::handOver(const MessageRequest& message) const
         print(stderr, QStringLiteral("lumino: the running Lumino refused the request: %1\n").arg(error));
         return terminal::kExitNotApplied;
     }
-    print(stdout, message.isEmpty()
-                      ? QStringLiteral("lumino: Lumino already runs for this data folder; its window was brought to the front\n")
-                      : QStringLiteral("lumino: the running Lumino shows the new message\n"));
+    print(stdout, message.isEmpty() ? alreadyRunsNote(platform::frontRequestHere())
+                                    : QStringLiteral("lumino: the running Lumino shows the new message\n"));
     return terminal::kExitApplied;
 }
 

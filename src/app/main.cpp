@@ -7,8 +7,10 @@
 #include "app/MainWindow.h"
 #include "app/SecondStart.h"
 #include "app/StandardInputMessage.h"
+#include "app/SignScreenOption.h"
 #include "app/Terminal.h"
 #include "app/WebConnection.h"
+#include "platform/desktop/WaylandSeat.h"
 #include "mainscreen/MainScreen.h"
 #include "mainscreen/ViewController.h"
 #include "platform/Bundle.h"
@@ -138,6 +140,11 @@ int main(int argc, char* argv[])
                                                              QStringLiteral(LUMINO_BUNDLE_VERSION)));
         return 0;
     }
+    if (options.screen == QStringLiteral("help")) {
+        QtArguments qtArguments(argv[0], options.qtArguments);
+        QGuiApplication app(qtArguments.argc, qtArguments.argv.data());
+        return *lumino::checkSignScreen(*options.screen);
+    }
     lumino::MessageRequest message = options.message;
     if (!lumino::readStandardInput(options, &message))
         return lumino::terminal::kExitBadInput;
@@ -149,6 +156,8 @@ int main(int argc, char* argv[])
     // Without a display only a second start can succeed, and that needs no
     // GUI, as a script over ssh has none.
     const bool display = hasDisplay(options.qtArguments);
+    // Before the application: Qt's Wayland text input crashes without a seat.
+    const bool seatless = display && platform::avoidSeatlessTextInput(options.qtArguments);
     QtArguments qtArguments(argv[0], display ? options.qtArguments : QStringList());
     std::unique_ptr<QCoreApplication> app;
     if (display)
@@ -179,7 +188,13 @@ int main(int argc, char* argv[])
     // For every window, the file dialog's among them.
     QGuiApplication::setWindowIcon(platform::applicationIcon());
 
+    if (options.screen)
+        if (const std::optional<int> status = lumino::checkSignScreen(*options.screen))
+            return *status;
+
     platform::StandardErrorLog log;
+    if (seatless)
+        log.write(platform::lcApp(), QStringLiteral("the Wayland compositor offers no seat: no input method is used"));
     // Before any window exists: the renderer and the sign's face.
     platform::chooseSceneGraphBackend(log);
     platform::useVerdanaLikeFace();
@@ -216,8 +231,12 @@ int main(int argc, char* argv[])
 
     lumino::MainScreen screen;
     lumino::MainWindow window(services, screen, alerts);
+    window.desktopWindow().setSignScale(options.signScale);
     if (!window.open())
         return 1;
+    // --screen chooses as the choice in the window does, and is kept.
+    if (options.screen)
+        screen.controller()->signScreenChoice().choose(*options.screen);
     delegate.setWindow(window.window());
     reportFirstFrame(window.window());
 
@@ -248,6 +267,10 @@ int main(int argc, char* argv[])
                     print(stderr, QStringLiteral("lumino: the sign shows the message, but %1\n").arg(unsaved));
             },
             Qt::QueuedConnection);
+
+    // --show-last: the lines kept from the last run, as DISPLAY shows them.
+    if (options.showLast && message.isEmpty())
+        QMetaObject::invokeMethod(app.get(), [&gestures] { gestures.enterDisplay(); }, Qt::QueuedConnection);
 
     const int status = QCoreApplication::exec();
     channel.setHandler(nullptr);

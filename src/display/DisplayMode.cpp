@@ -40,7 +40,7 @@ void DisplayMode::leaveAfterDelay()
 
 bool DisplayMode::isWideScreen() const
 {
-    const QSizeF b = services_.device.screenBounds();
+    const QSizeF b = services_.device.signBounds();
     return b.width() / b.height() >= 2.0 && deviceKind_ != platform::DeviceKind::Pad;
 }
 

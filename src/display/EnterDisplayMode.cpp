@@ -63,15 +63,21 @@ void DisplayMode::enter()
         return;
     }
 
-    // The window covers the screen first, so the layout below sees its size.
+    // The sign covers the screen first, so the layout below sees its size
+    // in the sign's points.
     if (services_.fullScreen)
-        services_.fullScreen->enterFullScreen([this] { outlets_.touchButton->tap(); });
+        services_.fullScreen->enterFullScreen(*o.touchButton, [this] { outlets_.touchButton->tap(); });
+    // On a screen of its own the sign leaves the main screen as it is and
+    // usable, its previews running; DISPLAY there shows the lines anew.
+    const bool aside = services_.fullScreen && !services_.fullScreen->coversMainScreen();
 
-    one_.stopPreview();
-    two_.stopPreview();
-    o.mininet->setHidden(true);
-    preview1->setHidden(true);
-    preview2->setHidden(true);
+    if (!aside) {
+        one_.stopPreview();
+        two_.stopPreview();
+        o.mininet->setHidden(true);
+        preview1->setHidden(true);
+        preview2->setHidden(true);
+    }
 
     display1->setText(QString());
     display1->sizeToFit();
@@ -88,16 +94,18 @@ void DisplayMode::enter()
     o.touchButton->setAlpha(0);
     {
         platform::Animation fade(0.5, platform::AnimationCurve::EaseInOut);
-        for (platform::View* v : fadedViews())
-            fade.setAlpha(v, 0);
+        if (!aside)
+            for (platform::View* v : fadedViews())
+                fade.setAlpha(v, 0);
         fade.setAlpha(o.touchButton, 1);
         fade.commit();
     }
 
-    o.view->endEditing(true);
+    if (!aside)
+        o.view->endEditing(true);
     o.touchButton->setHidden(false);
 
-    const double H = services_.device.screenBounds().height();
+    const double H = services_.device.signBounds().height();
     const bool wide = isWideScreen();
     if (line1 != line2) {
         if (!line2)

@@ -109,6 +109,7 @@ void ViewController::viewDidLoad()
     updateDataInTable();
 
     createShareButton();
+    signScreenChoice_.start();
 
     rememberDevice();
     platform_.log.write(platform::lcMainScreen(), QStringLiteral("Current device %1").arg(deviceName));

@@ -25,6 +25,7 @@ ViewController::ViewController(platform::Platform& platform, QObject* parent)
                     TBDisplayed, displayButton_, gbi, buttonSMS, tableView, infoButton, touchButton_, matrix, mininet,
                     miniroundnet, net, roundnet},
                    lines_[0], lines_[1], deviceKind, {[this] { setDirection(); }, [this] { storeColors(); }}),
+      signScreenChoice_({platform.settings, platform.fullScreen}, {signScreen, signScreenLabel}),
       library_({platform.files, platform.log, platform.runLoop, platform.alerts}, {tableView, TBDisplayed, view}, firstrun,
                {[this] { showChosenMessage(); }}),
       share_({platform.runLoop, platform.files, platform.alerts, platform.screens, platform.application, platform.mail,

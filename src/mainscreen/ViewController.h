@@ -30,6 +30,7 @@
 // the parts are made.
 
 #include "display/DisplayMode.h"
+#include "display/SignScreenChoice.h"
 #include "library/MessageLibrary.h"
 #include "marquee/Line.h"
 #include "marquee/SignLine.h"
@@ -93,6 +94,8 @@ class ViewController : public platform::ViewControllerBase,
     Q_PROPERTY(platform::Slider* textSpeed MEMBER textSpeed)
     Q_PROPERTY(platform::Slider* textSpeed2 MEMBER textSpeed2)
     Q_PROPERTY(platform::SegmentedControl* matrix MEMBER matrix)
+    Q_PROPERTY(platform::SegmentedControl* signScreen MEMBER signScreen)
+    Q_PROPERTY(platform::SegmentedControl* signScreenLabel MEMBER signScreenLabel)
     Q_PROPERTY(platform::ImageView* mininet MEMBER mininet)
     Q_PROPERTY(platform::ImageView* miniroundnet MEMBER miniroundnet)
     Q_PROPERTY(platform::ImageView* net MEMBER net)
@@ -192,6 +195,7 @@ public:
 
     // --- Display mode (display/DisplayMode.h) -------------------------------
     DisplayMode& displayMode() { return displayMode_; }
+    SignScreenChoice& signScreenChoice() { return signScreenChoice_; }
     const DisplayMode& displayMode() const { return displayMode_; }
     // end of display mode declarations
 
@@ -300,6 +304,7 @@ public slots:
     void setSpeed(QObject* sender) { Q_UNUSED(sender); line(Line::One).applySpeed(); }
     void setSpeed2(QObject* sender) { Q_UNUSED(sender); line(Line::Two).applySpeed(); }
     void matrixIndexChanged(QObject* sender);
+    void signScreenChanged(QObject* sender) { Q_UNUSED(sender); signScreenChoice_.segmentChanged(); }
     void vibSwitch(QObject* sender);
     void loopSwitch(QObject* sender);
     // Library (library/)
@@ -341,6 +346,9 @@ public:
     platform::ImageView* miniroundnet = nullptr;
     platform::ImageView* net = nullptr;
     platform::ImageView* roundnet = nullptr;
+    // The sign's screen, shown with two screens or more.
+    platform::SegmentedControl* signScreen = nullptr;
+    platform::SegmentedControl* signScreenLabel = nullptr;
 
     // Behaviour.
     platform::Switch* vibrate = nullptr;
@@ -384,6 +392,7 @@ private:
     // The parts, declared after the outlets they see.
     std::array<SignLine, 2> lines_;
     DisplayMode displayMode_;
+    SignScreenChoice signScreenChoice_;
     MessageLibrary library_;
     ShareFlow share_;
     RateButton rateButton_;

@@ -35,7 +35,7 @@ int halfWidth(const platform::Label* label)
 void SignLine::placeDisplayAtStart()
 {
     platform::Label* label = outlets_.display;
-    const int screenW = int(services_.device.screenBounds().width());
+    const int screenW = int(services_.device.signBounds().width());
     const int h = halfWidth(label);
     const int x = movingRight_ ? -kStartMargin - h : screenW + kStartMargin + h;
     label->setCenter(QPointF(double(x), label->center().y()));
@@ -70,7 +70,7 @@ void SignLine::cancelDisplayStart()
 void SignLine::displayTick()
 {
     platform::Label* label = outlets_.display;
-    const int screenW = int(services_.device.screenBounds().width());
+    const int screenW = int(services_.device.signBounds().width());
     const int h = halfWidth(label);
     QPointF c = label->center();
     bool ended;

@@ -2,6 +2,7 @@
 // The device and its main screen, as the app sees them.
 //
 //   QSizeF b = device.screenBounds();   // W x H in points, W the long side
+//   QSizeF s = device.signBounds();     // the screen the sign covers, in its points
 //   if (device.kind() == DeviceKind::Pad) ...
 
 #include <QObject>
@@ -35,6 +36,12 @@ public:
     // The main screen's bounds for the current orientation, in points.
     QSizeF screenBounds() const { return bounds_; }
     void setScreenBounds(QSizeF bounds);
+    // The screen the sign covers in display mode, in the points the sign is
+    // laid out in (see SignGeometry); the main screen's bounds while none is
+    // set. It may be another screen than the main screen's.
+    QSizeF signBounds() const { return signBounds_.isEmpty() ? bounds_ : signBounds_; }
+    // An empty size goes back to the main screen's bounds.
+    void setSignBounds(QSizeF bounds) { signBounds_ = bounds; }
 
     // The kind of device this machine counts as: with no vibration motor, a
     // kind that beeps.
@@ -50,6 +57,7 @@ private:
     QString systemVersion_;
     QString hardware_;
     QSizeF bounds_;
+    QSizeF signBounds_;
 };
 
 } // namespace platform

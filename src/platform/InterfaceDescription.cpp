@@ -373,7 +373,7 @@ bool InterfaceDescription::applyFrame(View* view, const View* parent, const QJso
     const QJsonArray f = frame.toArray();
     if (f.size() != 4)
         return false;
-    const Scope scope{bounds_, parent->frame().size(), metrics_};
+    const Scope scope{bounds_, parent->bounds().size(), metrics_};
     double r[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
         const QJsonValue v = f.at(i);
@@ -400,6 +400,24 @@ void InterfaceDescription::relayout(QSizeF screenBounds)
         for (const QJsonValue& v : p.frame.toArray())
             relative = relative || v.isString();
         if (relative)
+            applyFrame(p.view, p.parent, p.frame);
+    }
+    emit laidOut();
+}
+
+void InterfaceDescription::relayoutInside(const View* view)
+{
+    const auto inside = [view](const View* v) {
+        for (const View* p = v ? v->superview() : nullptr; p; p = p->superview())
+            if (p == view)
+                return true;
+        return false;
+    };
+    for (const Placement& p : std::as_const(frames_)) {
+        bool relative = false;
+        for (const QJsonValue& v : p.frame.toArray())
+            relative = relative || v.isString();
+        if (relative && inside(p.view))
             applyFrame(p.view, p.parent, p.frame);
     }
     emit laidOut();

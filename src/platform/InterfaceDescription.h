@@ -9,7 +9,8 @@
 //   ui.connect(controller);      // outlets and actions
 //
 // Frames are numbers or small expressions, evaluated at load and again by
-// `relayout`: W and H are the screen's bounds, w and h the parent view's size,
+// `relayout`: W and H are the screen's bounds, w and h the parent view's size
+// in its own points (its bounds),
 // min(a, b) and max(a, b) bound a value, and the description's metrics name
 // values that several frames share ("panelX + panelW - 52"). A frame that
 // does not evaluate fails the load.
@@ -61,6 +62,10 @@ public:
 
     // Evaluates the frames again for new screen bounds, then sends `laidOut`.
     void relayout(QSizeF screenBounds);
+    // Evaluates again the frames of the views inside `view`, whose own frame
+    // or content scale was set by hand since (the sign in a window of its
+    // own), then sends `laidOut`.
+    void relayoutInside(const View* view);
 
     // What a frame expression's names stand for.
     struct Scope {

@@ -15,6 +15,8 @@
 // | AppOpenFirstTime | string | the first run, always "1"                          |
 // | vib              | bool   | first run, vibSwitch                               |
 // | loop11           | bool   | first run, loopSwitch                              |
+// | signScreen       | string | the sign's screen chosen in the window or by       |
+// |                  |        | --screen; absent: the main window's screen         |
 
 #include <QString>
 
@@ -31,5 +33,6 @@ inline const QString ratedSaved11 = QStringLiteral("ratedSaved11");
 inline const QString AppOpenFirstTime = QStringLiteral("AppOpenFirstTime");
 inline const QString vib = QStringLiteral("vib");
 inline const QString loop11 = QStringLiteral("loop11");
+inline const QString signScreen = QStringLiteral("signScreen");
 
 } // namespace lumino::keys

@@ -227,3 +227,56 @@ TEST(CommandLineTest, RefusesWhatNeitherQtNorWeKnow)
         EXPECT_EQ(cl.error, c.error);
     }
 }
+
+// --sign-scale: "auto" (the device model's points, the default) or pixels
+// per point; nothing else.
+TEST(CommandLineTest, TakesTheSignScaleOrSaysWhyNot)
+{
+    struct Case {
+        QStringList arguments;
+        double scale;
+        bool refused;
+    };
+    const QList<Case> cases = {
+        {{}, 0, false},
+        {{"--sign-scale", "auto"}, 0, false},
+        {{"--sign-scale", "1"}, 1, false},
+        {{"--sign-scale=2.5"}, 2.5, false},
+        {{"--sign-scale", "0"}, 0, true},
+        {{"--sign-scale", "-1"}, 0, true},
+        {{"--sign-scale", "big"}, 0, true},
+        {{"--sign-scale", "nan"}, 0, true},
+        {{"--sign-scale", "1000"}, 0, true},
+        {{"--sign-scale"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const CommandLine cl = CommandLine::parse(c.arguments);
+        EXPECT_EQ(!cl.error.isEmpty(), c.refused) << cl.error.toStdString();
+        if (!c.refused)
+            EXPECT_EQ(cl.signScale, c.scale);
+        else if (c.arguments.size() > 1)
+            EXPECT_TRUE(cl.error.contains(u"--sign-scale")) << cl.error.toStdString();
+    }
+    EXPECT_TRUE(CommandLine::usage().contains(QLatin1String("--sign-scale auto|N")));
+}
+
+// --screen takes any name; whether a screen has it is known once the
+// application runs.
+TEST(CommandLineTest, TakesTheSignsScreenByName)
+{
+    EXPECT_EQ(CommandLine::parse({"--screen", "HDMI-1"}).screen, QStringLiteral("HDMI-1"));
+    EXPECT_EQ(CommandLine::parse({"--screen=help"}).screen, QStringLiteral("help"));
+    EXPECT_FALSE(CommandLine::parse({}).screen.has_value());
+    EXPECT_TRUE(CommandLine::parse({"--screen", ""}).error.contains(u"--screen help"));
+    EXPECT_TRUE(CommandLine::parse({"--screen"}).error.contains(u"--screen"));
+    EXPECT_TRUE(CommandLine::usage().contains(QLatin1String("--screen NAME")));
+}
+
+TEST(CommandLineTest, ShowLastStartsIntoTheKeptLines)
+{
+    EXPECT_TRUE(CommandLine::parse({"--show-last"}).showLast);
+    EXPECT_FALSE(CommandLine::parse({}).showLast);
+    EXPECT_TRUE(CommandLine::parse({"--show-last", "--loop", "on"}).message.loop.value_or(false));
+    EXPECT_TRUE(CommandLine::usage().contains(QLatin1String("--show-last")));
+}

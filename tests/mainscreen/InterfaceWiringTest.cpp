@@ -42,9 +42,10 @@ TEST(MainScreenDescription, WiresEachControlToItsAction)
         {"loop", "loopSwitch"},          {"displayButton", "displayButton"},
         {"touchButton", "touchButton"},  {"addButton", "addButtonPressed"},
         {"infoButton", "infoButtonPressed"}, {"rateButton", "rateButtonPressed"},
+        {"signScreen", "signScreenChanged"},
     };
     EXPECT_EQ(screen.ui.actions(), expected);
-    for (const QString& silent : {"emothree", "emoButton", "gbi"})
+    for (const QString& silent : {"emothree", "emoButton", "gbi", "signScreenLabel"})
         EXPECT_FALSE(screen.ui.actions().contains(silent)) << silent.toStdString();
 }
 

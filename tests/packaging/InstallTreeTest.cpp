@@ -229,3 +229,22 @@ TEST_F(InstallTreeTest, CompletesOptionsAndTheirValuesInBash)
         EXPECT_EQ(offered.output.trimmed(), c.offered);
     }
 }
+
+// The systemd user unit starts the installed binary straight into the sign
+// with the graphical session and again after a crash, and systemd finds
+// nothing wrong with it.
+TEST_F(InstallTreeTest, PutsAUserUnitThatSystemdAccepts)
+{
+    const QString unit = installed("lib/systemd/user/lumino.service");
+    QFile file(unit);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << unit.toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const QString& line : {QStringLiteral("ExecStart=") + installed("bin/lumino") + QStringLiteral(" --show-last"),
+                                QStringLiteral("Restart=on-failure"), QStringLiteral("WantedBy=graphical-session.target"),
+                                QStringLiteral("PartOf=graphical-session.target")})
+        EXPECT_TRUE(text.split(u'\n').contains(line)) << line.toStdString() << "\n" << text.toStdString();
+    // The page the unit names is the installed one.
+    const ToolRun verify = run("env", {QStringLiteral("MANPATH=") + installed("share/man"), "systemd-analyze", "verify", unit});
+    EXPECT_EQ(verify.exitCode, 0) << verify.output.toStdString();
+    EXPECT_EQ(verify.output.trimmed(), QString()) << "no warnings";
+}

@@ -185,9 +185,10 @@ public:
         device_ = device;
         fullBounds = device->screenBounds();
     }
-    void enterFullScreen(std::function<void()> onEscape) override
+    void enterFullScreen(platform::View& sign, std::function<void()> onEscape) override
     {
         ++entered;
+        this->sign = &sign;
         escape = std::move(onEscape);
         if (covering)
             return;
@@ -203,6 +204,16 @@ public:
         covering = false;
         device_->setScreenBounds(windowBounds_);
     }
+    QStringList screenNames() const override { return screens; }
+    void setSignScreen(const QString& name) override { signScreen = name; }
+    void watchScreens(std::function<void()> changed) override { screensChanged = std::move(changed); }
+    // The screens change to `names`, as when one is plugged in or out.
+    void connectScreens(const QStringList& names)
+    {
+        screens = names;
+        if (screensChanged)
+            screensChanged();
+    }
     // The user pressed Escape.
     void pressEscape()
     {
@@ -211,6 +222,10 @@ public:
     }
 
     QSizeF fullBounds;
+    platform::View* sign = nullptr;
+    QStringList screens;
+    QString signScreen;
+    std::function<void()> screensChanged;
     bool covering = false;
     int entered = 0;
     int left = 0;

@@ -149,3 +149,42 @@ TEST(FrameClock, AFiringThatClosesTheWindowEndsTheFrame)
     w.requestFrame();
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.window.isNull(); }, 2000)) << "the beat ran what was due";
 }
+
+// A renderer that asks to draw far more often than the screen refreshes has
+// no working vertical sync; one that draws at the refresh, or stops and
+// starts again, does.
+TEST(UnpacedRenderer, IsFoundAfterThirtyQuickRequestsInARow)
+{
+    constexpr qint64 period = 16'666'667;
+    struct Case {
+        const char* name;
+        std::vector<qint64> gapsNs;
+        bool found;
+    };
+    const auto repeat = [](qint64 gap, int n) { return std::vector<qint64>(size_t(n), gap); };
+    std::vector<qint64> broken = repeat(7'000'000, 29);
+    broken.push_back(period);
+    const std::vector<qint64> again = [&] {
+        std::vector<qint64> v = broken;
+        const std::vector<qint64> more = repeat(7'000'000, 30);
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    }();
+    const Case cases[] = {
+        {"at the refresh", repeat(period, 200), false},
+        {"half a refresh", repeat(period / 2, 200), false},
+        {"llvmpipe's 143 a second", repeat(7'000'000, 30), true},
+        {"29 quick, then one at the refresh", broken, false},
+        {"then 30 quick in a row", again, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::UnpacedRenderer r;
+        qint64 t = 1'000'000'000;
+        bool found = r.request(t, period);
+        for (qint64 gap : c.gapsNs)
+            found = r.request(t += gap, period);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(r.found(), c.found);
+    }
+}

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,14 @@ std::vector<std::string> layoutProblems(const LiveWindow& lw, std::size_t expect
     const std::vector<Shown> shown = shownControls(lw);
     if (shown.size() != expectedCount)
         problems.push_back(std::to_string(shown.size()) + " controls are shown, not " + std::to_string(expectedCount));
-    // Beside the list, the controls keep together however large the window.
+    // Beside the list, the controls keep together however large the window:
+    // a large window draws them larger (its zoom), never further apart.
+    const double zoom = lw.window.desktopWindow().zoom();
     QRectF together;
     for (const Shown& a : shown)
         if (a.name != u"tableView")
             together = together.united(a.rect);
-    if (together.width() > 720 || together.height() > 440)
+    if (together.width() > 720 * zoom + 0.5 || together.height() > 440 * zoom + 0.5)
         problems.push_back("the controls spread over " + std::to_string(int(together.width())) + "x"
                            + std::to_string(int(together.height())) + " points");
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -117,7 +120,10 @@ struct Size {
     int width, height;
 };
 
-const Size kSizes[] = {{800, 400}, {1280, 800}, {1920, 1080}, {1000, 460}};
+// From the least size up, portrait included (a window manager may force
+// one; without one, nothing keeps the window landscape).
+const Size kSizes[] = {{800, 400}, {1280, 800}, {1920, 1080}, {1000, 460}, {1000, 1400}, {800, 1280}, {2560, 1080},
+                       {3840, 2160}};
 
 std::string sizeName(Size s)
 {
@@ -141,8 +147,10 @@ TEST(WindowLayout, EveryControlHasRoomOfItsOwnAtEverySizeAtRestAndWhileEditing)
         LiveWindow lw;
         ASSERT_TRUE(lw.loaded);
         resize(lw, s);
-        ASSERT_EQ(lw.screen.platform.device->screenBounds(), QSizeF(s.width, s.height))
-            << "the window takes the size";
+        const double zoom = lw.window.desktopWindow().zoom();
+        EXPECT_EQ(zoom, std::max(1.0, std::min(s.width / 1600.0, s.height / 900.0)));
+        ASSERT_EQ(lw.screen.platform.device->screenBounds(), QSizeF(s.width / zoom, s.height / zoom))
+            << "the window takes the size, in points";
         // The list, the logo, the switches and their captions, the field and
         // its add button, the line buttons, the preview, the display button,
         // the captions, the sliders, the grid control, the rate, share and
@@ -169,6 +177,39 @@ TEST(WindowLayout, TheWindowGoesNoSmallerThan800By400)
     EXPECT_EQ(lw.w()->minimumSize(), QSize(800, 400));
     resize(lw, {800, 400});
     EXPECT_EQ(lw.w()->size(), QSize(800, 400));
+    // Nothing but the app holds a window to its least size without a window
+    // manager: a smaller one is raised to it, each side on its own.
+    for (Size s : {Size{600, 300}, Size{600, 500}, Size{1000, 200}}) {
+        SCOPED_TRACE(sizeName(s));
+        resize(lw, s);
+        const QSize raised(std::max(s.width, 800), std::max(s.height, 400));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lw.w()->size() == raised; }, 2000))
+            << lw.w()->width() << "x" << lw.w()->height();
+        EXPECT_EQ(lw.screen.platform.device->screenBounds(), QSizeF(raised));
+        for (const std::string& p : layoutProblems(lw, 20))
+            ADD_FAILURE() << p;
+    }
+}
+
+// A large window shows the main screen larger, not as an island in it: the
+// controls and the list take most of the window.
+TEST(WindowLayout, ALargeWindowUsesItsSpace)
+{
+    for (Size s : {Size{2560, 1440}, Size{3840, 2160}}) {
+        SCOPED_TRACE(sizeName(s));
+        LiveWindow lw;
+        ASSERT_TRUE(lw.loaded);
+        resize(lw, s);
+        QRectF used;
+        for (const char* name : {"tableView", "matrix", "displayButton", "loop", "looplabel", "infoButton"})
+            used = used.united(lw.sceneRect(QString::fromLatin1(name)));
+        EXPECT_GT(used.width(), 0.6 * s.width) << used.width();
+        EXPECT_GT(used.height(), 0.45 * s.height) << used.height();
+        // The text in the field is drawn larger too.
+        QQuickItem* field = lw.item(QStringLiteral("TBDisplayed"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_GT(lw.sceneRect(QStringLiteral("TBDisplayed")).height(), 40 * 1.5);
+    }
 }
 
 TEST(WindowLayout, EachCaptionStandsBesideTheControlItNames)
@@ -189,25 +230,27 @@ TEST(WindowLayout, EachCaptionStandsBesideTheControlItNames)
     for (Size s : kSizes) {
         SCOPED_TRACE(sizeName(s));
         resize(lw, s);
+        // Distances are in points: a large window draws them larger.
+        const double zoom = lw.window.desktopWindow().zoom();
         for (const auto& p : pairs) {
             SCOPED_TRACE(p.caption);
             QQuickItem* text = textItem(p.root, QString::fromLatin1(p.caption));
             ASSERT_NE(text, nullptr);
             const QRectF caption = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
             const QRectF control = lw.sceneRect(QString::fromLatin1(p.control));
-            EXPECT_NEAR(caption.center().y(), control.center().y(), 3) << "on the row of its control";
+            EXPECT_NEAR(caption.center().y(), control.center().y(), 3 * zoom) << "on the row of its control";
             EXPECT_LE(caption.left() + text->property("contentWidth").toDouble(), control.left())
                 << "left of it";
-            EXPECT_LT(control.left() - caption.right(), 24) << "and close to it";
+            EXPECT_LT(control.left() - caption.right(), 24 * zoom) << "and close to it";
         }
         // A switch's caption follows it on its right, on the same line.
         for (const auto& [sw, label] : {std::pair{"vibrate", "vibratelabel"}, std::pair{"loop", "looplabel"}}) {
             SCOPED_TRACE(label);
             const QRectF a = lw.sceneRect(QString::fromLatin1(sw));
             const QRectF b = lw.sceneRect(QString::fromLatin1(label));
-            EXPECT_NEAR(a.center().y(), b.center().y(), 1);
+            EXPECT_NEAR(a.center().y(), b.center().y(), zoom);
             EXPECT_GE(b.left(), a.right());
-            EXPECT_LT(b.left() - a.right(), 12);
+            EXPECT_LT(b.left() - a.right(), 12 * zoom);
         }
     }
 }
@@ -221,10 +264,12 @@ TEST(WindowLayout, StartUpsFrameRulesHoldAtEverySize)
             SCOPED_TRACE(std::string(model) + " " + sizeName(s));
             resize(lw, s);
             const bool narrowTable = double(s.width) / s.height < 2 || std::string(model) == "iPad";
+            // The window's pixels per point of the main screen.
+            const double zoom = lw.window.desktopWindow().zoom();
             EXPECT_EQ(lw.sceneRect(QStringLiteral("tableView")),
-                      QRectF(0, 0, narrowTable ? 290 : 322, s.height));
+                      QRectF(0, 0, (narrowTable ? 290 : 322) * zoom, s.height));
             const QPointF info = lw.sceneRect(QStringLiteral("infoButton")).center();
-            EXPECT_EQ(lw.sceneRect(QStringLiteral("buttonSMS")).center(), info - QPointF(0, 60));
+            EXPECT_EQ(lw.sceneRect(QStringLiteral("buttonSMS")).center(), info - QPointF(0, 60 * zoom));
             // Each preview strip is 190 points wide from x = 0 of the preview
             // and clips its label to that.
             const QRectF preview = lw.sceneRect(QStringLiteral("previewView"));
@@ -234,7 +279,7 @@ TEST(WindowLayout, StartUpsFrameRulesHoldAtEverySize)
                 ASSERT_NE(item, nullptr);
                 EXPECT_TRUE(item->clip());
                 const QRectF r = lw.sceneRect(QString::fromLatin1(strip));
-                EXPECT_EQ(r.width(), 190);
+                EXPECT_EQ(r.width(), 190 * zoom);
                 EXPECT_EQ(r.left(), preview.left());
             }
         }

@@ -6,16 +6,18 @@ import Lumino
 // frame's time.
 GlowText {
     required property QtObject model
+    // Pixels per point: the label is laid out in the sign's points.
+    property real pointScale: 1
     objectName: model.name + "Glow"
 
     text: model.text
     color: model.textColor
     fontFamily: model.fontFamily
-    fontSize: model.fontSize
+    fontSize: model.fontSize * pointScale
     glowColor: model.layer.shadowColor
-    glowRadius: model.layer.shadowOpacity > 0 ? model.layer.shadowRadius : 0
+    glowRadius: model.layer.shadowOpacity > 0 ? model.layer.shadowRadius * pointScale : 0
     glowOpacity: model.layer.shadowOpacity
     // The sign's black backdrop, behind every display label.
     backdrop: "black"
-    modelX: model.x
+    modelX: model.x * pointScale
 }

@@ -17,8 +17,9 @@ Window {
     height: 414
     minimumWidth: 800
     minimumHeight: 400
-    // The sign keeps to landscape: never taller than wide.
-    maximumHeight: shell.fullScreen ? 16384 : Math.max(minimumHeight, width)
+    // Any shape from the least size up, portrait too: the main screen lays
+    // itself out in whatever it is given. (A bound tied to the width would
+    // cut a requested geometry to the width the window had before it.)
     visible: true
     color: "#000000"
     title: "Lumino"
@@ -35,35 +36,45 @@ Window {
         }
     }
 
-    // The main screen's layer: a modal screen over it hides it (see
-    // ModalScope.covers), and a picture of it shows through the dimming.
+    // The main screen and the screens over it, in points: beyond a roomy
+    // window they grow with it (the shell's zoom).
     Item {
-        id: mainLayer
-        anchors.fill: parent
-        ViewItem {
-            id: mainScreen
-            objectName: "mainScreen"
-            view: window.mainView
-        }
-    }
-    ShaderEffectSource {
-        anchors.fill: mainLayer
-        sourceItem: mainLayer
-        visible: !mainLayer.visible
-    }
+        id: screensInPoints
+        width: window.width / window.shell.zoom
+        height: window.height / window.shell.zoom
+        scale: window.shell.zoom
+        transformOrigin: Item.TopLeft
 
-    // Screens presented over the main one, by name.
-    Repeater {
-        model: window.screens ? window.screens.screens : []
-        delegate: Loader {
-            required property QtObject modelData
-            required property int index
+        // The main screen's layer: a modal screen over it hides it (see
+        // ModalScope.covers), and a picture of it shows through the dimming.
+        Item {
+            id: mainLayer
             anchors.fill: parent
-            active: index > 0
-            source: active ? PresentedScreens.sourceFor(modelData.screenName) : ""
-            onLoaded: {
-                item.covers = [mainLayer]
-                item.controller = modelData
+            ViewItem {
+                id: mainScreen
+                objectName: "mainScreen"
+                view: window.mainView
+            }
+        }
+        ShaderEffectSource {
+            anchors.fill: mainLayer
+            sourceItem: mainLayer
+            visible: !mainLayer.visible
+        }
+
+        // Screens presented over the main one, by name.
+        Repeater {
+            model: window.screens ? window.screens.screens : []
+            delegate: Loader {
+                required property QtObject modelData
+                required property int index
+                anchors.fill: parent
+                active: index > 0
+                source: active ? PresentedScreens.sourceFor(modelData.screenName) : ""
+                onLoaded: {
+                    item.covers = [mainLayer]
+                    item.controller = modelData
+                }
             }
         }
     }

@@ -21,13 +21,25 @@ Item {
         }
         return -1
     }
+    // Pixels per point of the frame: the parent view's content scale (the
+    // sign is laid out in points and drawn scaled to the screen).
+    property real pointScale: 1
+    // Pixels per point inside the view, for its content and its subviews.
+    readonly property real contentScale: pointScale * (view ? view.contentScale : 1)
 
-    x: view ? view.x : 0
-    y: view ? view.y : 0
-    width: view ? view.width : 0
-    height: view ? view.height : 0
+    x: view ? view.x * pointScale : 0
+    // Scaled rows start on whole pixels, so the sign's bands are drawn
+    // without filtering.
+    y: view ? (pointScale === 1 ? view.y : Math.round(view.y * pointScale)) : 0
+    width: view ? view.width * pointScale : 0
+    height: view ? view.height * pointScale : 0
+    // The window this item is drawn in, by name: "" for the screen's own.
+    // A view drawn in another window is not drawn here.
+    property string host: ""
     // Once faded out entirely it leaves the scene: nothing draws, hovers or reads it out.
-    visible: view ? !view.hidden && (view.alpha > 0 || opacity > 0) && !covered : false
+    visible: view ? !view.hidden && (view.alpha > 0 || opacity > 0) && !covered
+                    && (view.drawnIn === "" || view.drawnIn === host)
+                  : false
     opacity: view ? view.alpha : 1
     enabled: view ? view.alpha > 0 : false
     clip: view ? view.layer.masksToBounds : false
@@ -69,8 +81,8 @@ Item {
     }
 
     Component { id: labelComponent; LabelView { model: root.view } }
-    Component { id: displayLabelComponent; DisplayLabel { model: root.view; Accessible.role: Accessible.StaticText; Accessible.name: root.view.text } }
-    Component { id: gridComponent; GridImage { source: Theme.url(root.view.source); Accessible.ignored: true } }
+    Component { id: displayLabelComponent; DisplayLabel { model: root.view; pointScale: root.pointScale; Accessible.role: Accessible.StaticText; Accessible.name: root.view.text } }
+    Component { id: gridComponent; GridImage { source: Theme.url(root.view.source); tileScale: root.contentScale; Accessible.ignored: true } }
     Component { id: buttonComponent; ButtonView { model: root.view; accessibleName: root.view.accessibilityLabel } }
     Component { id: sliderComponent; SliderView { model: root.view; accessibleName: root.view.accessibilityLabel } }
     Component { id: switchComponent; SwitchView { model: root.view; accessibleName: root.view.accessibilityLabel } }
@@ -84,10 +96,17 @@ Item {
         model: root.view ? root.view.subviews : []
         // A Loader breaks the recursion of ViewItem inside ViewItem.
         delegate: Loader {
+            id: sub
             required property QtObject modelData
             required property int index
-            Component.onCompleted: setSource("ViewItem.qml", {view: modelData})
+            Component.onCompleted: setSource("ViewItem.qml", {view: modelData, pointScale: root.contentScale})
             onLoaded: item.covered = Qt.binding(() => index < root.backdropIndex)
+            Binding {
+                target: sub.item
+                property: "pointScale"
+                value: root.contentScale
+                when: sub.item !== null
+            }
         }
     }
 }

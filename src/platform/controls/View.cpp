@@ -1,5 +1,7 @@
 #include "View.h"
 
+#include <cmath>
+
 namespace platform {
 
 View::View(QObject* parent) : QObject(parent) {}
@@ -46,6 +48,24 @@ void View::setBackgroundColor(const QColor& color)
         return;
     background_ = color;
     emit backgroundColorChanged();
+}
+
+void View::setContentScale(double scale)
+{
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1;
+    if (scale == contentScale_)
+        return;
+    contentScale_ = scale;
+    emit contentScaleChanged();
+}
+
+void View::setDrawnIn(const QString& window)
+{
+    if (window == drawnIn_)
+        return;
+    drawnIn_ = window;
+    emit drawnInChanged();
 }
 
 void View::setUserInteractionEnabled(bool enabled)

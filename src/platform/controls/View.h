@@ -32,6 +32,12 @@ class View : public QObject {
     Q_PROPERTY(double alpha READ alpha NOTIFY alphaChanged)
     Q_PROPERTY(double alphaDuration READ alphaDuration NOTIFY alphaDurationChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    // Screen pixels per point of the view's own coordinates, where its
+    // subviews are placed: 1 but for a view drawn scaled (the sign).
+    Q_PROPERTY(double contentScale READ contentScale WRITE setContentScale NOTIFY contentScaleChanged)
+    // The window that draws the view and what is in it, by name: empty for
+    // its screen's own window (the sign may be drawn in a window of its own).
+    Q_PROPERTY(QString drawnIn READ drawnIn WRITE setDrawnIn NOTIFY drawnInChanged)
     Q_PROPERTY(bool userInteractionEnabled READ isUserInteractionEnabled WRITE setUserInteractionEnabled NOTIFY userInteractionEnabledChanged)
     Q_PROPERTY(platform::Layer* layer READ layer CONSTANT)
     Q_PROPERTY(QList<QObject*> subviews READ subviewObjects NOTIFY subviewsChanged)
@@ -47,7 +53,14 @@ public:
 
     QRectF frame() const { return frame_; }
     void setFrame(const QRectF& frame);
-    QRectF bounds() const { return QRectF(QPointF(0, 0), frame_.size()); }
+    // The view's own rectangle in its own points: its frame's size divided
+    // by its content scale.
+    QRectF bounds() const { return QRectF(QPointF(0, 0), frame_.size() / contentScale_); }
+    double contentScale() const { return contentScale_; }
+    // A scale of 0 or below, or not a number, counts as 1.
+    void setContentScale(double scale);
+    QString drawnIn() const { return drawnIn_; }
+    void setDrawnIn(const QString& window);
     QPointF center() const { return frame_.center(); }
     void setCenter(QPointF center);
     double x() const { return frame_.x(); }
@@ -104,6 +117,8 @@ signals:
     void alphaDurationChanged();
     void backgroundColorChanged();
     void userInteractionEnabledChanged();
+    void contentScaleChanged();
+    void drawnInChanged();
     void subviewsChanged();
     void accessibilityChanged();
 
@@ -118,6 +133,8 @@ private:
     double alphaDuration_ = 0;
     QColor background_ = Qt::transparent;
     bool interaction_ = true;
+    double contentScale_ = 1;
+    QString drawnIn_;
     Layer layer_;
     QList<View*> subviews_;
     View* superview_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/EventLateness.h"
 #include "platform/FrameWakeups.h"
+#include "platform/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -37,6 +38,17 @@ qint64 FrameBeat::periodFor(double refreshRate)
     return qint64(1e9 / hz + 0.5);
 }
 
+bool UnpacedRenderer::request(qint64 nowNs, qint64 periodNs)
+{
+    if (found_)
+        return true;
+    if (lastNs_ >= 0)
+        quick_ = nowNs - lastNs_ < periodNs / 2 ? quick_ + 1 : 0;
+    lastNs_ = nowNs;
+    found_ = quick_ >= 30;
+    return found_;
+}
+
 FrameClock* FrameClock::of(QQuickWindow* window)
 {
     if (!window)
@@ -58,8 +70,7 @@ FrameClock::FrameClock(QQuickWindow* window, bool paces) : QObject(window), wind
     beat_.originNs = monotonicNs();
     beat_.periodNs = FrameBeat::periodFor(window->screen() ? window->screen()->refreshRate() : 0);
     frameTimeNs_ = beat_.originNs;
-    if (paces_)
-        window->installEventFilter(this);
+    window->installEventFilter(this);
 }
 
 qint64 FrameClock::frameTimeNs() const
@@ -71,6 +82,14 @@ bool FrameClock::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window_ || event->type() != QEvent::UpdateRequest || drawing_)
         return QObject::eventFilter(watched, event);
+    if (!paces_) {
+        if (!unpaced_.request(monotonicNs(), beat_.periodNs))
+            return QObject::eventFilter(watched, event);
+        qCInfo(lcDisplay, "the renderer draws far more often than the screen refreshes (no working vertical sync): "
+                          "the frame clock paces it");
+        paces_ = true;
+        frameTimeNs_ = beat_.beatAtOrBefore(monotonicNs());
+    }
     held_ = true;
     if (!timer_.isActive())
         scheduleNextBeat(monotonicNs());

@@ -11,7 +11,10 @@
 // same distance in every frame however long a drawing takes and whenever the
 // ticks arrive, and the window draws at most once per refresh. Where the
 // renderer paces itself the clock holds nothing and the frame's time is the
-// moment of drawing.
+// moment of drawing; a renderer that says it paces itself but asks to draw
+// far more often than the screen refreshes (OpenGL with no working vertical
+// sync, as Mesa's llvmpipe on a virtual display) is paced by the beat from
+// then on.
 
 #include <QBasicTimer>
 #include <QObject>
@@ -36,6 +39,21 @@ struct FrameBeat {
     static qint64 periodFor(double refreshRate);
 };
 
+// Tells a renderer that draws without vertical sync from the times of its
+// requests to draw: 30 requests in a row, each less than half a refresh
+// after the one before, while the scene keeps moving.
+class UnpacedRenderer {
+public:
+    // A request to draw at `nowNs`; true once the renderer is found unpaced.
+    bool request(qint64 nowNs, qint64 periodNs);
+    bool found() const { return found_; }
+
+private:
+    qint64 lastNs_ = -1;
+    int quick_ = 0;
+    bool found_ = false;
+};
+
 class FrameClock : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +74,7 @@ private:
 
     QQuickWindow* window_;
     bool paces_;
+    UnpacedRenderer unpaced_;
     FrameBeat beat_;
     QBasicTimer timer_;
     qint64 frameTimeNs_ = 0;

@@ -682,8 +682,12 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         return root;
     }
     root->removeBand();
+    // The tiles start on whole pixels of the window, as in the composed band:
+    // between two tiles put at fractional places the renderer could leave a
+    // column that neither covers, drawn by nothing and so see-through.
+    const double sceneX = mapToScene(QPointF(0, 0)).x();
     QMatrix4x4 m;
-    m.translate(float(offset), 0);
+    m.translate(float(std::round(sceneX + offset) - sceneX), 0);
     root->setMatrix(m);
 
     if (texturesDirty_ && plan_) {

@@ -23,9 +23,33 @@ void GridImage::setSource(const QString& s)
     QString path = s;
     if (path.startsWith(QStringLiteral("qrc:")))
         path = path.mid(3);
-    tile_ = QImage(path);
+    picture_ = QImage(path);
+    makeTile();
     emit sourceChanged();
     rebuild();
+}
+
+void GridImage::setTileScale(double scale)
+{
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1;
+    if (scale == tileScale_)
+        return;
+    tileScale_ = scale;
+    makeTile();
+    emit sourceChanged();
+    rebuild();
+}
+
+void GridImage::makeTile()
+{
+    if (picture_.isNull() || tileScale_ == 1) {
+        tile_ = picture_;
+        return;
+    }
+    const QSize size(std::max(1, int(std::lround(picture_.width() * tileScale_))),
+                     std::max(1, int(std::lround(picture_.height() * tileScale_))));
+    tile_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void GridImage::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)

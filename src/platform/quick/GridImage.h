@@ -6,6 +6,10 @@
 //
 //   GridImage { source: "qrc:/lumino/resources/net.png"; anchors.fill: parent }
 //
+// The picture is in points: `tileScale` pixels per point draws it that much
+// bigger (the sign's grid on a large screen), its size rounded to whole
+// pixels so the grid repeats exactly and a glow can draw it into its band.
+//
 // A glow below it that draws the grid into its own band (GlowText) asks it
 // to leave that band's rows out, so the grid is not drawn twice there.
 
@@ -21,6 +25,7 @@ class GridImage : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(double tileScale READ tileScale WRITE setTileScale NOTIFY sourceChanged)
     // The size of the pre-tiled image now on screen, in pixels.
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageChanged)
 public:
@@ -28,8 +33,11 @@ public:
 
     QString source() const { return source_; }
     void setSource(const QString& s);
+    double tileScale() const { return tileScale_; }
+    void setTileScale(double scale);
     QSize imageSize() const { return imageSize_; }
-    // The small picture the grid repeats from its top-left corner.
+    // The small picture the grid repeats from its top-left corner, in pixels
+    // (scaled).
     QImage tile() const { return tile_; }
     // Scene rows [top, bottom) that `by` draws the grid into itself; an
     // empty range gives them back.
@@ -48,9 +56,12 @@ protected:
 
 private:
     void rebuild();
+    void makeTile();
 
     QString source_;
-    QImage tile_;
+    double tileScale_ = 1;
+    QImage picture_;     // as the source has it
+    QImage tile_;        // scaled
     QImage image_;       // until the texture has it
     QSize imageSize_;    // of the image in the texture, or about to be
     bool stale_ = true;  // the image is to be made again when shown
