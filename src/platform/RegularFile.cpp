@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +39,8 @@ RegularFileRead readRegularFile(const QString& path, qint64 limit)
         return result;
     }
     // One byte past the bound tells a file that is larger.
-    const qint64 wanted = std::max<qint64>(0, limit) + 1;
+    limit = std::clamp<qint64>(limit, 0, std::numeric_limits<qint64>::max() - 1);
+    const qint64 wanted = limit + 1;
     QByteArray bytes(qsizetype(std::min<qint64>(wanted, std::max<qint64>(info.st_size, 0) + 1)), Qt::Uninitialized);
     qint64 got = 0;
     for (;;) {
