@@ -73,6 +73,9 @@ public:
 
     // Connections accepted and not yet closed.
     int openConnectionCount() const { return int(connections_.size()); }
+    // The most connections held at once, from the process's limit on open
+    // files; senders beyond it wait in the listen queue until one closes.
+    int connectionLimit() const { return connectionLimit_; }
 
     // Sends one request to the instance on `socketPath` and waits for its
     // answer (blocking; for a process that hands its request over and ends).
@@ -93,6 +96,11 @@ private:
     };
 
     void accept();
+    // Keeps the server listening: a server that closed itself on a failed
+    // accept listens again, and tries again while it cannot.
+    void watchServer();
+    void checkListening();
+    void listenAgain();
     void read(QLocalSocket* socket);
     // Closes a connection at once and forgets it.
     void drop(QLocalSocket* socket, const QString& why);
@@ -112,6 +120,11 @@ private:
     // Confirmed requests in the order of their confirmation.
     std::deque<Confirmed> queue_;
     bool nextScheduled_ = false;
+    int connectionLimit_ = 64;
+    bool limitLogged_ = false;
+    bool acceptScheduled_ = false;
+    bool listenFailureLogged_ = false;
+    std::shared_ptr<Timer> retry_;
 };
 
 } // namespace platform
