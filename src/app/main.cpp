@@ -155,6 +155,8 @@ int main(int argc, char* argv[])
         second.emplace(dataDir);
         if (const std::optional<int> status = second->handOver(message))
             return *status;
+        if (const std::optional<int> status = second->claim(message))
+            return *status;
     }
 
     if (!hasDisplay(options.qtArguments)) {

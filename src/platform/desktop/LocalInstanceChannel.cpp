@@ -84,12 +84,20 @@ QString LocalInstanceChannel::socketFolder(const QString& runtimeDir, QString* e
         return QString();
     }
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        *error = QStringLiteral("%1 is not a folder").arg(folder);
-        return QString();
-    }
-    if (st.st_uid != uid) {
-        *error = QStringLiteral("%1 belongs to another user").arg(folder);
+    const bool isFolder = ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!isFolder || st.st_uid != uid) {
+        // Anyone can make the name in the shared temporary folder first: a
+        // folder of a name no one can guess serves instead, and the data
+        // folder's record tells later starts where it is.
+        if (runtimeDir.isEmpty()) {
+            QByteArray pattern = native + "-XXXXXX";
+            if (::mkdtemp(pattern.data())) {
+                error->clear();
+                return QFile::decodeName(pattern);
+            }
+        }
+        *error = !isFolder ? QStringLiteral("%1 is not a folder").arg(folder)
+                           : QStringLiteral("%1 belongs to another user").arg(folder);
         return QString();
     }
     if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0) {
