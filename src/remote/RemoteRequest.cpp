@@ -140,8 +140,15 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
         *error = QStringLiteral("not valid UTF-8");
         return std::nullopt;
     }
+    // Qt's parser drops U+FEFF written as itself inside a string; written as
+    // an escape, it keeps it. The bytes are valid UTF-8 here, so EF BB BF is
+    // that character wherever it stands (at the very start, a byte order
+    // mark before the document, it is left to the parser).
+    QByteArray json = request;
+    for (qsizetype at = json.indexOf("\xEF\xBB\xBF", 1); at >= 0; at = json.indexOf("\xEF\xBB\xBF", at + 6))
+        json.replace(at, 3, "\\ufeff");
     QJsonParseError parse{};
-    const QJsonDocument doc = QJsonDocument::fromJson(request, &parse);
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
     if (parse.error != QJsonParseError::NoError) {
         *error = QStringLiteral("not JSON (%1)").arg(parse.errorString());
         return std::nullopt;

@@ -117,6 +117,19 @@ TEST(RemoteRequestTest, AnEscapedSurrogatePairIsOneCharacter)
     EXPECT_EQ(*m->text, QString::fromUtf8("\xf0\x9f\x98\x80 Hi"));
 }
 
+// A text that starts with U+FEFF keeps it through the request, as the
+// message store keeps it.
+TEST(RemoteRequestTest, ALeadingByteOrderMarkIsPartOfTheText)
+{
+    MessageRequest m;
+    m.text = QString(QChar(0xFEFF)) + "Hi";
+    const QByteArray wire = RemoteRequest::encode(m);
+    QString error;
+    const auto back = RemoteRequest::decode(wire, &error);
+    ASSERT_TRUE(back.has_value()) << error.toStdString() << wire.toHex().toStdString();
+    EXPECT_EQ(back->text, m.text) << wire.toHex().toStdString();
+}
+
 TEST(RemoteRequestTest, AnswersSayWhetherTheRequestWasApplied)
 {
     QString error = "unset";
