@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
     BadStarts, StartFaults,
     ::testing::Values(
         Case{"TextNotUtf8", "--display \"$(printf 'caf\\351')\"", nullptr, "the text of --display is not valid UTF-8"},
-        Case{"Text2NotUtf8", "--display2 \"$(printf '\\377 x')\"", nullptr, "the text of --display2 is not valid UTF-8"}),
+        Case{"Text2NotUtf8", "--display2 \"$(printf '\\377 x')\"", nullptr, "the text of --display2 is not valid UTF-8"},
+        Case{"NoSuchPlatform", "-platform nonexistent", nullptr, "the window system cannot be started"},
+        Case{"DisplayNotThere", "-display :99", ":98", "the window system cannot be started"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(StandardInputText, KeepsALeadingByteOrderMark)
