@@ -50,15 +50,12 @@ TEST_P(BrokerFilesFaults, TheSignStartsSaysWhyAndEndsOnSigterm)
     LuminoProcess sign(LuminoProcess::environment(tmp.path() + "/runtime"));
     // A bound on the heap, so that a sign that reads without one fails here
     // instead of taking the machine's memory.
-    sign.start({"--data-dir", data}, [] {
-        const rlimit heap{rlim_t(2) << 30, rlim_t(2) << 30};
-        ::setrlimit(RLIMIT_DATA, &heap);
-    });
+    sign.start({"--data-dir", data}, [] { LuminoProcess::limitHeap(rlim_t(2) << 30); });
     const QByteArray expected = QByteArray("mqtt: not connecting: ") + QByteArray(c.expectedLog).replace("%1", special.toUtf8());
     EXPECT_TRUE(sign.waitForLog(expected, 20000)) << sign.errors().toStdString();
     const std::optional<qint64> peak = sign.peakResidentKiB();
     ASSERT_TRUE(peak.has_value());
-    EXPECT_LT(*peak, 1024 * 1024) << "resident memory peaked at " << *peak << " KiB";
+    EXPECT_LT(*peak, LuminoProcess::residentBound(1024 * 1024)) << "resident memory peaked at " << *peak << " KiB";
     EXPECT_EQ(sign.terminate(), std::optional<int>(0)) << sign.errors().toStdString();
 }
 
@@ -90,15 +87,12 @@ TEST(BrokerFilesFaults, AHugeSettingsFileIsRefusedUnread)
     }
     LuminoProcess sign(LuminoProcess::environment(tmp.path() + "/runtime"));
     ASSERT_TRUE(QDir().mkpath(tmp.path() + "/runtime"));
-    sign.start({"--data-dir", data}, [] {
-        const rlimit heap{rlim_t(2) << 30, rlim_t(2) << 30};
-        ::setrlimit(RLIMIT_DATA, &heap);
-    });
+    sign.start({"--data-dir", data}, [] { LuminoProcess::limitHeap(rlim_t(2) << 30); });
     EXPECT_TRUE(sign.waitForLog(QStringLiteral("mqtt: not connecting: %1/mqtt.json is larger than 65536 bytes")
                                     .arg(data)
                                     .toUtf8()))
         << sign.errors().toStdString();
-    EXPECT_LT(sign.peakResidentKiB().value_or(0), 1024 * 1024);
+    EXPECT_LT(sign.peakResidentKiB().value_or(0), LuminoProcess::residentBound(1024 * 1024));
     EXPECT_EQ(sign.terminate(), std::optional<int>(0));
 }
 

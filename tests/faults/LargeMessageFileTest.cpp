@@ -34,10 +34,7 @@ TEST(LargeMessageFile, IsReadOnlyAsFarAsAMessageAndLoggedOnce)
     LuminoProcess sign(env);
     // A bound on the heap, so that a sign that reads the whole file fails
     // here instead of taking the machine's memory.
-    sign.start({"--data-dir", data}, [] {
-        const rlimit heap{rlim_t(2) << 30, rlim_t(2) << 30};
-        ::setrlimit(RLIMIT_DATA, &heap);
-    });
+    sign.start({"--data-dir", data}, [] { LuminoProcess::limitHeap(rlim_t(2) << 30); });
     ASSERT_TRUE(sign.waitForLog("instance channel: listening on")) << sign.errors().toStdString();
     const QByteArray cut = "the message file 20200101-090000.txt is longer than a message (4000 characters)";
     EXPECT_TRUE(sign.waitForLog(cut, 20000)) << sign.errors().toStdString();
@@ -53,7 +50,7 @@ TEST(LargeMessageFile, IsReadOnlyAsFarAsAMessageAndLoggedOnce)
 
     const std::optional<qint64> peak = sign.peakResidentKiB();
     ASSERT_TRUE(peak.has_value());
-    EXPECT_LT(*peak, 512 * 1024) << "resident memory peaked at " << *peak << " KiB";
+    EXPECT_LT(*peak, LuminoProcess::residentBound(512 * 1024)) << "resident memory peaked at " << *peak << " KiB";
     EXPECT_EQ(sign.terminate(), std::optional<int>(0));
     EXPECT_EQ(sign.errors().count(cut), 1) << sign.errors().toStdString();
 }

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <sys/resource.h>
 #include <optional>
 
 class LuminoProcess {
@@ -32,6 +33,27 @@ public:
         else
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
         return env;
+    }
+
+    // Built with AddressSanitizer, the program reserves terabytes of shadow
+    // memory up front and uses a few times the memory it would otherwise.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kSanitized = true;
+#else
+    static constexpr bool kSanitized = false;
+#endif
+    // A bound on resident memory for a check that expects `plainKiB`.
+    static constexpr qint64 residentBound(qint64 plainKiB) { return kSanitized ? plainKiB * 3 : plainKiB; }
+    // Run in the child: bounds its heap at `bytes`, so that a program that
+    // reads without a bound fails there instead of taking the machine's
+    // memory. Not under AddressSanitizer, whose reservations count too; the
+    // resident memory check still holds there.
+    static void limitHeap(rlim_t bytes)
+    {
+        if (kSanitized)
+            return;
+        const rlimit heap{bytes, bytes};
+        ::setrlimit(RLIMIT_DATA, &heap);
     }
 
     explicit LuminoProcess(QProcessEnvironment env) : env_(std::move(env)) {}
