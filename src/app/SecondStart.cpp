@@ -104,13 +104,14 @@ std::optional<int> SecondStart::listen(platform::LocalInstanceChannel& channel, 
         return std::nullopt;
     switch (channel.listen()) {
     case platform::LocalInstanceChannel::ListenResult::Listening: {
-        log.write(platform::lcRemote(), QStringLiteral("instance channel: listening on %1").arg(socketPath_));
+        // Recorded first, so that the log line means later starts find it.
         QString error;
         if (!platform::InstanceRendezvous::record(dataDir_, socketPath_, &error))
             log.write(platform::lcRemote(),
                       QStringLiteral("instance channel: cannot record the socket in the data folder (%1); only starts "
                                      "with the same XDG_RUNTIME_DIR find this one")
                           .arg(error));
+        log.write(platform::lcRemote(), QStringLiteral("instance channel: listening on %1").arg(socketPath_));
         break;
     }
     case platform::LocalInstanceChannel::ListenResult::AlreadyRunning:

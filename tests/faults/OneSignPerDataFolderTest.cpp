@@ -92,6 +92,31 @@ TEST_F(OneSignPerDataFolder, AStartThatCannotReachTheSignSaysSoAndOpensNoOther)
     EXPECT_EQ(sign.terminate(), std::optional<int>(0));
 }
 
+// A copy of a data folder, made while its sign runs, holds the record of
+// where that sign listens; a start for the copy is a sign of its own and
+// never hands its message to the original's.
+TEST_F(OneSignPerDataFolder, ACopyOfTheDataFolderHasASignOfItsOwn)
+{
+    LuminoProcess sign(env(true));
+    ASSERT_FALSE(startSign(sign).isEmpty()) << sign.errors().toStdString();
+    const QString copy = tmp.path() + "/copy";
+    ASSERT_TRUE(QDir().mkpath(copy));
+    ASSERT_TRUE(QFile::copy(data() + "/lumino.socket", copy + "/lumino.socket"));
+    LuminoProcess other(env(true));
+    other.start({"--data-dir", copy, "--display", "In the copy"});
+    EXPECT_TRUE(other.waitForLog("instance channel: listening on ")) << other.errors().toStdString();
+    // The copy's own sign answers the copy's starts.
+    const Ended again = run(env(true), {"--data-dir", copy, "--display", "Again in the copy"});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(other.terminate(), std::optional<int>(0));
+    EXPECT_EQ(sign.terminate(), std::optional<int>(0));
+    for (const QString& name : QDir(data() + "/Documents").entryList({"*.txt"}, QDir::Files)) {
+        QFile f(data() + "/Documents/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_NE(f.readAll(), "In the copy") << name.toStdString();
+    }
+}
+
 class AcrossEnvironments : public OneSignPerDataFolder, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(AcrossEnvironments, ALaterStartFindsTheSignWhateverItsEnvironment)

@@ -2,6 +2,7 @@
 
 #include "platform/FileManager.h"
 #include "platform/RegularFile.h"
+#include "platform/desktop/LocalInstanceChannel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,10 @@ QString InstanceRendezvous::recordedPath(const QString& dataDir)
         native.chop(1);
     if (native.isEmpty() || !native.startsWith('/') || native.contains('\n') || native.contains('\0')
         || native.size() >= kLongestPath)
+        return QString();
+    // A copy of the data folder holds the record of the original's sign:
+    // the socket's name says which data folder it serves.
+    if (QFileInfo(QFile::decodeName(native)).fileName() != LocalInstanceChannel::socketNameFor(dataDir))
         return QString();
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())

@@ -7,8 +7,9 @@
 //   const QString path = InstanceRendezvous::recordedPath(dataDir);      // a later start
 //
 // A recorded path is taken only when it is a socket of this user's in a
-// folder of this user's that no one else can open: a path another user
-// planted leads nowhere.
+// folder of this user's that no one else can open (a path another user
+// planted leads nowhere), named for this data folder (a copy of the folder
+// does not lead to the original's sign).
 
 #include <QString>
 

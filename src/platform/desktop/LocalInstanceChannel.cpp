@@ -108,16 +108,21 @@ QString LocalInstanceChannel::socketFolder(const QString& runtimeDir, QString* e
     return folder;
 }
 
+QString LocalInstanceChannel::socketNameFor(const QString& dataDir)
+{
+    const QFileInfo info(dataDir);
+    const QString canonical = info.canonicalFilePath().isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                                                                 : info.canonicalFilePath();
+    const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("instance-") + QString::fromLatin1(digest.left(16));
+}
+
 QString LocalInstanceChannel::socketPathFor(const QString& dataDir, QString* error)
 {
     const QString folder = socketFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), error);
     if (folder.isEmpty())
         return QString();
-    const QFileInfo info(dataDir);
-    const QString canonical = info.canonicalFilePath().isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
-                                                                 : info.canonicalFilePath();
-    const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return folder + QStringLiteral("/instance-") + QString::fromLatin1(digest.left(16));
+    return folder + u'/' + socketNameFor(dataDir);
 }
 
 LocalInstanceChannel::ListenResult LocalInstanceChannel::listen()

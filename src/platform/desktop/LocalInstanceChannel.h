@@ -59,6 +59,9 @@ public:
     // 0700 and checked to be the user's own, not a link and closed to others;
     // empty with `error` set when it cannot be made so.
     static QString socketFolder(const QString& runtimeDir, QString* error);
+    // The name of the socket of the instance for `dataDir`, whichever folder
+    // it is in: one per data folder.
+    static QString socketNameFor(const QString& dataDir);
     // The socket of the instance for `dataDir`, in the folder above for
     // $XDG_RUNTIME_DIR.
     static QString socketPathFor(const QString& dataDir, QString* error);
