@@ -3,6 +3,7 @@
 #include "PreviousBrokerPrefix.h"
 
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/desktop/MosquittoLink.h"
 #include "remote/ViewControllerSignState.h"
 #include "remote/mqtt/BrokerClient.h"
@@ -10,12 +11,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHostInfo>
 #include <QRegularExpression>
-
-#include <sys/stat.h>
 
 namespace lumino {
 
@@ -70,21 +67,26 @@ QList<mqtt::BrokerMessage> BrokerConnection::leavingMessages(const QString& oldP
 std::optional<QString> BrokerConnection::readPasswordFile(const QString& path, QString* error)
 {
     // The mode is taken from the file that was opened, so it is the one read.
-    QFile file(path);
-    struct stat st {};
-    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &st) != 0) {
-        *error = QStringLiteral("the password file %1 cannot be read: %2").arg(path, file.errorString());
+    const platform::RegularFileRead in = platform::readRegularFile(path, kLongestPasswordFile);
+    if (in.status != platform::RegularFileRead::Status::Read) {
+        *error = QStringLiteral("the password file %1 cannot be read: %2").arg(path, in.error);
         return std::nullopt;
     }
-    if (st.st_mode & 077) {
+    if (in.mode & 077) {
         *error = QStringLiteral("the password file %1 can be read by others (mode %2); make it private with "
                                 "chmod 600 %1")
                      .arg(path)
-                     .arg(QString::number(st.st_mode & 0777, 8));
+                     .arg(QString::number(in.mode & 0777, 8));
         return std::nullopt;
     }
-    QByteArray line = file.readLine(4096);
-    while (line.endsWith('\n') || line.endsWith('\r'))
+    QByteArray line = in.bytes.left(in.bytes.indexOf('\n') < 0 ? in.bytes.size() : in.bytes.indexOf('\n'));
+    if (in.larger && !in.bytes.contains('\n')) {
+        *error = QStringLiteral("the password file %1 holds no line ending within its first %2 bytes")
+                     .arg(path)
+                     .arg(kLongestPasswordFile);
+        return std::nullopt;
+    }
+    while (line.endsWith('\r'))
         line.chop(1);
     return QString::fromUtf8(line);
 }
@@ -93,13 +95,24 @@ std::optional<BrokerConnection::Loaded> BrokerConnection::load(const QString& da
                                                                const QString& hostName, QString* error)
 {
     std::optional<QByteArray> json;
-    QFile file(QDir(dataDir).filePath(QStringLiteral("mqtt.json")));
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1 cannot be read: %2").arg(file.fileName(), file.errorString());
+    const QString path = QDir(dataDir).filePath(QStringLiteral("mqtt.json"));
+    const platform::RegularFileRead in = platform::readRegularFile(path, kLongestSettingsFile);
+    switch (in.status) {
+    case platform::RegularFileRead::Status::Missing:
+        break;
+    case platform::RegularFileRead::Status::NotRegular:
+    case platform::RegularFileRead::Status::Failed:
+        *error = QStringLiteral("%1 cannot be read: %2").arg(path, in.error);
+        return std::nullopt;
+    case platform::RegularFileRead::Status::Read:
+        if (in.larger) {
+            *error = QStringLiteral("%1 is larger than %2 bytes, far more than any broker settings")
+                         .arg(path)
+                         .arg(kLongestSettingsFile);
             return std::nullopt;
         }
-        json = file.readAll();
+        json = in.bytes;
+        break;
     }
     std::optional<mqtt::BrokerSettings> settings = mqtt::BrokerSettings::parse(json, options, hostName, error);
     if (!settings)
@@ -108,9 +121,11 @@ std::optional<BrokerConnection::Loaded> BrokerConnection::load(const QString& da
     loaded.settings.passwordFile = absolute(dataDir, settings->passwordFile);
     loaded.settings.caFile = absolute(dataDir, settings->caFile);
     if (!loaded.settings.caFile.isEmpty()) {
-        QFile ca(loaded.settings.caFile);
-        if (!ca.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("the CA file %1 cannot be read: %2").arg(ca.fileName(), ca.errorString());
+        // Only looked at here (the TLS library reads it): a regular file
+        // that can be opened.
+        const platform::RegularFileRead ca = platform::readRegularFile(loaded.settings.caFile, 0);
+        if (ca.status != platform::RegularFileRead::Status::Read) {
+            *error = QStringLiteral("the CA file %1 cannot be read: %2").arg(loaded.settings.caFile, ca.error);
             return std::nullopt;
         }
     }

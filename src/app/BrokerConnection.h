@@ -42,6 +42,12 @@ public:
     bool isRunning() const { return client_ != nullptr; }
     void stop();
 
+    // mqtt.json and the password file are small; either is read only up to
+    // these bounds, and only when it is a regular file (a pipe or a device
+    // there would hold the start for ever or fill the memory).
+    static constexpr qint64 kLongestSettingsFile = 64 * 1024;
+    static constexpr qint64 kLongestPasswordFile = 4096;
+
     // The settings from `dataDir`'s mqtt.json and `options`, with their
     // files' paths made absolute and the password read; nothing with an
     // empty `error` when none is configured.

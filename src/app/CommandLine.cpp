@@ -79,6 +79,9 @@ void takeText(const QString& name, const QString& value, std::optional<QString>*
         *text = QString();
     } else if (value.size() > MessageRequest::kMaximumTextLength) {
         *error = QStringLiteral("%1 takes at most %2 characters").arg(name).arg(MessageRequest::kMaximumTextLength);
+    } else if (!value.isValidUtf16()) {
+        // argumentText keeps each byte that is no UTF-8 as a lone surrogate.
+        *error = QStringLiteral("the text of %1 is not valid UTF-8").arg(name);
     } else {
         *fromInput = false;
         *text = value;
@@ -222,7 +225,9 @@ QString CommandLine::textFromInput(const QByteArray& input, QString* error)
         bytes.chop(1);
     if (bytes.endsWith('\r'))
         bytes.chop(1);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading U+FEFF is part of the text, as the message store keeps it.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         *error = QStringLiteral("the text on standard input is not valid UTF-8");
@@ -234,6 +239,35 @@ QString CommandLine::textFromInput(const QByteArray& input, QString* error)
         return QString();
     }
     error->clear();
+    return text;
+}
+
+QString CommandLine::argumentText(const QByteArray& bytes)
+{
+    const auto flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    QStringDecoder whole(QStringDecoder::Utf8, flags);
+    QString text = whole.decode(bytes);
+    if (!whole.hasError())
+        return text;
+    // Byte by byte: each sequence that decodes strictly is kept, each byte
+    // that does not becomes U+DC80 to U+DCFF, which no valid UTF-8 gives.
+    text.clear();
+    for (qsizetype i = 0; i < bytes.size();) {
+        qsizetype taken = 0;
+        for (qsizetype length = 1; length <= 4 && i + length <= bytes.size() && !taken; ++length) {
+            QStringDecoder one(QStringDecoder::Utf8, flags);
+            const QString c = one.decode(bytes.mid(i, length));
+            if (!one.hasError() && !c.isEmpty()) {
+                text += c;
+                taken = length;
+            }
+        }
+        if (!taken) {
+            text += QChar(char16_t(0xDC00 + uchar(bytes.at(i))));
+            taken = 1;
+        }
+        i += taken;
+    }
     return text;
 }
 

@@ -54,6 +54,11 @@ struct CommandLine {
     static CommandLine parse(const QStringList& arguments);
     static QString usage();
 
+    // One argument's bytes as text, UTF-8 decoded strictly: a byte that is
+    // not part of valid UTF-8 is kept as a lone surrogate (U+DC80 + byte), so
+    // that a message option can refuse it rather than save a replacement.
+    static QString argumentText(const QByteArray& bytes);
+
     // The text of a line read from standard input: UTF-8, without the one
     // line ending that `echo` adds. Empty `error` means it can be used;
     // bytes that are not UTF-8 are refused, not replaced.

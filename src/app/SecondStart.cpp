@@ -3,14 +3,18 @@
 #include "app/AlreadyRunsNote.h"
 #include "app/Terminal.h"
 #include "platform/Log.h"
+#include "platform/desktop/InstanceRendezvous.h"
 #include "platform/desktop/LocalInstanceChannel.h"
 #include "remote/RemoteRequest.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace lumino {
 
 using terminal::print;
 
-SecondStart::SecondStart(const QString& dataDir)
+SecondStart::SecondStart(const QString& dataDir) : dataDir_(dataDir)
 {
     QString error;
     socketPath_ = platform::LocalInstanceChannel::socketPathFor(dataDir, &error);
@@ -20,11 +24,53 @@ SecondStart::SecondStart(const QString& dataDir)
 
 std::optional<int> SecondStart::handOver(const MessageRequest& message) const
 {
-    if (socketPath_.isEmpty())
-        return std::nullopt;
+    QStringList paths;
+    const QString recorded = platform::InstanceRendezvous::recordedPath(dataDir_);
+    if (!recorded.isEmpty())
+        paths << recorded;
+    if (!socketPath_.isEmpty() && socketPath_ != recorded)
+        paths << socketPath_;
+    for (const QString& path : std::as_const(paths))
+        if (const std::optional<int> status = handOverAt(path, message))
+            return status;
+    return std::nullopt;
+}
+
+std::optional<int> SecondStart::claim(const MessageRequest& message)
+{
+    const QDeadlineTimer deadline(kClaimWaitMs);
+    QString error;
+    for (;;) {
+        switch (lock_.tryLock(dataDir_, &error)) {
+        case platform::DataFolderLock::Result::Held:
+            return std::nullopt;
+        case platform::DataFolderLock::Result::Failed:
+            // A folder that takes no lock (some network file systems): the
+            // socket alone keeps to one sign, as far as it can.
+            print(stderr, QStringLiteral("lumino: %1; cannot make sure that no other Lumino uses this data folder\n")
+                              .arg(error));
+            return std::nullopt;
+        case platform::DataFolderLock::Result::HeldByAnother:
+            break;
+        }
+        // Another sign holds the folder: it may be starting still.
+        if (const std::optional<int> status = handOver(message))
+            return status;
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(100);
+    }
+    print(stderr, QStringLiteral("lumino: a Lumino already runs for the data folder %1 (it holds %2), but it does not "
+                                 "answer; not starting a second one\n")
+                      .arg(dataDir_, platform::DataFolderLock::lockPath(dataDir_)));
+    return terminal::kExitNotApplied;
+}
+
+std::optional<int> SecondStart::handOverAt(const QString& path, const MessageRequest& message) const
+{
     QByteArray answer;
     QString error;
-    switch (platform::LocalInstanceChannel::send(socketPath_, RemoteRequest::encode(message), &answer, {}, &error)) {
+    switch (platform::LocalInstanceChannel::send(path, RemoteRequest::encode(message), &answer, {}, &error)) {
     case platform::LocalInstanceChannel::SendResult::NotRunning:
         return std::nullopt;
     case platform::LocalInstanceChannel::SendResult::NotTaken:
@@ -57,9 +103,17 @@ std::optional<int> SecondStart::listen(platform::LocalInstanceChannel& channel, 
     if (socketPath_.isEmpty())
         return std::nullopt;
     switch (channel.listen()) {
-    case platform::LocalInstanceChannel::ListenResult::Listening:
+    case platform::LocalInstanceChannel::ListenResult::Listening: {
+        // Recorded first, so that the log line means later starts find it.
+        QString error;
+        if (!platform::InstanceRendezvous::record(dataDir_, socketPath_, &error))
+            log.write(platform::lcRemote(),
+                      QStringLiteral("instance channel: cannot record the socket in the data folder (%1); only starts "
+                                     "with the same XDG_RUNTIME_DIR find this one")
+                          .arg(error));
         log.write(platform::lcRemote(), QStringLiteral("instance channel: listening on %1").arg(socketPath_));
         break;
+    }
     case platform::LocalInstanceChannel::ListenResult::AlreadyRunning:
         // Another start got there first.
         return handOver(message);

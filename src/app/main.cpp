@@ -125,7 +125,7 @@ int main(int argc, char* argv[])
     platform::installQtMessageLog();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(lumino::CommandLine::argumentText(argv[i]));
     const lumino::CommandLine options = lumino::CommandLine::parse(arguments);
     if (!options.error.isEmpty()) {
         print(stderr, QStringLiteral("lumino: %1\n").arg(options.error));
@@ -174,6 +174,8 @@ int main(int argc, char* argv[])
         return lumino::webPairingCommand(dataDir, options);
     lumino::SecondStart second(dataDir);
     if (const std::optional<int> status = second.handOver(message))
+        return *status;
+    if (const std::optional<int> status = second.claim(message))
         return *status;
 
     if (!display) {

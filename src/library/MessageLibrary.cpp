@@ -55,8 +55,11 @@ bool MessageLibrary::addStringToFileList(const QString& text, QString* error)
         !store.save(text, stamp, firstRun_ ? MessageStore::Samples::Yes : MessageStore::Samples::No, error).isEmpty();
 
     // A dump of the folder for diagnostics, built in one piece and logged
-    // as one entry: with thousands of messages it is written at once.
-    const QStringList paths = services_.files.subpathsOfDirectory(store.folder());
+    // as one entry: with thousands of messages it is written at once. Only
+    // the folder's own entries: a folder put inside it may hold any number
+    // of files, none of them a message, and would swamp the log at every
+    // save.
+    const QStringList paths = services_.files.contentsOfDirectory(store.folder());
     qsizetype size = 3;
     for (const QString& path : paths)
         size += path.size() + 8;

@@ -66,10 +66,48 @@ QStringList MessageStore::list() const
 
 std::optional<QString> MessageStore::read(const QString& name) const
 {
-    const std::optional<QByteArray> bytes = files_.contentsAtPath(pathOf(name));
+    return readBounded(name).text;
+}
+
+MessageStore::Read MessageStore::readBounded(const QString& name) const
+{
+    Read result;
+    bool larger = false;
+    std::optional<QByteArray> bytes = files_.contentsAtPath(pathOf(name), kMaximumFileBytes, &larger);
     if (!bytes)
-        return std::nullopt;
-    return decode(*bytes);
+        return result;
+    result.readable = true;
+    if (!larger) {
+        result.text = decode(*bytes);
+        return result;
+    }
+    // The bound may fall inside a character: its first bytes go.
+    qsizetype end = bytes->size();
+    for (qsizetype back = 1; back <= 3 && end - back >= 0; ++back) {
+        const uchar c = uchar(bytes->at(end - back));
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back
+        const qsizetype length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        if (length > back)
+            end -= back; // the character begun here goes on past the bound
+        break;
+    }
+    bytes->truncate(end);
+    result.text = decode(*bytes);
+    if (!result.text)
+        return result;
+    qsizetype units = std::min(result.text->size(), kMaximumTextLength);
+    if (units > 0 && units < result.text->size() && result.text->at(units - 1).isHighSurrogate())
+        --units;
+    result.text->truncate(units);
+    result.cut = true;
+    if (!texts_ || texts_->firstCutOf(name))
+        log_.write(platform::lcLibrary(),
+                   QStringLiteral("the message file %1 is longer than a message (%2 characters); only its beginning "
+                                  "is read")
+                       .arg(name)
+                       .arg(kMaximumTextLength));
+    return result;
 }
 
 bool MessageStore::remove(const QString& name)
@@ -118,28 +156,27 @@ QString MessageStore::freeNameFor(const QString& stamp) const
     return name;
 }
 
-std::optional<QString> MessageStore::readRemembered(const QString& name)
+MessageStore::Read MessageStore::readRemembered(const QString& name)
 {
     if (!texts_)
-        return read(name);
+        return readBounded(name);
     const QString path = pathOf(name);
     const std::optional<platform::FileStamp> before = files_.stampOf(path);
     if (!before) {
         texts_->forget(name);
-        return read(name);
+        return readBounded(name);
     }
     if (const MessageTextCache::Entry* entry = texts_->find(name, *before))
-        return entry->text;
+        return {true, entry->text, entry->cut};
     texts_->forget(name);
-    const std::optional<QByteArray> bytes = files_.contentsAtPath(path);
-    if (!bytes)
-        return std::nullopt; // a read that failed may succeed next time
-    std::optional<QString> text = decode(*bytes);
+    const Read read = readBounded(name);
+    if (!read.readable)
+        return read; // a read that failed may succeed next time
     // Remembered only when the file held still while it was read.
     const std::optional<platform::FileStamp> after = files_.stampOf(path);
     if (before->settled && after && after->sameFileAs(*before))
-        texts_->remember(name, {*before, text});
-    return text;
+        texts_->remember(name, {*before, read.text, read.cut});
+    return read;
 }
 
 void MessageStore::removeCopiesOf(const QString& text, const QString& keep)
@@ -150,7 +187,8 @@ void MessageStore::removeCopiesOf(const QString& text, const QString& keep)
     // Strict UTF-8 gives each text one spelling, so a file of another size
     // cannot hold `text`: its size, from the file system, spares reading it
     // (the first save after start-up would otherwise read every file).
-    const qint64 size = text.toUtf8().size();
+    const QByteArray bytes = text.toUtf8();
+    const qint64 size = bytes.size();
     const QList<std::optional<qint64>> sizes = files_.sizesOf(folder(), names);
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
@@ -158,9 +196,20 @@ void MessageStore::removeCopiesOf(const QString& text, const QString& keep)
             continue;
         if (sizes[i] && *sizes[i] != size)
             continue;
-        // A file that cannot be read or decoded is never a copy.
-        const std::optional<QString> saved = readRemembered(name);
-        if (!saved || *saved != text)
+        if (size > kMaximumFileBytes) {
+            // A text longer than a message (only this store's callers can
+            // give one) is compared byte for byte, read no further than
+            // the text itself.
+            bool larger = false;
+            const std::optional<QByteArray> saved = files_.contentsAtPath(pathOf(name), size, &larger);
+            if (saved && !larger && *saved == bytes)
+                remove(name);
+            continue;
+        }
+        // A file that cannot be read or decoded is never a copy, nor is one
+        // longer than a message, whatever its beginning.
+        const Read saved = readRemembered(name);
+        if (!saved.text || saved.cut || *saved.text != text)
             continue;
         // Removal rests on what the file holds now, never on a remembered text.
         if (texts_) {

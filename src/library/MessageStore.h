@@ -21,8 +21,10 @@
 //   "STAMP_003.txt" and so on, which sort after it and before the next second.
 
 #include "platform/FileManager.h"
+#include "platform/SettingsStore.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +49,7 @@ public:
     struct Entry {
         platform::FileStamp stamp;
         std::optional<QString> text; // nothing: not valid UTF-8
+        bool cut = false;            // the file holds more than a message
     };
     const Entry* find(const QString& name, const platform::FileStamp& stamp) const;
     void remember(const QString& name, Entry entry) { entries_.insert(name, std::move(entry)); }
@@ -54,9 +57,19 @@ public:
     // Drops the entries of files that are no longer listed.
     void keepOnly(const QStringList& names);
     qsizetype size() const { return entries_.size(); }
+    // True the first time it is asked about `name`: a file longer than a
+    // message is logged once, not at every read.
+    bool firstCutOf(const QString& name)
+    {
+        if (cutLogged_.contains(name))
+            return false;
+        cutLogged_.insert(name);
+        return true;
+    }
 
 private:
     QHash<QString, Entry> entries_;
+    QSet<QString> cutLogged_;
 };
 
 class MessageStore {
@@ -74,8 +87,15 @@ public:
     QStringList list() const;
 
     // The decoded text of a message file; nothing when the file is missing,
-    // cannot be read or is not valid UTF-8.
+    // cannot be read or is not valid UTF-8. A file longer than a message
+    // (a text of kMaximumTextLength code units) is read only that far: its
+    // text is its beginning, and the log says so once per file.
     std::optional<QString> read(const QString& name) const;
+
+    // The longest text a message holds, in UTF-16 code units, and the most
+    // UTF-8 bytes such a text takes (three per code unit at most).
+    static constexpr qsizetype kMaximumTextLength = platform::SettingsStore::kMaximumTextLength;
+    static constexpr qint64 kMaximumFileBytes = 3 * kMaximumTextLength;
 
     // Removes one message file (a link: the link only); false, and a line
     // in the log, when it could not be removed. A folder is never removed.
@@ -112,8 +132,15 @@ public:
 
 private:
     void removeCopiesOf(const QString& text, const QString& keep);
-    // `read`, answered from the cache where the file has not changed.
-    std::optional<QString> readRemembered(const QString& name);
+    struct Read {
+        bool readable = false;       // false: missing, or could not be read
+        std::optional<QString> text; // nothing: not valid UTF-8
+        bool cut = false;            // the file holds more than a message
+    };
+    // The text of a message file, read no further than a message.
+    Read readBounded(const QString& name) const;
+    // `readBounded`, answered from the cache where the file has not changed.
+    Read readRemembered(const QString& name);
 
     platform::FileManager& files_;
     platform::Log& log_;

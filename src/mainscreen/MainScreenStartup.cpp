@@ -86,6 +86,8 @@ void ViewController::setUpLabelsAndField()
 
     TBDisplayed->setKeyboardAppearance(1);
     TBDisplayed->setPlaceholder(QStringLiteral("Type text here..."));
+    // What the field shows is what a setting keeps and a request carries.
+    TBDisplayed->setMaximumLength(int(platform::SettingsStore::kMaximumTextLength));
     TBDisplayed->setTextColor(Qt::black);
 }
 

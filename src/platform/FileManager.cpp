@@ -1,5 +1,7 @@
 #include "FileManager.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -139,18 +141,14 @@ QStringList FileManager::subpathsOfDirectory(const QString& path) const
     return result;
 }
 
-std::optional<QByteArray> FileManager::contentsAtPath(const QString& path) const
+std::optional<QByteArray> FileManager::contentsAtPath(const QString& path, qint64 limit, bool* larger) const
 {
-    QFileInfo info(path);
-    if (!info.isFile())
+    RegularFileRead in = readRegularFile(path, limit);
+    if (in.status != RegularFileRead::Status::Read)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return data;
+    if (larger)
+        *larger = in.larger;
+    return std::move(in.bytes);
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 namespace platform {
@@ -88,8 +89,16 @@ public:
     virtual QStringList contentsOfDirectory(const QString& path, Entries which = Entries::All) const;
     // Every path under `path`, recursively, relative to it, in ascending order.
     virtual QStringList subpathsOfDirectory(const QString& path) const;
+    // At most `limit` bytes of a regular file (`larger`, when given, says
+    // whether it holds more), or nothing when it cannot be read. A pipe or a
+    // device is never read, and nothing beyond the bound is.
+    virtual std::optional<QByteArray> contentsAtPath(const QString& path, qint64 limit, bool* larger = nullptr) const;
     // The whole content of a regular file, or nothing when it cannot be read.
-    virtual std::optional<QByteArray> contentsAtPath(const QString& path) const;
+    std::optional<QByteArray> contentsAtPath(const QString& path) const
+    {
+        return contentsAtPath(path, kWholeFile);
+    }
+    static constexpr qint64 kWholeFile = std::numeric_limits<qint64>::max() - 1;
     // Writes to a temporary file in the same folder that then replaces the
     // target, so the target holds either its old or its new content. On
     // failure `error`, when given, says why (a full disk, a read-only folder).

@@ -1,5 +1,8 @@
 #include "MailComposeViewController.h"
 
+#include <memory>
+#include <optional>
+
 #include <QPointer>
 
 namespace platform {
@@ -95,7 +98,16 @@ void MailComposeViewController::send()
     busy_ = true;
     emit busyChanged();
     QPointer<MailComposeViewController> self(this);
-    service_.handOff(message_, [self](MailComposeResult result, QString error) {
+    auto heard = std::make_shared<std::optional<MailComposeResult>>();
+    service_.handOff(message_, [self, heard, lateFailure = lateFailure_](MailComposeResult result, QString error) {
+        if (*heard) {
+            // Saved was said too early: the client failed after all.
+            if (**heard == MailComposeResult::Saved && result == MailComposeResult::Failed && lateFailure)
+                lateFailure(error);
+            *heard = result;
+            return;
+        }
+        *heard = result;
         if (!self)
             return;
         self->busy_ = false;

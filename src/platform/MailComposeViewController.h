@@ -59,7 +59,9 @@ public:
     // Hands `message` over and calls `done` once with the outcome: Sent only
     // when the client confirms sending it, Saved when it took the message
     // (as a draft, for the user to send), Failed when it could not be handed
-    // over. `done` may run before or after `handOff` returns.
+    // over. `done` may run before or after `handOff` returns. A hand-off
+    // answered Saved because the client had not ended by then may end in
+    // failure later: `done` then runs once more, with Failed.
     virtual void handOff(const MailMessage& message, std::function<void(MailComposeResult, QString error)> done) = 0;
 };
 
@@ -86,6 +88,9 @@ public:
     QString screenName() const override { return QStringLiteral("MailComposer"); }
 
     void setMailComposeDelegate(MailComposeViewControllerDelegate* delegate) { delegate_ = delegate; }
+    // Called when a message the delegate heard was saved fails afterwards
+    // (see MailService::handOff), even once this composer is gone.
+    void setLateFailureHandler(std::function<void(const QString& error)> handler) { lateFailure_ = std::move(handler); }
     MailComposeViewControllerDelegate* mailComposeDelegate() const { return delegate_; }
 
     void setToRecipients(const QStringList& recipients);
@@ -119,6 +124,7 @@ private:
     MailMessage message_;
     bool busy_ = false;
     bool finished_ = false;
+    std::function<void(const QString&)> lateFailure_;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "FileManager.h"
 #include "Log.h"
+#include "RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -60,27 +61,27 @@ SettingsStore::SettingsStore(QString filePath, Log& log)
 
 void SettingsStore::load()
 {
-    const QFileInfo info(path_);
-    if (!info.exists() && !info.isSymLink())
+    // A pipe or a device would never end, a folder cannot be read, and a
+    // huge file is read only far enough to tell that it is too large.
+    const RegularFileRead in = readRegularFile(path_, kMaximumFileSize);
+    switch (in.status) {
+    case RegularFileRead::Status::Missing:
         return;
-    // A pipe or a device would never end; a folder cannot be read.
-    if (!info.isFile()) {
+    case RegularFileRead::Status::NotRegular:
         keepAside(QStringLiteral("not a regular file"));
         return;
+    case RegularFileRead::Status::Failed:
+        log_.write(lcSettings(), QStringLiteral("settings: cannot read %1 (%2); starting with empty settings")
+                                     .arg(path_, in.error));
+        return;
+    case RegularFileRead::Status::Read:
+        break;
     }
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        log_.write(lcSettings(), QStringLiteral("settings: cannot read %1; starting with empty settings").arg(path_));
+    if (in.larger) {
+        keepAside(QStringLiteral("larger than %1 bytes, far more than any settings file").arg(kMaximumFileSize));
         return;
     }
-    // One byte past the bound tells a file that is too large.
-    const QByteArray bytes = file.read(kMaximumFileSize + 1);
-    const bool failed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (failed) {
-        log_.write(lcSettings(), QStringLiteral("settings: cannot read %1; starting with empty settings").arg(path_));
-        return;
-    }
+    const QByteArray& bytes = in.bytes;
     QString error;
     QList<SkippedKey> skipped;
     if (!parse(bytes, &values_, &error, &skipped)) {

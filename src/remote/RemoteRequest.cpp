@@ -15,6 +15,21 @@ namespace {
 
 const QString kVersionKey = QStringLiteral("version");
 
+// JSON's escapes can spell half of a surrogate pair ("\ud800") that valid
+// UTF-8 never holds; such a text could be neither saved nor compared as it
+// was sent, so it is refused like invalid UTF-8.
+bool isWellFormedUnicode(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 bool takeText(const QJsonObject& o, const QString& key, std::optional<QString>* text, QString* error)
 {
     if (!o.contains(key))
@@ -26,6 +41,10 @@ bool takeText(const QJsonObject& o, const QString& key, std::optional<QString>* 
     }
     if (v.toString().size() > MessageRequest::kMaximumTextLength) {
         *error = QStringLiteral("\"%1\" is longer than %2 characters").arg(key).arg(MessageRequest::kMaximumTextLength);
+        return false;
+    }
+    if (!isWellFormedUnicode(v.toString())) {
+        *error = QStringLiteral("\"%1\" holds an unpaired surrogate, which is no text").arg(key);
         return false;
     }
     *text = v.toString();
@@ -121,8 +140,15 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
         *error = QStringLiteral("not valid UTF-8");
         return std::nullopt;
     }
+    // Qt's parser drops U+FEFF written as itself inside a string; written as
+    // an escape, it keeps it. The bytes are valid UTF-8 here, so EF BB BF is
+    // that character wherever it stands (at the very start, a byte order
+    // mark before the document, it is left to the parser).
+    QByteArray json = request;
+    for (qsizetype at = json.indexOf("\xEF\xBB\xBF", 1); at >= 0; at = json.indexOf("\xEF\xBB\xBF", at + 6))
+        json.replace(at, 3, "\\ufeff");
     QJsonParseError parse{};
-    const QJsonDocument doc = QJsonDocument::fromJson(request, &parse);
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
     if (parse.error != QJsonParseError::NoError) {
         *error = QStringLiteral("not JSON (%1)").arg(parse.errorString());
         return std::nullopt;
@@ -135,7 +161,7 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
     const QJsonValue idValue = o.value(QStringLiteral("id"));
     if (!idValue.isUndefined()) {
         if (!idValue.isString() || idValue.toString().isEmpty()
-            || idValue.toString().size() > kMaximumIdLength) {
+            || idValue.toString().size() > kMaximumIdLength || !isWellFormedUnicode(idValue.toString())) {
             *error = QStringLiteral("\"id\" is not a string of 1 to %1 characters").arg(kMaximumIdLength);
             return std::nullopt;
         }

@@ -106,6 +106,15 @@ void ShareFlow::timerDisplayComposer()
     }
     auto* composer = new platform::MailComposeViewController(services_.screens, services_.mail);
     composer->setMailComposeDelegate(&services_.composerDelegate);
+    // "E-mail saved" may have been said while the mail program still ran;
+    // its failure afterwards is told too. The flow lives as long as its
+    // screen; a screen gone by then shows nothing.
+    QPointer<platform::ViewControllerBase> screen(&services_.presenter);
+    composer->setLateFailureHandler([this, screen](const QString&) {
+        if (screen)
+            services_.alerts.show(
+                new platform::AlertView(std::nullopt, QStringLiteral("Send E-mail failed"), nullptr, kOk, {}));
+    });
     composer->setSubject(QStringLiteral("Lumin\u263A\uFE0E message"));
     composer->setMessageBody(QStringLiteral("Sent with Lumin\u263A\uFE0E2X on iOS"), false);
     composer->addAttachmentData(*data, QString(), QStringLiteral("image.jpg"));

@@ -166,6 +166,46 @@ TEST(CommandLineTest, TextFromInputRefusesWhatIsNotUtf8)
     EXPECT_EQ(error, QString());
 }
 
+// An argument's bytes that are not UTF-8 reach a message option as what
+// they are, and the option refuses them, as standard input does; the same
+// bytes in valid UTF-8 are the text. The table's refused inputs are those of
+// standard input above.
+TEST(CommandLineTest, ATextArgumentThatIsNotUtf8IsRefused)
+{
+    const QList<QByteArray> refused = {"\xff\xfe", "Caf\xc3", "Caf\xe9", "\xc0\xaf", "\xed\xa0\x80 half",
+                                       "ok \xf4\x90\x80\x80"};
+    for (const QByteArray& bytes : refused) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        for (const char* option : {"--display", "--display2"}) {
+            const CommandLine cl = CommandLine::parse({option, CommandLine::argumentText(bytes)});
+            EXPECT_EQ(cl.error, QStringLiteral("the text of %1 is not valid UTF-8").arg(option));
+        }
+    }
+    const QList<std::pair<QByteArray, QString>> accepted = {
+        {"Caf\xc3\xa9", QString::fromUtf8("Caf\xc3\xa9")},
+        {"\xf0\x9f\x98\x80 smile", QString::fromUtf8("\xf0\x9f\x98\x80 smile")},
+        {"\xef\xbf\xbd", QString(QChar(0xFFFD))}, // a replacement character typed as one
+        {"\xef\xbb\xbf" "BOM", QString(QChar(0xFEFF)) + "BOM"},
+    };
+    for (const auto& [bytes, text] : accepted) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const CommandLine cl = CommandLine::parse({"--display", CommandLine::argumentText(bytes)});
+        EXPECT_EQ(cl.error, QString());
+        EXPECT_EQ(cl.message.text, text);
+    }
+    // Bytes that are no UTF-8 in another option pass as they did.
+    EXPECT_EQ(CommandLine::parse({"--data-dir", CommandLine::argumentText("/tmp/caf\xe9")}).error, QString());
+}
+
+// A leading byte order mark on standard input is part of the text, as the
+// message store keeps it.
+TEST(CommandLineTest, TextFromInputKeepsALeadingByteOrderMark)
+{
+    QString error;
+    EXPECT_EQ(CommandLine::textFromInput("\xef\xbb\xbfHi\n", &error), QString(QChar(0xFEFF)) + "Hi");
+    EXPECT_EQ(error, QString());
+}
+
 TEST(CommandLineTest, WithoutMessageOptionsTheMessageIsEmpty)
 {
     const CommandLine cl = CommandLine::parse({"--data-dir", "/tmp/x", "--device-model", "iPad"});

@@ -110,7 +110,9 @@ TEST(KilledSave, LeavesNoTornMessageAndKeepsEveryEarlierOne)
         for (const QString& name : store.list()) {
             if (earlierMessages().contains(name))
                 continue;
-            const std::optional<QString> text = store.read(name);
+            // Whole, as it is on disk: a torn file is told by its end.
+            const std::optional<QString> text =
+                lumino::MessageStore::decode(files.contentsAtPath(store.pathOf(name)).value_or(QByteArray("\xff")));
             ASSERT_TRUE(text.has_value()) << name.toStdString();
             EXPECT_TRUE(allowed.contains(*text)) << name.toStdString() << ": " << text->size() << " units";
             lastFound = lastFound || *text == childText(last - '0');

@@ -77,7 +77,7 @@ TEST_F(MessageFileFaults, EveryEntryIsListedAndOnlyGoodTextIsShown)
 
     const QPair<const char*, QString> rows[] = {
         {"20210101-000000.txt", QString()},
-        {"20210101-000001.txt", QString::fromLatin1(huge())},
+        {"20210101-000001.txt", QString::fromLatin1(huge().left(4000))},
         {"20210101-000002.txt", QString()},
         {"20210101-000003.txt", QString()},
         {"20210101-000004.txt", QStringLiteral("Outside the folder")},
@@ -90,27 +90,28 @@ TEST_F(MessageFileFaults, EveryEntryIsListedAndOnlyGoodTextIsShown)
     expectTheAppStillSaves(*screen, QStringLiteral("Among odd files"));
 }
 
-// A message far longer than a line's setting holds runs in the preview; the
-// settings file does not take it (the next start could not read it back),
-// so the file stays small and everything else in it is kept.
-TEST_F(MessageFileFaults, AMegabyteMessageRunsInThePreviewButIsNotAStoredLine)
+// A file far longer than a message shows as a message of its first 4,000
+// characters: chosen, that is what the line shows and the settings keep, so
+// the next start shows the same. Saved again, it is a new message; the long
+// file is no copy of it and stays.
+TEST_F(MessageFileFaults, AMegabyteMessageFileIsAMessageOfItsBeginning)
 {
+    const QString beginning = QString::fromLatin1(huge().left(4000));
     vc->tableView->userSelectRow(rowOf("20210101-000001.txt"));
-    EXPECT_EQ(vc->TBDisplayed->text().size(), 1024 * 1024);
-    EXPECT_EQ(vc->subScrollingLabel->text().size(), 1024 * 1024);
-    EXPECT_GT(vc->subScrollingLabel->bounds().width(), 1024 * 1024);
-    EXPECT_TRUE(screen->platform.log.contains(QStringLiteral("not writing key TBDisplayed (a text of 1048576")));
+    EXPECT_EQ(vc->TBDisplayed->text(), beginning);
+    EXPECT_EQ(vc->subScrollingLabel->text(), beginning);
+    EXPECT_TRUE(screen->platform.log.contains(
+        QStringLiteral("the message file 20210101-000001.txt is longer than a message (4000 characters)")));
     EXPECT_LT(QFileInfo(data.settingsPath()).size(), 64 * 1024);
     const std::unique_ptr<platform::SettingsStore> reread = screen->platform.reopenSettings();
-    EXPECT_FALSE(reread->hasObjectForKey("TBDisplayed"));
+    EXPECT_EQ(reread->stringForKey("TBDisplayed"), beginning);
     EXPECT_EQ(reread->stringForKey("AppOpenFirstTime"), QStringLiteral("1"));
     EXPECT_TRUE(QDir(data.path()).entryList({QStringLiteral("settings.json.unreadable-*")}).isEmpty());
     screen->platform.clock().advanceBy(2s);
-    // Saving it again moves it to a new file, whole.
     vc->addButtonPressed(nullptr);
     vc->updateDataInTable();
-    EXPECT_FALSE(QFile::exists(data.doc("20210101-000001.txt")));
-    EXPECT_EQ(DataFolder::read(data.doc(vc->library().doclist().last())), huge());
+    EXPECT_EQ(DataFolder::read(data.doc("20210101-000001.txt")), huge());
+    EXPECT_EQ(DataFolder::read(data.doc(vc->library().doclist().last())), beginning.toUtf8());
     expectEarlierMessagesIntact(data);
 }
 

@@ -154,8 +154,9 @@ TEST_F(MessageListTable, ADeleteWhoseRemovalFailsStillRemovesTheRow)
     EXPECT_EQ(vc->library().doclist().size(), 2);
 }
 
-// After a save the log holds one entry listing every path under the folder,
-// nested ones included, in order; a link is listed, never followed.
+// After a save the log holds one entry listing the folder's own entries in
+// order: a folder inside it is one entry, whatever it holds, and a link is
+// listed, never followed.
 TEST_F(MessageListTable, ASaveLogsTheFolderAsOneEntry)
 {
     QDir().mkpath(doc("sub.txt/deeper"));
@@ -171,9 +172,7 @@ TEST_F(MessageListTable, ASaveLogsTheFolderAsOneEntry)
                                         "    \"20200101-000002.txt\",\n"
                                         "    \"20240229-235958.txt\",\n"
                                         "    \"link\",\n"
-                                        "    \"sub.txt\",\n"
-                                        "    \"sub.txt/deeper\",\n"
-                                        "    \"sub.txt/deeper/inner.txt\"\n"
+                                        "    \"sub.txt\"\n"
                                         ")");
     EXPECT_EQ(screen.platform.log.lines, QStringList{dump});
     EXPECT_EQ(screen.platform.log.categories, QStringList{QStringLiteral("lumino.library")});

@@ -128,13 +128,55 @@ TEST_F(MessageStoreTest, ReadsEmptyHugeAndBrokenFiles)
     store.save(u"\uFEFFzero width"_qs, "20240101-120000");
     EXPECT_EQ(store.read("20240101-120000.txt"), QString(u"\uFEFFzero width"_qs));
     EXPECT_EQ(store.read("empty.txt"), QString(""));
-    EXPECT_EQ(store.read("huge.txt").value_or(QString()).size(), huge.size());
+    // A file longer than any message reads as its beginning, a message long.
+    EXPECT_EQ(store.read("huge.txt"), QString(4000, u'a'));
     EXPECT_EQ(store.read("latin1.txt"), std::nullopt);
     EXPECT_EQ(store.read("truncated.txt"), std::nullopt);
     // A byte order mark is read as the character it encodes, so it is not
     // the same text as the one without it.
     EXPECT_EQ(store.read("bom.txt"), QString(u"\uFEFFHi"_qs));
     EXPECT_EQ(store.read("missing.txt"), std::nullopt);
+}
+
+// A file longer than a message is read no further than a message can be: its
+// text is its first 4,000 code units, never half a character, and the log
+// says so once. Its beginning is never taken for a copy of a new message.
+TEST_F(MessageStoreTest, AFileLongerThanAMessageReadsAsItsBeginning)
+{
+    const QByteArray euro = QString(u"\u20AC"_qs).toUtf8();      // 3 bytes
+    const QByteArray smile = QString::fromUtf8("\xF0\x9F\x98\x80").toUtf8(); // 4 bytes, 2 code units
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"a.txt", euro.repeated(4000) + "x", QString(u"\u20AC"_qs).repeated(4000)},
+        {"b.txt", smile.repeated(3001), QString::fromUtf8(smile).repeated(2000)},
+        // The bound falls inside the last character, and 4,000 code units
+        // inside a surrogate pair.
+        {"c.txt", "a" + smile.repeated(3000), "a" + QString::fromUtf8(smile).repeated(1999)},
+        {"d.txt", QByteArray(3999, 'a') + smile + QByteArray(9000, 'b'), QString(3999, u'a')},
+        // Exactly a message long: read whole, and not cut.
+        {"e.txt", euro.repeated(4000), QString(u"\u20AC"_qs).repeated(4000)},
+    };
+    for (const Case& c : cases)
+        writeFile(doc(c.name), c.bytes);
+    lumino::MessageTextCache cache;
+    MessageStore store(*p.files, p.log, &cache);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(store.read(c.name), c.text);
+        }
+    for (const Case& c : cases) {
+        const qsizetype logged = p.log.lines.filter(QStringLiteral("the message file %1 is longer than a message").arg(c.name)).size();
+        EXPECT_EQ(logged, QByteArray(c.name) == "e.txt" ? 0 : 1) << c.name;
+    }
+    // Saving a's beginning removes no file that holds more than it.
+    ASSERT_FALSE(store.save(QString(u"\u20AC"_qs).repeated(4000), "20240101-120000").isEmpty());
+    EXPECT_TRUE(QFile::exists(doc("a.txt")));
+    EXPECT_FALSE(QFile::exists(doc("e.txt"))); // a true copy goes
 }
 
 TEST_F(MessageStoreTest, AFolderThatCannotBeListedGivesNoMessages)

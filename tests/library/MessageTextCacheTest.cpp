@@ -25,10 +25,11 @@ public:
     using platform::FileManager::FileManager;
     mutable int reads = 0;
     qint64 fileSystemNowNs() const override { return platform::FileManager::fileSystemNowNs() + 3600LL * 1000000000; }
-    std::optional<QByteArray> contentsAtPath(const QString& path) const override
+    using platform::FileManager::contentsAtPath;
+    std::optional<QByteArray> contentsAtPath(const QString& path, qint64 limit, bool* larger) const override
     {
         ++reads;
-        return platform::FileManager::contentsAtPath(path);
+        return platform::FileManager::contentsAtPath(path, limit, larger);
     }
 };
 

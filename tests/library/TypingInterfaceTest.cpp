@@ -96,6 +96,62 @@ TEST(TypingInterface, EnterInTheFieldSavesTheTextAsTheTopRow)
     EXPECT_EQ(shown, QString("Go Lumino"));
 }
 
+// A line longer than a message, pasted into the field, is cut at 4,000
+// code units (not inside an emoji) with a notice on screen; typing past the
+// end adds nothing; confirmed, the text the line shows is the one the
+// settings keep for the next start.
+TEST(TypingInterface, APastedLineLongerThanAMessageIsCutWithANotice)
+{
+    MainScreenHarness screen;
+    screen.platform.settings->setString("AppOpenFirstTime", "1");
+    QDir().mkpath(screen.platform.documents());
+    screen.start();
+    platform::DesktopAlertPresenter noAlerts;
+    lumino::MainWindow shell(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
+    ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
+    QQuickWindow* window = shell.window();
+    window->show();
+    QCoreApplication::processEvents();
+    QQuickItem* fieldView = namedView(window, "TBDisplayed");
+    ASSERT_NE(fieldView, nullptr);
+    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextEdit"); });
+    ASSERT_NE(input, nullptr);
+    input->forceActiveFocus();
+    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(input, "selectAll");
+    press(window, Qt::Key_Backspace);
+
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString pasted = QString(3999, u'x') + smile + QStringLiteral(" and more");
+    QMetaObject::invokeMethod(input, "insert", Q_ARG(int, 0), Q_ARG(QString, pasted));
+    QCoreApplication::processEvents();
+    const QString kept = QString(3999, u'x'); // the emoji would end past 4,000
+    EXPECT_EQ(screen.controller->TBDisplayed->text(), kept);
+    EXPECT_EQ(input->property("text").toString(), kept);
+    QQuickItem* notice = findItem(fieldView, named(QStringLiteral("textFieldLengthNotice")));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+
+    press(window, Qt::Key_A, QStringLiteral("a"));
+    press(window, Qt::Key_B, QStringLiteral("b"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.controller->TBDisplayed->text(), kept + u'a');
+    EXPECT_EQ(input->property("text").toString(), kept + u'a');
+    EXPECT_TRUE(notice->isVisible());
+
+    press(window, Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.controller->subScrollingLabel->text(), kept + u'a');
+    screen.platform.settings->synchronize();
+    EXPECT_EQ(screen.platform.reopenSettings()->stringForKey("TBDisplayed"), kept + u'a');
+
+    // A text that fits takes the notice away.
+    QMetaObject::invokeMethod(input, "remove", Q_ARG(int, 0), Q_ARG(int, 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.controller->TBDisplayed->text(), QString(3998, u'x') + u'a');
+    EXPECT_FALSE(notice->isVisible());
+}
+
 namespace {
 
 // The rows, inside `area` of `picture`, that hold any pixel far from the

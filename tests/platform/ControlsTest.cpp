@@ -101,6 +101,38 @@ TEST(Controls, HiddenOrTransparentControlsTakeNoTouches)
     EXPECT_EQ(taps.count(), 1);
 }
 
+// A field with a length holds no more, typed or set from code, and never
+// half of a surrogate pair; the notice lasts until a text fits.
+TEST(TextField, HoldsNoMoreThanItsLengthAndSaysWhenItCut)
+{
+    platform::TextField field;
+    field.setMaximumLength(5);
+    QSignalSpy notices(&field, &platform::TextField::lengthNoticeChanged);
+    struct Case {
+        QString given;
+        QString kept;
+        bool cut;
+    };
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QList<Case> cases = {
+        {"abc", "abc", false},
+        {"abcdef", "abcde", true},
+        {"abcd" + smile, "abcd", true},
+        {"abc" + smile, "abc" + smile, false},
+        {"abcde", "abcde", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        field.userEditText(c.given);
+        EXPECT_EQ(field.text(), c.kept);
+        EXPECT_EQ(field.lengthNotice().isEmpty(), !c.cut);
+    }
+    EXPECT_EQ(notices.count(), 2); // on at the first cut, off at the first text that fits
+    field.setText(QString(9, u'z'));
+    EXPECT_EQ(field.text(), "zzzzz");
+    EXPECT_EQ(field.lengthNotice(), "A message holds at most 5 characters; the rest was cut.");
+}
+
 TEST(TextField, TellsItsDelegateWhenEditingBeginsAndOnReturn)
 {
     struct Delegate : TextFieldDelegate {

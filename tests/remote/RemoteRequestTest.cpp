@@ -94,6 +94,12 @@ TEST(RemoteRequestTest, RefusesWhatIsNotAWellFormedRequest)
         {R"({"version":1,"hue2":[1]})", "\"hue2\" is not a number"},
         {QByteArray(R"({"version":1,"display":")") + tooLong.toUtf8() + R"("})",
          "\"display\" is longer than 4000 characters"},
+        // Escapes that spell half a surrogate pair: valid JSON, no text.
+        {R"({"version":1,"display":"LS\ud800X"})", "\"display\" holds an unpaired surrogate, which is no text"},
+        {R"({"version":1,"display2":"\udc00"})", "\"display2\" holds an unpaired surrogate, which is no text"},
+        {R"({"version":1,"display":"\ude00\ud83d"})", "\"display\" holds an unpaired surrogate, which is no text"},
+        {R"({"version":1,"display":"end\ud83d"})", "\"display\" holds an unpaired surrogate, which is no text"},
+        {R"({"version":1,"id":"a\ud800"})", "\"id\" is not a string of 1 to 128 characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.left(60).toStdString());
@@ -101,6 +107,27 @@ TEST(RemoteRequestTest, RefusesWhatIsNotAWellFormedRequest)
         EXPECT_FALSE(RemoteRequest::decode(c.request, &error).has_value());
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(RemoteRequestTest, AnEscapedSurrogatePairIsOneCharacter)
+{
+    QString error;
+    const auto m = RemoteRequest::decode(R"({"version":1,"display":"\ud83d\ude00 Hi"})", &error);
+    ASSERT_TRUE(m.has_value()) << error.toStdString();
+    EXPECT_EQ(*m->text, QString::fromUtf8("\xf0\x9f\x98\x80 Hi"));
+}
+
+// A text that starts with U+FEFF keeps it through the request, as the
+// message store keeps it.
+TEST(RemoteRequestTest, ALeadingByteOrderMarkIsPartOfTheText)
+{
+    MessageRequest m;
+    m.text = QString(QChar(0xFEFF)) + "Hi";
+    const QByteArray wire = RemoteRequest::encode(m);
+    QString error;
+    const auto back = RemoteRequest::decode(wire, &error);
+    ASSERT_TRUE(back.has_value()) << error.toStdString() << wire.toHex().toStdString();
+    EXPECT_EQ(back->text, m.text) << wire.toHex().toStdString();
 }
 
 TEST(RemoteRequestTest, AnswersSayWhetherTheRequestWasApplied)

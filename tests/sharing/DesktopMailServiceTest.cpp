@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using platform::DesktopMailService;
 using platform::MailComposeResult;
 
@@ -110,4 +112,46 @@ TEST(DesktopMail, AFailedHandOffIsReportedAsFailed)
     EXPECT_EQ(handOff(missing, pictureMessage()).first, MailComposeResult::Failed);
     DesktopMailService none(*tp.files, tp.log, {QString(), QString()});
     EXPECT_EQ(handOff(none, pictureMessage()).first, MailComposeResult::Failed);
+}
+
+// A mail program that is still running when the grace period ends is taken
+// as having saved the message; when it then fails, the hand-off is answered
+// again, as failed. The stand-in waits on a pipe until the test lets it end.
+TEST(DesktopMail, AFailureAfterTheGracePeriodIsReportedToo)
+{
+    TestPlatform tp;
+    QTemporaryDir tools;
+    const QString gate = tools.path() + QStringLiteral("/gate");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    const QString email = tools.path() + QStringLiteral("/xdg-email");
+    {
+        QFile f(email);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nread line < '%1'\necho 'no mail program answered' >&2\nexit 1\n")
+                    .arg(gate)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    DesktopMailService mail(*tp.files, tp.log, {email, QString()});
+    mail.setHandOffGrace(1);
+    QList<std::pair<MailComposeResult, QString>> answers;
+    mail.handOff(pictureMessage(), [&](MailComposeResult r, QString error) { answers.append({r, error}); });
+    QDeadlineTimer deadline(30000);
+    while (answers.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers.first().first, MailComposeResult::Saved);
+
+    {
+        QFile g(gate);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write("go\n");
+    }
+    while (answers.size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers.last().first, MailComposeResult::Failed);
+    EXPECT_EQ(answers.last().second, QStringLiteral("no mail program answered"));
+    EXPECT_TRUE(tp.log.contains(QStringLiteral("mail hand-off failed (1)")));
 }

@@ -192,6 +192,29 @@ TEST_F(SharingTest, ComposerWaitsForTheHandOff)
     EXPECT_EQ(tp().alerts.shown.first().message, QStringLiteral("Send E-mail failed"));
 }
 
+// A mail program that was still running when "E-mail saved" was said, and
+// then failed: the failure is told as well, after the composer has gone.
+TEST_F(SharingTest, AHandOffThatFailsAfterItWasSavedIsToldToo)
+{
+    vc().mailButtonPressed(&vc());
+    tp().clock().advanceBy(10ms);
+    auto* composer = qobject_cast<platform::MailComposeViewController*>(top());
+    ASSERT_NE(composer, nullptr);
+    tp().mail.answer = MailComposeResult::Saved;
+    composer->send();
+    EXPECT_EQ(top(), &vc());
+    ASSERT_EQ(tp().alerts.shown.size(), 1);
+    EXPECT_EQ(tp().alerts.shown.first().message, QStringLiteral("E-mail saved"));
+    tp().clock().advanceBy(1s);
+    tp().mail.answerAgain(MailComposeResult::Failed, QStringLiteral("no mail program"));
+    ASSERT_EQ(tp().alerts.shown.size(), 2);
+    EXPECT_EQ(tp().alerts.shown.last().message, QStringLiteral("Send E-mail failed"));
+    EXPECT_EQ(tp().alerts.shown.last().buttons, QStringList{QStringLiteral("Ok")});
+    // A later success changes nothing.
+    tp().mail.answerAgain(MailComposeResult::Saved);
+    EXPECT_EQ(tp().alerts.shown.size(), 2);
+}
+
 TEST_F(SharingTest, FacebookWithoutAnAccountStoresHalfQualityThenOops)
 {
     vc().facebook();

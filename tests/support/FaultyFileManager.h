@@ -30,9 +30,10 @@ public:
     {
         return failListing ? QStringList() : platform::FileManager::contentsOfDirectory(path, which);
     }
-    std::optional<QByteArray> contentsAtPath(const QString& path) const override
+    using platform::FileManager::contentsAtPath;
+    std::optional<QByteArray> contentsAtPath(const QString& path, qint64 limit, bool* larger) const override
     {
-        return failReads ? std::nullopt : platform::FileManager::contentsAtPath(path);
+        return failReads ? std::nullopt : platform::FileManager::contentsAtPath(path, limit, larger);
     }
     bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr) override
     {

@@ -136,6 +136,7 @@ public:
                  std::function<void(platform::MailComposeResult, QString)> done) override
     {
         handedOff.append(message);
+        last = done;
         if (answerAtOnce)
             done(answer, answer == platform::MailComposeResult::Failed ? QStringLiteral("refused") : QString());
         else
@@ -149,11 +150,20 @@ public:
             done(result, QString());
     }
 
+    // Answers the last hand-off once more, as a client that fails after it
+    // was taken as done does.
+    void answerAgain(platform::MailComposeResult result, const QString& error = QString())
+    {
+        if (last)
+            last(result, error);
+    }
+
     bool configured = true;
     bool answerAtOnce = true;
     platform::MailComposeResult answer = platform::MailComposeResult::Saved;
     QList<platform::MailMessage> handedOff;
     QList<std::function<void(platform::MailComposeResult, QString)>> pending;
+    std::function<void(platform::MailComposeResult, QString)> last;
 };
 
 class RecordingPasteboard final : public platform::Pasteboard {

@@ -119,6 +119,29 @@ Rectangle {
             model.userBeginEditing()
     }
 
+    // Said while the text was cut to the field's length, until it fits.
+    Rectangle {
+        id: lengthNotice
+        objectName: "textFieldLengthNotice"
+        visible: field.model.lengthNotice.length > 0
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 1
+        width: noticeText.implicitWidth + 10
+        height: noticeText.implicitHeight + 2
+        radius: 4
+        color: "#b3261e"
+        Text {
+            id: noticeText
+            anchors.centerIn: parent
+            text: field.model.lengthNotice
+            color: "white"
+            font.pixelSize: 11
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+    }
+
     FocusWatch {
         id: focusWatch
         target: edit

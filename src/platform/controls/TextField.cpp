@@ -1,13 +1,37 @@
 #include "TextField.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void TextField::setText(const QString& text)
 {
-    if (text == text_)
+    QString kept = text;
+    QString notice;
+    if (maximumLength_ > 0 && kept.size() > maximumLength_) {
+        qsizetype units = maximumLength_;
+        if (kept.at(units - 1).isHighSurrogate())
+            --units;
+        kept.truncate(units);
+        notice = QStringLiteral("A message holds at most %1 characters; the rest was cut.").arg(maximumLength_);
+    }
+    if (notice != lengthNotice_) {
+        lengthNotice_ = notice;
+        emit lengthNoticeChanged();
+    }
+    // A cut that leaves the text as it was still tells the screen, whose
+    // editor holds the longer text.
+    if (kept == text_ && kept.size() == text.size())
         return;
-    text_ = text;
+    text_ = kept;
     emit textChanged();
+}
+
+void TextField::setMaximumLength(int units)
+{
+    maximumLength_ = std::max(0, units);
+    emit lookChanged();
+    setText(text_);
 }
 
 void TextField::setPlaceholder(const QString& p)

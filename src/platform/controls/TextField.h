@@ -29,6 +29,10 @@ class TextField : public Control {
     Q_PROPERTY(int autocapitalizationType READ autocapitalizationType WRITE setAutocapitalizationType NOTIFY lookChanged)
     Q_PROPERTY(int returnKeyType READ returnKeyType WRITE setReturnKeyType NOTIFY lookChanged)
     Q_PROPERTY(bool editing READ isEditing NOTIFY editingChanged)
+    Q_PROPERTY(int maximumLength READ maximumLength NOTIFY lookChanged)
+    // Set when the last text given was cut to the maximum length, until a
+    // text that fits is given: the screen shows it to the user.
+    Q_PROPERTY(QString lengthNotice READ lengthNotice NOTIFY lengthNoticeChanged)
 public:
     using Control::Control;
     QString kind() const override { return QStringLiteral("TextField"); }
@@ -49,6 +53,13 @@ public:
     void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
     TextFieldDelegate* delegate() const { return delegate_; }
 
+    // The most UTF-16 code units the field holds (0: no bound). A longer
+    // text, typed, pasted or set from code, is cut there (never inside a
+    // surrogate pair), and `lengthNotice` says so.
+    int maximumLength() const { return maximumLength_; }
+    void setMaximumLength(int units);
+    QString lengthNotice() const { return lengthNotice_; }
+
     bool isEditing() const { return editing_; }
     // Gives up the keyboard; ends editing without telling the delegate.
     void resignFirstResponder();
@@ -66,6 +77,7 @@ signals:
     void textChanged();
     void lookChanged();
     void editingChanged();
+    void lengthNoticeChanged();
 
 private:
     QString text_;
@@ -75,6 +87,8 @@ private:
     int autocap_ = 0;
     int returnKey_ = 0;
     bool editing_ = false;
+    int maximumLength_ = 0;
+    QString lengthNotice_;
     TextFieldDelegate* delegate_ = nullptr;
 };
 

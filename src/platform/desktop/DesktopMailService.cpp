@@ -72,34 +72,41 @@ void DesktopMailService::handOff(const MailMessage& message, std::function<void(
     arguments << message.toRecipients;
 
     // One answer per hand-off, whichever comes first: the program's exit, its
-    // failure to start, or the grace period of a client that stays open.
-    auto answered = std::make_shared<bool>(false);
-    auto answer = [answered, done](MailComposeResult result, const QString& error) {
-        if (*answered)
-            return;
-        *answered = true;
-        done(result, error);
-    };
+    // failure to start, or the grace period of a client that stays open. A
+    // client taken as done by the grace period that then fails is reported
+    // once more, as failed.
+    enum class Answered { No, ByGrace, Yes };
+    auto answered = std::make_shared<Answered>(Answered::No);
     auto* process = new QProcess(this);
-    connect(process, &QProcess::finished, this, [this, process, answer](int code, QProcess::ExitStatus status) {
+    connect(process, &QProcess::finished, this, [this, process, answered, done](int code, QProcess::ExitStatus status) {
         const QString errors = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-        if (status == QProcess::NormalExit && code == 0) {
-            answer(MailComposeResult::Saved, QString());
-        } else {
+        process->deleteLater();
+        const bool failed = status != QProcess::NormalExit || code != 0;
+        if (failed)
             log_.warn(lcSharing(), QStringLiteral("mail hand-off failed (%1): %2").arg(code).arg(errors));
-            answer(MailComposeResult::Failed, errors.isEmpty() ? QStringLiteral("xdg-email ended with %1").arg(code)
-                                                               : errors);
-        }
-        process->deleteLater();
-    });
-    connect(process, &QProcess::errorOccurred, this, [this, process, answer](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
+        if (*answered == Answered::Yes || (*answered == Answered::ByGrace && !failed))
             return;
+        *answered = Answered::Yes;
+        if (!failed)
+            done(MailComposeResult::Saved, QString());
+        else
+            done(MailComposeResult::Failed,
+                 errors.isEmpty() ? QStringLiteral("xdg-email ended with %1").arg(code) : errors);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process, answered, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || *answered == Answered::Yes)
+            return;
+        *answered = Answered::Yes;
         log_.warn(lcSharing(), QStringLiteral("mail hand-off could not start: %1").arg(process->errorString()));
-        answer(MailComposeResult::Failed, process->errorString());
+        done(MailComposeResult::Failed, process->errorString());
         process->deleteLater();
     });
-    QTimer::singleShot(graceMs_, process, [answer] { answer(MailComposeResult::Saved, QString()); });
+    QTimer::singleShot(graceMs_, process, [answered, done] {
+        if (*answered != Answered::No)
+            return;
+        *answered = Answered::ByGrace;
+        done(MailComposeResult::Saved, QString());
+    });
     process->start(tools_.xdgEmail, arguments);
 }
 

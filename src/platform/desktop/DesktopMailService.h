@@ -34,7 +34,8 @@ public:
     // The folder the attachments are written to before the hand-off.
     QString outboxDirectory() const;
     // How long a client that keeps running may take before the hand-off is
-    // taken as done (some clients stay in the foreground with the message).
+    // taken as done (some clients stay in the foreground with the message);
+    // should it fail later, the hand-off is answered again, as failed.
     void setHandOffGrace(int milliseconds) { graceMs_ = milliseconds; }
 
 private:

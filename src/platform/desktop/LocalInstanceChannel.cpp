@@ -11,12 +11,14 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,18 @@ const QByteArray kGo = QByteArrayLiteral("go");
 const QByteArray kBusy = QByteArrayLiteral("busy");
 // After its request a sender sends only "go" and its line ending.
 constexpr qsizetype kLongestConfirmation = 16;
+// How long a server that cannot listen again waits before it tries again.
+constexpr Seconds kListenRetry{0.5};
+
+// Connections held at once: a quarter of the descriptors the process may
+// open, so that a burst of senders leaves the rest of the app the files,
+// sockets and pipes it needs; the senders beyond wait in the listen queue.
+int connectionLimitFor(rlim_t descriptors)
+{
+    if (descriptors == RLIM_INFINITY || descriptors > 4096)
+        return 1024;
+    return std::max(4, int(descriptors / 4));
+}
 
 } // namespace
 
@@ -45,12 +59,15 @@ struct LocalInstanceChannel::Connection {
 LocalInstanceChannel::LocalInstanceChannel(QString socketPath, Log& log, RunLoop& runLoop, QObject* parent)
     : QObject(parent), path_(std::move(socketPath)), log_(log), runLoop_(runLoop)
 {
+    rlimit descriptors {};
+    connectionLimit_ = ::getrlimit(RLIMIT_NOFILE, &descriptors) == 0 ? connectionLimitFor(descriptors.rlim_cur) : 64;
 }
 
 LocalInstanceChannel::~LocalInstanceChannel()
 {
     for (auto& [socket, connection] : connections_)
         invalidateAndClear(connection->idle);
+    invalidateAndClear(retry_);
     if (server_)
         server_->close();
 }
@@ -67,12 +84,20 @@ QString LocalInstanceChannel::socketFolder(const QString& runtimeDir, QString* e
         return QString();
     }
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        *error = QStringLiteral("%1 is not a folder").arg(folder);
-        return QString();
-    }
-    if (st.st_uid != uid) {
-        *error = QStringLiteral("%1 belongs to another user").arg(folder);
+    const bool isFolder = ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!isFolder || st.st_uid != uid) {
+        // Anyone can make the name in the shared temporary folder first: a
+        // folder of a name no one can guess serves instead, and the data
+        // folder's record tells later starts where it is.
+        if (runtimeDir.isEmpty()) {
+            QByteArray pattern = native + "-XXXXXX";
+            if (::mkdtemp(pattern.data())) {
+                error->clear();
+                return QFile::decodeName(pattern);
+            }
+        }
+        *error = !isFolder ? QStringLiteral("%1 is not a folder").arg(folder)
+                           : QStringLiteral("%1 belongs to another user").arg(folder);
         return QString();
     }
     if ((st.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0) {
@@ -83,16 +108,21 @@ QString LocalInstanceChannel::socketFolder(const QString& runtimeDir, QString* e
     return folder;
 }
 
+QString LocalInstanceChannel::socketNameFor(const QString& dataDir)
+{
+    const QFileInfo info(dataDir);
+    const QString canonical = info.canonicalFilePath().isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                                                                 : info.canonicalFilePath();
+    const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("instance-") + QString::fromLatin1(digest.left(16));
+}
+
 QString LocalInstanceChannel::socketPathFor(const QString& dataDir, QString* error)
 {
     const QString folder = socketFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), error);
     if (folder.isEmpty())
         return QString();
-    const QFileInfo info(dataDir);
-    const QString canonical = info.canonicalFilePath().isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
-                                                                 : info.canonicalFilePath();
-    const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return folder + QStringLiteral("/instance-") + QString::fromLatin1(digest.left(16));
+    return folder + u'/' + socketNameFor(dataDir);
 }
 
 LocalInstanceChannel::ListenResult LocalInstanceChannel::listen()
@@ -103,7 +133,9 @@ LocalInstanceChannel::ListenResult LocalInstanceChannel::listen()
         // Many starts at once wait in the listen queue rather than being
         // turned away; the connections are taken off it as they come.
         server_->setListenBacklogSize(512);
-        server_->setMaxPendingConnections(64);
+        // The server takes no more off the queue than these while the
+        // channel holds all it may (see connectionLimit()).
+        server_->setMaxPendingConnections(16);
         connect(server_, &QLocalServer::newConnection, this, &LocalInstanceChannel::accept);
     }
     // Listening replaces any socket file on the path, so look for a running
@@ -119,21 +151,70 @@ LocalInstanceChannel::ListenResult LocalInstanceChannel::listen()
         probe.disconnectFromServer();
         return ListenResult::AlreadyRunning;
     }
-    if (server_->listen(path_))
+    if (server_->listen(path_)) {
+        watchServer();
         return ListenResult::Listening;
+    }
     error_ = server_->errorString();
     return ListenResult::Failed;
 }
 
+void LocalInstanceChannel::watchServer()
+{
+    // A server whose accept fails (no descriptor left for the connection)
+    // closes itself and removes its socket, and says nothing: each time it
+    // was woken, the channel looks whether it still listens.
+    for (QSocketNotifier* notifier : server_->findChildren<QSocketNotifier*>())
+        connect(notifier, &QSocketNotifier::activated, this, &LocalInstanceChannel::checkListening,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+void LocalInstanceChannel::checkListening()
+{
+    if (!server_ || server_->isListening() || retry_)
+        return;
+    log_.write(lcRemote(), QStringLiteral("instance channel: the server stopped listening (%1); listening again")
+                               .arg(server_->errorString()));
+    listenAgain();
+}
+
+void LocalInstanceChannel::listenAgain()
+{
+    invalidateAndClear(retry_);
+    if (server_->listen(path_)) {
+        log_.write(lcRemote(), QStringLiteral("instance channel: listening again on %1").arg(path_));
+        watchServer();
+        return;
+    }
+    if (!listenFailureLogged_)
+        log_.write(lcRemote(), QStringLiteral("instance channel: cannot listen again yet (%1); trying every %2 s")
+                                   .arg(server_->errorString())
+                                   .arg(kListenRetry.count()));
+    listenFailureLogged_ = true;
+    retry_ = Timer::scheduledTimer(runLoop_, kListenRetry, Repeats::No, [this](Timer&) {
+        retry_.reset();
+        listenAgain();
+    });
+}
+
 void LocalInstanceChannel::accept()
 {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    while (int(connections_.size()) < connectionLimit_) {
+        QLocalSocket* socket = server_->nextPendingConnection();
+        if (!socket)
+            break;
         connections_.emplace(socket, std::make_unique<Connection>());
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { forget(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         armIdleTimer(socket);
         if (socket->bytesAvailable() > 0)
             read(socket);
+    }
+    if (int(connections_.size()) >= connectionLimit_ && server_->hasPendingConnections() && !limitLogged_) {
+        limitLogged_ = true;
+        log_.write(lcRemote(), QStringLiteral("instance channel: holding %1 connections, as many as it takes at "
+                                              "once; the others wait their turn")
+                                   .arg(connectionLimit_));
     }
 }
 
@@ -181,6 +262,17 @@ void LocalInstanceChannel::forget(QLocalSocket* socket)
     connections_.erase(it);
     socket->disconnect(this);
     socket->deleteLater();
+    // A place came free: the next waiting connection takes it.
+    if (server_ && server_->hasPendingConnections() && !acceptScheduled_) {
+        acceptScheduled_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                acceptScheduled_ = false;
+                accept();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void LocalInstanceChannel::drop(QLocalSocket* socket, const QString& why)

@@ -59,6 +59,9 @@ public:
     // 0700 and checked to be the user's own, not a link and closed to others;
     // empty with `error` set when it cannot be made so.
     static QString socketFolder(const QString& runtimeDir, QString* error);
+    // The name of the socket of the instance for `dataDir`, whichever folder
+    // it is in: one per data folder.
+    static QString socketNameFor(const QString& dataDir);
     // The socket of the instance for `dataDir`, in the folder above for
     // $XDG_RUNTIME_DIR.
     static QString socketPathFor(const QString& dataDir, QString* error);
@@ -73,6 +76,9 @@ public:
 
     // Connections accepted and not yet closed.
     int openConnectionCount() const { return int(connections_.size()); }
+    // The most connections held at once, from the process's limit on open
+    // files; senders beyond it wait in the listen queue until one closes.
+    int connectionLimit() const { return connectionLimit_; }
 
     // Sends one request to the instance on `socketPath` and waits for its
     // answer (blocking; for a process that hands its request over and ends).
@@ -93,6 +99,11 @@ private:
     };
 
     void accept();
+    // Keeps the server listening: a server that closed itself on a failed
+    // accept listens again, and tries again while it cannot.
+    void watchServer();
+    void checkListening();
+    void listenAgain();
     void read(QLocalSocket* socket);
     // Closes a connection at once and forgets it.
     void drop(QLocalSocket* socket, const QString& why);
@@ -112,6 +123,11 @@ private:
     // Confirmed requests in the order of their confirmation.
     std::deque<Confirmed> queue_;
     bool nextScheduled_ = false;
+    int connectionLimit_ = 64;
+    bool limitLogged_ = false;
+    bool acceptScheduled_ = false;
+    bool listenFailureLogged_ = false;
+    std::shared_ptr<Timer> retry_;
 };
 
 } // namespace platform

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -31,6 +33,16 @@ bool firstTime(const QMessageLogContext& context, const QString& message)
 
 void writeMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    // Qt gives up on a window system it cannot start (`-platform NAME` that
+    // does not exist, `-display :N` that cannot be reached) by aborting. Its
+    // reasons came just before, as warnings; this is a bad option or a
+    // missing display, said as such, and the exit status of bad options.
+    if (type == QtFatalMsg && message.contains(QLatin1String("no Qt platform plugin could be initialized"))) {
+        writeToStandardError(QByteArrayLiteral(
+            "lumino: the window system cannot be started (see above): check -platform and -display, "
+            "or DISPLAY and WAYLAND_DISPLAY\n"));
+        ::_exit(2);
+    }
     if (!firstTime(context, message))
         return;
     const QString formatted = qFormatLogMessage(type, context, message);
