@@ -10,6 +10,7 @@ QString MessageApplier::apply(const MessageRequest& m, SignGestures& g)
         return QString();
     MessageRequest style = m;
     style.show.reset();
+    style.beepLabel.reset();
     if (style.isEmpty()) {
         // Only whether the sign shows: enter or leave, nothing restarts.
         if (*m.show && !g.isShowingDisplay())
@@ -22,6 +23,8 @@ QString MessageApplier::apply(const MessageRequest& m, SignGestures& g)
         g.leaveDisplay();
     if (m.loop)
         g.setLoop(*m.loop);
+    if (m.beep)
+        g.setBeep(*m.beep);
     if (m.grid)
         g.setGrid(*m.grid);
     if (m.speed)

@@ -6,7 +6,7 @@ namespace lumino {
 
 bool MessageRequest::isEmpty() const
 {
-    return !text && !text2 && !loop && !grid && !speed && !speed2 && !hue && !hue2 && !show;
+    return !text && !text2 && !loop && !beep && !grid && !speed && !speed2 && !hue && !hue2 && !show;
 }
 
 float MessageRequest::clampSpeed(double value)

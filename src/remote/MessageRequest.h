@@ -32,6 +32,7 @@ struct MessageRequest {
     std::optional<QString> text;   // line 1
     std::optional<QString> text2;  // line 2
     std::optional<bool> loop;
+    std::optional<bool> beep;      // the beep (or vibrate) switch
     std::optional<int> grid;       // the grid control's segment
     std::optional<float> speed;
     std::optional<float> speed2;
@@ -41,6 +42,9 @@ struct MessageRequest {
     // anything else is given) shows it, false stays on or goes back to the
     // main screen. Given alone, it only enters or leaves display mode.
     std::optional<bool> show;
+    // Only in the sign's state, never applied: the beep switch's caption as
+    // the window shows it ("Beep", or "Vibrate" on a device that vibrates).
+    std::optional<QString> beepLabel;
 
     // True when no part of a message is given, `show` included.
     bool isEmpty() const;

@@ -92,6 +92,8 @@ QByteArray RemoteRequest::encode(const MessageRequest& m, const QString& id)
         o.insert(QStringLiteral("display2"), *m.text2);
     if (m.loop)
         o.insert(QStringLiteral("loop"), *m.loop);
+    if (m.beep)
+        o.insert(QStringLiteral("beep"), *m.beep);
     if (m.grid)
         o.insert(QStringLiteral("grid"), *m.grid);
     if (m.speed)
@@ -122,6 +124,9 @@ QByteArray RemoteRequest::encodeState(const MessageRequest& m)
     add("speed2", thousandths(m.speed2.value_or(MessageRequest::kMinimumSpeed)));
     add("grid", m.grid.value_or(MessageRequest::kMinimumGrid));
     add("loop", m.loop.value_or(false));
+    add("beep", m.beep.value_or(false));
+    if (m.beepLabel)
+        add("beepLabel", *m.beepLabel);
     add("show", m.show.value_or(false));
     out += '}';
     return out;
@@ -176,7 +181,8 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
     static const QStringList known = {kVersionKey,          QStringLiteral("display"), QStringLiteral("display2"),
                                       QStringLiteral("loop"), QStringLiteral("grid"),    QStringLiteral("speed"),
                                       QStringLiteral("speed2"), QStringLiteral("hue"),   QStringLiteral("hue2"),
-                                      QStringLiteral("show"), QStringLiteral("id")};
+                                      QStringLiteral("show"), QStringLiteral("id"),      QStringLiteral("beep"),
+                                      QStringLiteral("beepLabel")};
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (!known.contains(it.key())) {
             // Written as JSON writes it, so a key holding a line break or
@@ -195,7 +201,9 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
         || !takeNumber(o, QStringLiteral("hue"), &MessageRequest::clampHue, &m.hue, error)
         || !takeNumber(o, QStringLiteral("hue2"), &MessageRequest::clampHue, &m.hue2, error))
         return std::nullopt;
-    for (const auto& [key, flag] : {std::pair{QStringLiteral("loop"), &m.loop}, std::pair{QStringLiteral("show"), &m.show}}) {
+    for (const auto& [key, flag] : {std::pair{QStringLiteral("loop"), &m.loop},
+                                    std::pair{QStringLiteral("beep"), &m.beep},
+                                    std::pair{QStringLiteral("show"), &m.show}}) {
         if (!o.contains(key))
             continue;
         const QJsonValue v = o.value(key);
@@ -204,6 +212,12 @@ std::optional<MessageRequest> RemoteRequest::decode(const QByteArray& request, Q
             return std::nullopt;
         }
         *flag = v.toBool();
+    }
+    // The state carries the beep switch's caption, so that a state sent back
+    // as a request is still one; it is read, never applied.
+    if (o.contains(QStringLiteral("beepLabel")) && !o.value(QStringLiteral("beepLabel")).isString()) {
+        *error = QStringLiteral("\"beepLabel\" is not a string");
+        return std::nullopt;
     }
     if (o.contains(QStringLiteral("grid"))) {
         const QJsonValue v = o.value(QStringLiteral("grid"));

@@ -10,8 +10,8 @@
 // the sign shows the message, but a text of it could not be saved. "ok"
 // false alone: refused, the sign untouched.
 // A request carries "version" 1 and any of "display", "display2" (strings of
-// at most MessageRequest::kMaximumTextLength code units), "loop" (true or
-// false), "grid" (a whole number), "speed", "speed2", "hue", "hue2" (finite
+// at most MessageRequest::kMaximumTextLength code units), "loop" and "beep" (true
+// or false: the loop and beep switches), "grid" (a whole number), "speed", "speed2", "hue", "hue2" (finite
 // numbers), "show" (true or false: whether the sign shows afterwards) and
 // "id" (a string of at most kMaximumIdLength code units that the answer
 // repeats, so a caller on a message broker can match answers to requests);
@@ -20,9 +20,10 @@
 // is refused.
 //
 // A sign's state is a request that describes it whole, its keys always in
-// this order:
+// this order; "beepLabel" is the beep switch's caption at the window, which a
+// request may carry back (a string) without it changing anything:
 //   {"version":1,"display":"Open","display2":"","hue":120,"hue2":0,"speed":3.5,
-//    "speed2":3,"grid":0,"loop":false,"show":true}
+//    "speed2":3,"grid":0,"loop":false,"beep":true,"beepLabel":"Beep","show":true}
 
 #include "MessageRequest.h"
 

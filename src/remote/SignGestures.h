@@ -16,6 +16,9 @@ public:
     // A click on the full-screen sign.
     virtual void leaveDisplay() = 0;
     virtual void setLoop(bool on) = 0;
+    // The beep (or vibrate) switch; turned on, it gives its beep or
+    // vibration, as a click does.
+    virtual void setBeep(bool on) = 0;
     virtual void setGrid(int segment) = 0;
     virtual void setSpeed(Line line, float speed) = 0;
     virtual void setHue(Line line, float hue) = 0;

@@ -15,8 +15,8 @@ namespace lumino {
 class SignState {
 public:
     virtual ~SignState() = default;
-    // Every part given: both texts, hues and speeds, the grid, loop, and
-    // `show` for whether the sign is in display mode.
+    // Every part given: both texts, hues and speeds, the grid, loop, beep
+    // and its caption, and `show` for whether the sign is in display mode.
     virtual MessageRequest currentState() const = 0;
     // Called after each change to any part, possibly several times for one
     // gesture; the caller coalesces.

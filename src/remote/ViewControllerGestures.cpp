@@ -22,6 +22,14 @@ void ViewControllerGestures::setLoop(bool on)
     vc_.loopSwitch(vc_.loop);
 }
 
+void ViewControllerGestures::setBeep(bool on)
+{
+    if (!vc_.vibrate)
+        return;
+    vc_.vibrate->setOn(on);
+    vc_.vibSwitch(vc_.vibrate);
+}
+
 void ViewControllerGestures::setGrid(int segment)
 {
     if (!vc_.matrix)

@@ -17,6 +17,7 @@ public:
     bool isShowingDisplay() const override;
     void leaveDisplay() override;
     void setLoop(bool on) override;
+    void setBeep(bool on) override;
     void setGrid(int segment) override;
     void setSpeed(Line line, float speed) override;
     void setHue(Line line, float hue) override;

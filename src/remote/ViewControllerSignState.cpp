@@ -15,6 +15,9 @@ MessageRequest ViewControllerSignState::currentState() const
     s.speed2 = vc_.textSpeed2 ? vc_.textSpeed2->value() : MessageRequest::kMinimumSpeed;
     s.grid = vc_.matrix ? vc_.matrix->selectedSegmentIndex() : MessageRequest::kMinimumGrid;
     s.loop = vc_.loop && vc_.loop->isOn();
+    s.beep = vc_.vibrate && vc_.vibrate->isOn();
+    if (vc_.vibratelabel)
+        s.beepLabel = vc_.vibratelabel->text();
     s.show = vc_.touchButton_ && !vc_.touchButton_->isHidden();
     return s;
 }
@@ -35,8 +38,9 @@ void ViewControllerSignState::setChangeHandler(std::function<void()> handler)
             QObject::connect(slider, &platform::Slider::valueChanged, &connections_, changed);
     if (vc_.matrix)
         QObject::connect(vc_.matrix, &platform::SegmentedControl::selectionChanged, &connections_, changed);
-    if (vc_.loop)
-        QObject::connect(vc_.loop, &platform::Switch::onChanged, &connections_, changed);
+    for (platform::Switch* toggle : {vc_.loop, vc_.vibrate})
+        if (toggle)
+            QObject::connect(toggle, &platform::Switch::onChanged, &connections_, changed);
     if (vc_.touchButton_)
         QObject::connect(vc_.touchButton_, &platform::View::hiddenChanged, &connections_, changed);
 }

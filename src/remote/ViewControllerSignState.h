@@ -1,6 +1,7 @@
 #pragma once
 // SignState on the real main screen: the preview labels hold the confirmed
-// texts, the sliders, the grid control and the loop switch their values,
+// texts, the sliders, the grid control and the loop and beep switches their
+// values, the beep switch's caption what the window reads,
 // and the full-screen button shows while the sign does. A change is seen
 // through the controls' own change signals, so it does not matter who made it.
 

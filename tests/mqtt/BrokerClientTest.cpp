@@ -103,7 +103,7 @@ TEST(BrokerClientTest, OnConnectItSubscribesSaysOnlineAndPublishesItsState)
     EXPECT_EQ(f.link.published[1].retain, platform::Retain::Yes);
     EXPECT_EQ(f.link.published[2].topic, "lumino/hall/state");
     EXPECT_EQ(f.link.published[2].payload,
-              R"({"version":1,"display":"Open","display2":"","hue":120,"hue2":0,"speed":3.5,"speed2":3,"grid":0,"loop":false,"show":false})");
+              R"({"version":1,"display":"Open","display2":"","hue":120,"hue2":0,"speed":3.5,"speed2":3,"grid":0,"loop":false,"beep":false,"show":false})");
     EXPECT_EQ(f.link.published[2].retain, platform::Retain::Yes);
 
     // After a reconnection the state goes out again, even unchanged: the
@@ -442,6 +442,13 @@ TEST(BrokerClientTest, TheStateFollowsTheRealMainScreen)
     vc.loopSwitch(vc.loop);
     screen.platform.clock().advanceBy(BrokerClient::kStateDelay);
     EXPECT_EQ(lastState().value("loop"), !loopWas);
+    // And the beep switch, with the caption the window shows.
+    const bool beepWas = vc.vibrate->isOn();
+    vc.vibrate->setOn(!beepWas);
+    vc.vibSwitch(vc.vibrate);
+    screen.platform.clock().advanceBy(BrokerClient::kStateDelay);
+    EXPECT_EQ(lastState().value("beep"), !beepWas);
+    EXPECT_EQ(lastState().value("beepLabel"), vc.vibratelabel->text());
 
     // A request: one state message with everything it changed.
     const int before = int(link.on("lumino/hall/state").size());

@@ -224,7 +224,7 @@ TEST(BrokerSettingsTest, TwoPrefixesNeverShareHomeAssistantEntities)
         SCOPED_TRACE((a + " and " + b).toStdString());
         const auto [topicsA, idsA] = discovery(a, true);
         const auto [topicsB, idsB] = discovery(b, true);
-        ASSERT_EQ(idsA.size(), 9);
+        ASSERT_EQ(idsA.size(), 10);
         EXPECT_FALSE(topicsA.intersects(topicsB));
         EXPECT_FALSE(idsA.intersects(idsB));
         EXPECT_FALSE(discovery(b, false).first.intersects(topicsA));

@@ -328,8 +328,8 @@ TEST(HomeAssistantDiscoveryTest, EntitiesAreOneDeviceOnTheSignsTopics)
         objects.insert(c.object);
     }
     EXPECT_EQ(uniqueIds.size(), configs.size());
-    EXPECT_EQ(objects, (QSet<QString>{"display", "display2", "show", "loop", "grid", "speed", "speed2", "hue",
-                                      "hue2"}));
+    EXPECT_EQ(objects, (QSet<QString>{"display", "display2", "show", "loop", "beep", "grid", "speed", "speed2",
+                                      "hue", "hue2"}));
     for (const BrokerMessage& m : HomeAssistantDiscovery::configs(kPrefix, "kitchen", "Kitchen sign", "2.4"))
         EXPECT_TRUE(m.retain) << m.topic.toStdString();
 }
@@ -394,8 +394,12 @@ TEST(HomeAssistantDiscoveryTest, CommandsAreRequestsTheSignTakes)
         EXPECT_TRUE(c.took(decoded(payload))) << c.object.toStdString();
     }
 
-    // The switches send fixed payloads: the loop switch the loop, display mode "show".
+    // The switches send fixed payloads: the loop and beep switches their own key, display mode "show".
     for (const bool on : {true, false}) {
+        const QString beep = entity("beep").json.value(on ? "payload_on" : "payload_off").toString();
+        requestObject(beep, "beep");
+        EXPECT_EQ(decoded(beep).beep, on);
+        EXPECT_FALSE(decoded(beep).show.has_value());
         const QString loop = entity("loop").json.value(on ? "payload_on" : "payload_off").toString();
         requestObject(loop, "loop");
         EXPECT_EQ(decoded(loop).loop, on);
@@ -419,6 +423,7 @@ TEST(HomeAssistantDiscoveryTest, StatesReadTheSignsState)
         {"display2", QString::fromUtf8("Café \"☺\" 😃")},
         {"show", "OFF"},
         {"loop", "ON"},
+        {"beep", "OFF"},
         {"grid", "Round"},
         {"speed", "3.6"},
         {"speed2", "2.0"},
@@ -433,11 +438,14 @@ TEST(HomeAssistantDiscoveryTest, StatesReadTheSignsState)
     QJsonObject state = QJsonDocument::fromJson(kState).object();
     state.insert("show", true);
     state.insert("loop", false);
+    state.insert("beep", true);
     const QByteArray turned = QJsonDocument(state).toJson(QJsonDocument::Compact);
     EXPECT_EQ(render(entity("show").json.value("value_template").toString(), stateVariables(turned)),
               entity("show").json.value("state_on").toString());
     EXPECT_EQ(render(entity("loop").json.value("value_template").toString(), stateVariables(turned)),
               entity("loop").json.value("state_off").toString());
+    EXPECT_EQ(render(entity("beep").json.value("value_template").toString(), stateVariables(turned)),
+              entity("beep").json.value("state_on").toString());
     const QJsonArray options = entity("grid").json.value("options").toArray();
     for (int grid = 0; grid < options.size(); ++grid) {
         state.insert("grid", grid);

@@ -17,6 +17,7 @@ public:
         steps << "leaveDisplay";
     }
     void setLoop(bool on) override { steps << QStringLiteral("loop %1").arg(on ? "on" : "off"); }
+    void setBeep(bool on) override { steps << QStringLiteral("beep %1").arg(on ? "on" : "off"); }
     void setGrid(int segment) override { steps << QStringLiteral("grid %1").arg(segment); }
     void setSpeed(lumino::Line line, float speed) override
     {

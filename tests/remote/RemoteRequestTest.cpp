@@ -11,6 +11,7 @@
 #include "remote/RemoteRequest.h"
 #include "remote/RemoteRequestServer.h"
 #include "remote/ViewControllerGestures.h"
+#include "remote/ViewControllerSignState.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ MessageRequest fullMessage()
     m.text = QStringLiteral("Back in 5 minutes");
     m.text2 = QString::fromUtf8("Caf\xc3\xa9 \xe2\x98\xba");
     m.loop = true;
+    m.beep = true;
     m.grid = 2;
     m.speed = 3.5f;
     m.speed2 = 6.0f;
@@ -88,6 +90,10 @@ TEST(RemoteRequestTest, RefusesWhatIsNotAWellFormedRequest)
         {R"({"version":1,"display":5})", "\"display\" is not a string"},
         {R"({"version":1,"display2":null})", "\"display2\" is not a string"},
         {R"({"version":1,"loop":"on"})", "\"loop\" is not true or false"},
+        {R"({"version":1,"beep":1})", "\"beep\" is not true or false"},
+        {R"({"version":1,"beep":null})", "\"beep\" is not true or false"},
+        {R"({"version":1,"beepLabel":true})", "\"beepLabel\" is not a string"},
+        {R"({"version":1,"Beep":true})", "unknown key \"Beep\""},
         {R"({"version":1,"grid":1.5})", "\"grid\" is not a whole number"},
         {R"({"version":1,"grid":"2"})", "\"grid\" is not a whole number"},
         {R"({"version":1,"speed":"fast"})", "\"speed\" is not a number"},
@@ -146,7 +152,8 @@ TEST(MessageApplierTest, LeavesTheSignSetsTheControlsConfirmsTheTextsAndShowsThe
     RecordingGestures g;
     g.showing = true;
     MessageApplier::apply(fullMessage(), g);
-    EXPECT_EQ(g.steps, QStringList({"leaveDisplay", "loop on", "grid 2", "speed 3.5", "speed2 6", "hue 120", "hue2 0",
+    EXPECT_EQ(g.steps, QStringList({"leaveDisplay", "loop on", "beep on", "grid 2", "speed 3.5", "speed2 6", "hue 120",
+                                    "hue2 0",
                                     "text Back in 5 minutes", QString::fromUtf8("text2 Caf\xc3\xa9 \xe2\x98\xba"),
                                     "enterDisplay"}));
 }
@@ -159,6 +166,29 @@ TEST(MessageApplierTest, OnTheMainScreenOnlyTheGivenPartsChange)
     m.loop = false;
     MessageApplier::apply(m, g);
     EXPECT_EQ(g.steps, QStringList({"loop off", "text2 Open", "enterDisplay"}));
+}
+
+// The switch's caption comes back with a state sent as a request; it is no
+// part of the message, and alone with "show" it only shows the sign.
+TEST(MessageApplierTest, TheBeepCaptionOfAStateChangesNothing)
+{
+    for (const bool showing : {false, true}) {
+        RecordingGestures g;
+        g.showing = showing;
+        MessageRequest m;
+        m.beepLabel = QStringLiteral("Vibrate");
+        MessageApplier::apply(m, g);
+        EXPECT_TRUE(g.steps.isEmpty());
+        m.show = true;
+        MessageApplier::apply(m, g);
+        EXPECT_EQ(g.steps, showing ? QStringList() : QStringList({"enterDisplay"}));
+    }
+    RecordingGestures g;
+    MessageRequest m;
+    m.beep = false;
+    m.show = false;
+    MessageApplier::apply(m, g);
+    EXPECT_EQ(g.steps, QStringList({"beep off"}));
 }
 
 TEST(MessageApplierTest, AnEmptyMessageChangesNothing)
@@ -212,6 +242,10 @@ TEST(ViewControllerGesturesTest, SetsTheControlsAndTheFieldAsAUserWould)
     EXPECT_TRUE(vc.loop->isOn());
     gestures.setLoop(false);
     EXPECT_FALSE(vc.loop->isOn());
+    gestures.setBeep(false);
+    EXPECT_FALSE(vc.vibrate->isOn());
+    gestures.setBeep(true);
+    EXPECT_TRUE(vc.vibrate->isOn());
     gestures.setGrid(1);
     EXPECT_EQ(vc.matrix->selectedSegmentIndex(), 1);
     gestures.setSpeed(lumino::Line::One, 4.5f);
@@ -224,6 +258,49 @@ TEST(ViewControllerGesturesTest, SetsTheControlsAndTheFieldAsAUserWould)
     EXPECT_EQ(vc.sliderColorText2->value(), 300.0f);
     gestures.confirmText(lumino::Line::Two, "Open");
     EXPECT_EQ(vc.TBDisplayed->text(), "Open");
+}
+
+// A request's "beep" goes through the window's own switch: stored as a click
+// stores it, with the click's beep or vibration when it turns on, and the
+// state reads it back with the caption the window shows.
+TEST(ViewControllerGesturesTest, ARequestsBeepIsStoredAsAClickStoresIt)
+{
+    struct Case {
+        const char* model;
+        const char* caption;
+        bool beeps;
+    };
+    for (const Case& c : {Case{"iPhone", "Vibrate", false}, Case{"iPad", "Beep", true}}) {
+        SCOPED_TRACE(c.model);
+        MainScreenHarness screen(c.model);
+        screen.platform.settings->setString("AppOpenFirstTime", "1");
+        screen.start();
+        lumino::ViewController& vc = *screen.controller;
+        lumino::ViewControllerGestures gestures(vc);
+        lumino::ViewControllerSignState state(vc);
+        int changes = 0;
+        state.setChangeHandler([&] { ++changes; });
+        ASSERT_FALSE(vc.vibrate->isOn());
+        EXPECT_EQ(state.currentState().beep, false);
+        EXPECT_EQ(state.currentState().beepLabel, QString(c.caption));
+
+        for (const bool on : {true, false}) {
+            QString error;
+            const auto m = RemoteRequest::decode(on ? R"({"version":1,"beep":true,"show":false})"
+                                                    : R"({"version":1,"beep":false,"show":false})",
+                                                 &error);
+            ASSERT_TRUE(m.has_value()) << error.toStdString();
+            EXPECT_EQ(MessageApplier::apply(*m, gestures), QString());
+            EXPECT_EQ(vc.vibrate->isOn(), on);
+            EXPECT_EQ(screen.platform.reopenSettings()->objectForKey("vib"), QVariant(on));
+            EXPECT_EQ(state.currentState().beep, on);
+            EXPECT_FALSE(gestures.isShowingDisplay());
+        }
+        // One alert, for the turn on; none for the turn off.
+        EXPECT_EQ(screen.platform.sound.plays, c.beeps ? 1 : 0);
+        EXPECT_EQ(screen.platform.sound.systemSounds, c.beeps ? QList<int>() : QList<int>{4095});
+        EXPECT_GE(changes, 2);
+    }
 }
 
 // Three answers a sender must tell apart: applied and saved, shown but not
@@ -346,13 +423,23 @@ TEST(RemoteRequestTest, TheStateIsARequestThatDescribesTheWholeSign)
     const QByteArray state = RemoteRequest::encodeState(s);
     EXPECT_EQ(state, QByteArray(R"({"version":1,"display":"Back in 5 minutes","display2":")")
                          + QByteArray("Caf\xc3\xa9 \xe2\x98\xba")
-                         + R"(","hue":120,"hue2":0,"speed":1.7,"speed2":6,"grid":2,"loop":true,"show":true})");
+                         + R"(","hue":120,"hue2":0,"speed":1.7,"speed2":6,"grid":2,"loop":true,"beep":true,"show":true})");
     QString error;
     const std::optional<MessageRequest> back = RemoteRequest::decode(state, &error);
     ASSERT_TRUE(back.has_value()) << error.toStdString();
     EXPECT_EQ(back->text, s.text);
     EXPECT_EQ(back->grid, 2);
     EXPECT_EQ(back->show, true);
+    EXPECT_EQ(back->beep, true);
+    // The caption, when known, goes with it; the state still reads as a request.
+    s.beepLabel = QStringLiteral("Beep");
+    const QByteArray labelled = RemoteRequest::encodeState(s);
+    EXPECT_TRUE(labelled.endsWith(R"("loop":true,"beep":true,"beepLabel":"Beep","show":true})"))
+        << labelled.toStdString();
+    const std::optional<MessageRequest> labelledBack = RemoteRequest::decode(labelled, &error);
+    ASSERT_TRUE(labelledBack.has_value()) << error.toStdString();
+    EXPECT_EQ(labelledBack->beep, true);
+    s.beepLabel.reset();
     // Quotes and control characters in a text stay JSON.
     s.text = "say \"hi\"\n";
     EXPECT_TRUE(RemoteRequest::encodeState(s).contains(R"("display":"say \"hi\"\n")"));

@@ -269,7 +269,7 @@ class WebStreamTest(unittest.TestCase):
             stream.send(json.dumps({"token": token}))
             first = stream.receive_state(lambda s: True)
             self.assertEqual(set(first), {"version", "display", "display2", "hue", "hue2", "speed", "speed2",
-                                          "grid", "loop", "show"})
+                                          "grid", "loop", "beep", "beepLabel", "show"})
             # A change by a second start reaches the page.
             second = subprocess.run(
                 [sign.args[0], "--data-dir", sign.data, "--display", "From the terminal", "--hue", "200"],

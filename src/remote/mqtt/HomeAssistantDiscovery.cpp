@@ -125,6 +125,7 @@ QList<Entity> entities(const QString& prefix)
             text(prefix, QStringLiteral("display2"), QStringLiteral("Line 2")),
             toggle(prefix, QStringLiteral("show"), QStringLiteral("Display mode"), QStringLiteral("mdi:monitor")),
             toggle(prefix, QStringLiteral("loop"), QStringLiteral("Loop"), QStringLiteral("mdi:repeat")),
+            toggle(prefix, QStringLiteral("beep"), QStringLiteral("Beep"), QStringLiteral("mdi:volume-high")),
             grid(prefix),
             slider(prefix, QStringLiteral("speed"), QStringLiteral("Speed of line 1"), speedIcon, M::kMinimumSpeed,
                    M::kMaximumSpeed, 0.1, 1),

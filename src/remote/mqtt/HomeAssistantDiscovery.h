@@ -11,7 +11,7 @@
 //       publish(m);                           // the sign leaves for good
 //
 // Configs go to homeassistant/<component>/<node id>/<object>/config. The
-// entities: the two lines' texts (text), display mode and loop (switch), the
+// entities: the two lines' texts (text), display mode, loop and beep (switch), the
 // grid (select, the grid control's segment titles), the two speeds and the
 // two colours (number, sliders with the controls' ranges). Home Assistant
 // keeps a text state of at most 255 characters, so the text entities take at
