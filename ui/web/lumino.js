@@ -87,6 +87,9 @@
     });
     for (const r of document.querySelectorAll("input[name=grid]")) r.checked = Number(r.value) === s.grid;
     $("loop").checked = s.loop;
+    $("beep").checked = s.beep;
+    // The window's caption: "Vibrate" where the sign vibrates.
+    if (s.beepLabel) say($("beep-label"), s.beepLabel);
     say($("showing"), s.show ? "The sign shows the message." : "The sign is on its main screen.");
     $("preview").setAttribute("aria-label", "Preview of the sign: line 1 “" + s.display + "”, line 2 “" +
       s.display2 + "”" + (s.show ? ", showing" : ""));
@@ -151,6 +154,7 @@
   for (const r of document.querySelectorAll("input[name=grid]"))
     r.addEventListener("change", () => sendStyle({ grid: Number(r.value) }));
   $("loop").addEventListener("change", () => sendStyle({ loop: $("loop").checked }));
+  $("beep").addEventListener("change", () => sendStyle({ beep: $("beep").checked }));
 
   $("message").addEventListener("submit", (e) => {
     e.preventDefault();

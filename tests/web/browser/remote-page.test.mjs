@@ -141,7 +141,7 @@ for (const [name, launch] of Object.entries(BROWSERS)) test(
       const walk = (n) => { if (n.name) names.push(n.role + ":" + n.name); (n.children || []).forEach(walk); };
       if (tree) walk(tree);
       if (tree) for (const want of ["textbox:Line 1 text", "textbox:Line 2 text", "slider:Line 1 colour", "slider:Line 2 speed",
-        "button:DISPLAY", "button:Leave", "switch:Loop", "radio:Round"])
+        "button:DISPLAY", "button:Leave", "switch:Loop", "switch:Beep", "radio:Round"])
         assert.ok(names.includes(want), want + " in " + names.join(", "));
       await shoot(page, name + "-paired-390x844");
 
@@ -166,6 +166,27 @@ for (const [name, launch] of Object.entries(BROWSERS)) test(
       await page.focus("#leave");
       await page.keyboard.press(" ");
       await until("the sign to leave", async () => !(await s.state()).show);
+
+      // The beep switch, with the window's caption: toggled on the page (a
+      // click, then the keyboard), the sign stores it in its own settings
+      // file as a click on the window's switch does, and stays where it was.
+      await page.waitForFunction(() => document.getElementById("showing").textContent === "The sign is on its main screen.",
+        { timeout: DEADLINE });
+      const settings = () => JSON.parse(fs.readFileSync(path.join(s.data, "settings.json"), "utf8"));
+      const start = await s.state();
+      assert.equal(start.beepLabel, "Beep");
+      assert.equal(await page.$eval("#beep-label", (e) => e.textContent), start.beepLabel);
+      assert.equal(await page.$eval("#beep", (e) => e.checked), start.beep);
+      assert.equal(settings().vib, start.beep);
+      for (const [want, toggle] of [[!start.beep, () => page.click("#beep")],
+        [start.beep, async () => { await page.focus("#beep"); await page.keyboard.press(" "); }]]) {
+        await toggle();
+        await until("beep " + want + " in settings.json", () => settings().vib === want);
+        const st = await s.state();
+        assert.equal(st.beep, want);
+        assert.equal(st.show, false);
+        await page.waitForFunction((w) => document.getElementById("beep").checked === w, { timeout: DEADLINE }, want);
+      }
 
       // The colour changed at the window (Tab to the colour slider, then an
       // arrow): the open page follows.
