@@ -117,6 +117,9 @@
 
   async function send(request, what) {
     request.version = 1;
+    // Where this request leaves the sign, before the stream says so: a style
+    // change sent meanwhile keeps it there rather than where it last was.
+    if (state && request.show !== undefined) state.show = request.show;
     say($("result"), "Sending…");
     try {
       const { status, answer } = await call("POST", "/api/request", JSON.stringify(request));

@@ -162,31 +162,32 @@ for (const [name, launch] of Object.entries(BROWSERS)) test(
       await page.waitForFunction(() => [...document.querySelectorAll("#saved .choose")]
         .some((b) => b.textContent === "Welcome in 🎈"));
 
-      // Leave, from the keyboard.
-      await page.focus("#leave");
-      await page.keyboard.press(" ");
-      await until("the sign to leave", async () => !(await s.state()).show);
-
-      // The beep switch, with the window's caption: toggled on the page (a
-      // click, then the keyboard), the sign stores it in its own settings
-      // file as a click on the window's switch does, and stays where it was.
-      await page.waitForFunction(() => document.getElementById("showing").textContent === "The sign is on its main screen.",
-        { timeout: DEADLINE });
+      // Leave, from the keyboard, and at once a click on beep, before the
+      // page has seen the sign leave: the style change keeps the sign where
+      // the page last sent it, and the sign stores beep as a click on the
+      // window's switch does. Then the keyboard turns beep back.
       const settings = () => JSON.parse(fs.readFileSync(path.join(s.data, "settings.json"), "utf8"));
       const start = await s.state();
+      assert.equal(start.show, true);
       assert.equal(start.beepLabel, "Beep");
       assert.equal(await page.$eval("#beep-label", (e) => e.textContent), start.beepLabel);
       assert.equal(await page.$eval("#beep", (e) => e.checked), start.beep);
       assert.equal(settings().vib, start.beep);
-      for (const [want, toggle] of [[!start.beep, () => page.click("#beep")],
-        [start.beep, async () => { await page.focus("#beep"); await page.keyboard.press(" "); }]]) {
-        await toggle();
-        await until("beep " + want + " in settings.json", () => settings().vib === want);
-        const st = await s.state();
-        assert.equal(st.beep, want);
-        assert.equal(st.show, false);
-        await page.waitForFunction((w) => document.getElementById("beep").checked === w, { timeout: DEADLINE }, want);
-      }
+      await page.focus("#leave");
+      await page.keyboard.press(" ");
+      await page.click("#beep");
+      await until("beep " + !start.beep + " in settings.json", () => settings().vib === !start.beep);
+      await until("the sign to leave", async () => !(await s.state()).show);
+      await page.waitForFunction(() => document.getElementById("showing").textContent === "The sign is on its main screen.",
+        { timeout: DEADLINE });
+      assert.equal((await s.state()).show, false, "a style change sent right after Leave showed the sign again");
+      await page.focus("#beep");
+      await page.keyboard.press(" ");
+      await until("beep " + start.beep + " in settings.json", () => settings().vib === start.beep);
+      const st = await s.state();
+      assert.equal(st.beep, start.beep);
+      assert.equal(st.show, false);
+      await page.waitForFunction((w) => document.getElementById("beep").checked === w, { timeout: DEADLINE }, start.beep);
 
       // The colour changed at the window (Tab to the colour slider, then an
       // arrow): the open page follows.
