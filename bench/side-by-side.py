@@ -2,18 +2,19 @@
 """Lumino's display mode against a browser page scrolling the same line.
 
     side-by-side.py [--build DIR] [--size WxH] [--runs N] [--warmup S] [--window S]
-                    [--chars N] [--busy]
+                    [--chars N] [--hue H] [--busy]
 
 Each run starts, at the same time and each on a virtual display of its own
 of the same size, Lumino in display mode (one line of N characters, round
 grid, looping) and Chromium showing bench/marquee.html with the same text,
 font, size, colour, glow and grid, moving at the same speed with a CSS
-animation. After WARMUP seconds both are measured over the same WINDOW
+animation, in the sign's default colour unless --hue gives another hue. After WARMUP seconds both are measured over the same WINDOW
 seconds (the browser with all its processes). Prints both CPU figures, the
 ratio Lumino / browser, and Lumino's frame figures from its motion log.
 Installs nothing: says what is missing.
 """
 import argparse
+import colorsys
 import os
 import shutil
 import sys
@@ -25,7 +26,13 @@ import displayrun  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SPEED = 3  # points per 10 ms tick: 300 px a second
-HUE_RED = "#ff0000"  # hue 0 at full saturation and brightness
+DEFAULT_HUE = 325  # the sign's own colour, a pink
+
+
+def hue_colour(hue):
+    """The colour of a hue as the sign makes it: full saturation and brightness, hues 0 to 359."""
+    r, g, b = colorsys.hsv_to_rgb(hue / 359.0, 1, 1)
+    return "#%02x%02x%02x" % tuple(round(v * 255) for v in (r, g, b))
 
 
 def browser():
@@ -36,11 +43,11 @@ def browser():
     raise SystemExit("Chromium is missing: install the Debian package chromium to run this comparison")
 
 
-def page_url(text, width, height):
+def page_url(text, width, height, hue):
     # Display mode's layout of one line: a wide screen gets 400 pt at y -60, others 350 pt at y -50.
     wide = width / height >= 2.0
     query = urllib.parse.urlencode({"text": text, "size": 400 if wide else 350, "top": -60 if wide else -50,
-                                    "color": HUE_RED, "glow": 22, "opacity": 0.9, "speed": SPEED * 100})
+                                    "color": hue_colour(hue), "glow": 22, "opacity": 0.9, "speed": SPEED * 100})
     return "file://" + os.path.join(HERE, "marquee.html") + "?" + query
 
 
@@ -59,8 +66,8 @@ def run_once(args, text):
         log = os.path.join(data, "motion.log")
         lumino = displayrun.Process(
             [os.path.join(args.build, "src", "lumino"), "--data-dir", data, "--display", text, "--display2", "",
-             "--loop", "on", "--grid", "1", "--speed", str(SPEED), "--hue", "0"], x1, {"LUMINO_MOTION_LOG": log})
-        page = displayrun.Process(chromium_argv(profile, page_url(text, *args.size), *args.size), x2)
+             "--loop", "on", "--grid", "1", "--speed", str(SPEED), "--hue", str(args.hue)], x1, {"LUMINO_MOTION_LOG": log})
+        page = displayrun.Process(chromium_argv(profile, page_url(text, *args.size, args.hue), *args.size), x2)
         try:
             time.sleep(args.warmup)
             if not lumino.alive() or not page.alive():
@@ -81,10 +88,11 @@ def main():
     parser = argparse.ArgumentParser()
     displayrun.add_run_arguments(parser, os.path.join(HERE, "..", "build"))
     parser.add_argument("--chars", type=int, default=300)
+    parser.add_argument("--hue", type=int, default=DEFAULT_HUE, help="the line's hue (the sign's default unless told)")
     args = parser.parse_args()
     browser()
     text = ("Lumino scrolls on " * (args.chars // 18 + 1))[:args.chars]
-    print(f"side by side at {args.size[0]}x{args.size[1]}, {args.chars} characters, "
+    print(f"side by side at {args.size[0]}x{args.size[1]}, {args.chars} characters, hue {args.hue}, "
           f"{args.window:g} s after {args.warmup:g} s")
     for r in range(args.runs):
         if args.busy:
