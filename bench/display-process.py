@@ -2,7 +2,7 @@
 """Whole-process cost of display mode, each run on a virtual display of its own.
 
     display-process.py [--build DIR] [--size WxH] [--runs N] [--warmup S]
-                       [--window S] [--busy] [--only short|long|two]
+                       [--window S] [--busy] [--only short|long|two] [--hue H|default]
 
 Runs: a short line, a 300-character line (line 2 empty, so only line 1
 scrolls), and two lines (the 300-character line over a short one), all
@@ -11,7 +11,9 @@ seconds, then measures WINDOW seconds: CPU per cent of one core, CPU
 milliseconds per frame presented in that window, resident memory at its
 end, and from the motion log ticks per second per line, frames per second
 and the variation of displacement and frame intervals (motion-stats.py).
---busy runs one spinning process per core beside it.
+--busy runs one spinning process per core beside it. Line 1 is in the
+sign's default colour unless --hue gives another (hue 0, red, is one whose
+glow stays a byte per pixel however it is drawn).
 """
 import argparse
 import os
@@ -26,16 +28,17 @@ LONG = ("Lumino scrolls on " * 20)[:300]
 CASES = {"short": ("Hello Lumino", ""), "long": (LONG, ""), "two": (LONG, "Hello Lumino")}
 
 
-def lumino_argv(build, data, line1, line2):
-    return [os.path.join(build, "src", "lumino"), "--data-dir", data, "--display", line1, "--display2", line2,
-            "--loop", "on", "--grid", "1", "--speed", "3", "--hue", "0", "--hue2", "200"]
+def lumino_argv(build, data, line1, line2, hue):
+    argv = [os.path.join(build, "src", "lumino"), "--data-dir", data, "--display", line1, "--display2", line2,
+            "--loop", "on", "--grid", "1", "--speed", "3", "--hue2", "200"]
+    return argv + (["--hue", hue] if hue != "default" else [])
 
 
 def run_once(args, name):
     line1, line2 = CASES[name]
     with displayrun.temp_dir() as data, displayrun.VirtualDisplay(*args.size) as xvfb:
         log = os.path.join(data, "motion.log")
-        proc = displayrun.Process(lumino_argv(args.build, data, line1, line2), xvfb, {"LUMINO_MOTION_LOG": log})
+        proc = displayrun.Process(lumino_argv(args.build, data, line1, line2, args.hue), xvfb, {"LUMINO_MOTION_LOG": log})
         time.sleep(args.warmup)
         if not proc.alive():
             return f"{name}: lumino stopped during start-up"
@@ -52,9 +55,11 @@ def main():
     parser = argparse.ArgumentParser()
     displayrun.add_run_arguments(parser, os.path.join(HERE, "..", "build"))
     parser.add_argument("--only", choices=sorted(CASES))
+    parser.add_argument("--hue", default="default",
+                        help="line 1's hue (0-359), or 'default' for the sign's own colour (the default)")
     args = parser.parse_args()
     names = [args.only] if args.only else list(CASES)
-    print(f"display mode at {args.size[0]}x{args.size[1]}, {args.window:g} s after {args.warmup:g} s"
+    print(f"display mode at {args.size[0]}x{args.size[1]}, hue {args.hue}, {args.window:g} s after {args.warmup:g} s"
           + (", one busy process per core" if args.busy else ""))
     for r in range(args.runs):
         for name in names:

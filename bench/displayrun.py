@@ -110,11 +110,12 @@ class Window:
 
 
 class Process:
-    def __init__(self, argv, xvfb, env=None):
+    def __init__(self, argv, xvfb, env=None, stderr_path=None):
         full = dict(os.environ, DISPLAY=xvfb.display, QT_QPA_PLATFORM="xcb")
         full.update(env or {})
+        self.stderr = open(stderr_path, "wb") if stderr_path else None  # noqa: SIM115 (kept while it runs)
         self.proc = subprocess.Popen(argv, env=full, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, start_new_session=True)
+                                     stderr=self.stderr or subprocess.DEVNULL, start_new_session=True)
 
     def alive(self):
         return self.proc.poll() is None
@@ -141,6 +142,8 @@ class Process:
             except subprocess.TimeoutExpired:
                 os.killpg(self.proc.pid, signal.SIGKILL)
                 self.proc.wait()
+        if self.stderr:
+            self.stderr.close()
 
 
 class BusyMachine:

@@ -313,3 +313,94 @@ TEST(BandComposer, EveryRowKernelGivesThePortablePixels)
         }
     }
 }
+
+namespace {
+
+// A text and its glow in one colour whose channels are not all 0 or 255 (the
+// sign's default pink): the smoothed edges over the glow mix more than 256 colours.
+QImage textOverGlow(int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient glow(w / 2.0, h / 2.0, w / 2.0);
+    glow.setColorAt(0, colour);
+    glow.setColorAt(1, Qt::black);
+    p.fillRect(image.rect(), glow);
+    p.setPen(colour);
+    QFont font;
+    font.setPixelSize(h * 2 / 3);
+    p.setFont(font);
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Sog&O"));
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(3.3, 2.7, h * 0.6, h * 0.55)); // smoothed edges whatever the font
+    return image;
+}
+
+} // namespace
+
+// A tile of more colours than a byte holds is paletted with the pixels its
+// table leaves out kept aside: it holds the same pixels, and draws the same
+// band, pixel for pixel, as the full-colour tile, cut at any column; a tile
+// with too many of its own colours stays full colour.
+TEST(BandComposer, ATileOfManyColoursIsPalettedWithItsOtherPixelsAside)
+{
+    const QImage small(QStringLiteral(":/lumino/resources/miniroundnet.png"));
+    ASSERT_FALSE(small.isNull());
+    const platform::GridMask mask = platform::GridMask::of(small, {1, 2});
+    ASSERT_FALSE(mask.isNull());
+    const QColor pink = QColor::fromHsvF(325 / 359.0, 1, 1);
+    QList<platform::BandTile> full{{textOverGlow(157, 70, pink), {-9, 3}}, {textOverGlow(203, 64, pink), {148, 9}}};
+    full[1].image.setOffset(QPoint(0, 6));
+    ASSERT_EQ(platform::paletted(full[0].image).format(), QImage::Format_RGB32) << "more than 256 colours";
+    QList<platform::BandTile> paletted = full;
+    for (platform::BandTile& t : paletted) {
+        t.image = platform::paletted(t.image, &t.escapes);
+        ASSERT_EQ(t.image.format(), QImage::Format_Indexed8);
+        ASSERT_NE(t.escapes, nullptr);
+        EXPECT_GT(t.escapes->x.size(), 0u);
+    }
+    for (int i = 0; i < full.size(); ++i) {
+        EXPECT_EQ(paletted[i].image.offset(), full[i].image.offset());
+        EXPECT_EQ(platform::fullColour(paletted[i].image, paletted[i].escapes.get()), full[i].image);
+    }
+    QList<platform::InkSpans> fullSpans, palettedSpans;
+    for (int i = 0; i < full.size(); ++i) {
+        fullSpans.append(platform::inkSpans(full[i].image, Qt::black));
+        palettedSpans.append(platform::inkSpans(paletted[i].image, Qt::black));
+        EXPECT_EQ(palettedSpans[i], fullSpans[i]);
+    }
+    for (const bool spans : {false, true}) {
+        for (int i = 0; i < full.size(); ++i) {
+            full[i].spans = spans ? &fullSpans[i] : nullptr;
+            paletted[i].spans = spans ? &palettedSpans[i] : nullptr;
+        }
+        for (const QRect area : {QRect(0, 0, 357, 80), QRect(13, 5, 200, 60), QRect(150, 0, 37, 80)}) {
+            SCOPED_TRACE(testing::Message() << "spans " << spans << ", area x " << area.x() << " w " << area.width());
+            QImage expected(360, 80, QImage::Format_RGB32), composed(360, 80, QImage::Format_RGB32);
+            expected.fill(QColor(1, 2, 3));
+            composed.fill(QColor(1, 2, 3));
+            platform::composeBand(expected, {0, 0}, area, full, mask, Qt::black);
+            platform::composeBand(composed, {0, 0}, area, paletted, mask, Qt::black);
+            int differing = 0, lit = 0;
+            for (int y = 0; y < expected.height(); ++y) {
+                for (int x = 0; x < expected.width(); ++x) {
+                    differing += composed.pixel(x, y) != expected.pixel(x, y);
+                    lit += qGray(composed.pixel(x, y)) > 40;
+                }
+            }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(lit, 200);
+        }
+    }
+
+    // Noise: most pixels would be left out, so the tile is kept as it is.
+    QImage noise(100, 40, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 13 + y * 71) % 256, (x * y) % 256));
+    std::shared_ptr<const platform::PaletteEscapes> escapes;
+    EXPECT_EQ(platform::paletted(noise, &escapes).format(), QImage::Format_RGB32);
+    EXPECT_EQ(escapes, nullptr);
+}

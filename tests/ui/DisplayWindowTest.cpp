@@ -224,6 +224,7 @@ std::pair<int, int> difference(const QImage& a, const QImage& b)
 // without alpha (the renderer copies them instead of clearing and blending),
 // and the window shows the same pixels as with tiles that keep their alpha.
 // Where two glows meet, or while the sign fades, the tiles keep their alpha.
+// A single-coloured glow's tiles are paletted, whatever its colour.
 TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
 {
     struct Case {
@@ -232,9 +233,12 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
         QString text1, text2;
         bool opaque; // the lines' glows do not meet
         int grid;    // none, round, square
+        QColor colour = {}; // line 1's, when given
     };
     const Case cases[] = {
         {"one line, wide, round grid", {896, 414}, QStringLiteral("Hello"), QString(), true, 1},
+        {"one line in the default pink, round grid", {1024, 768}, QStringLiteral("Sog&O"), QString(), true, 1,
+         QColor::fromHsvF(325 / 359.0, 1, 1)},
         {"long line, not wide, no grid", {1024, 768}, kLongText, QString(), true, 0},
         {"emoji line, square grid", {1024, 768}, QString::fromUtf8("Hi 😀🎉 there"), QString(), true, 2},
         {"two lines far apart", {1024, 768}, QStringLiteral("Hello"), QStringLiteral("World"), true, 1},
@@ -250,6 +254,8 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
         QList<platform::Label*> previews{w.vc->subScrollingLabel};
         w.vc->subScrollingLabel->setText(c.text1);
         w.vc->subScrollingLabel2->setText(c.text2);
+        if (c.colour.isValid())
+            w.vc->subScrollingLabel->setTextColor(c.colour);
         if (!c.text2.isEmpty())
             previews.append(w.vc->subScrollingLabel2);
         for (platform::Label* p : previews)
@@ -295,6 +301,12 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
             EXPECT_EQ(g->backdrop(), QColor(Qt::black));
             // Opaque under a grid, the band is drawn in one pass with the grid over it.
             EXPECT_EQ(g->composesGrid(), c.opaque && c.grid != 0) << g->objectName().toStdString();
+            // A text and its glow in one colour (even one whose smoothed edges
+            // mix more than 256, as the default pink's do) are a byte per pixel
+            // for the band to read.
+            if (g->composesGrid() && !g->text().contains(QString::fromUtf8("😀"))) {
+                EXPECT_EQ(g->tilesPaletted(), g->tilesKept()) << g->objectName().toStdString();
+            }
         }
 
         // The same scene with tiles that keep their alpha everywhere.

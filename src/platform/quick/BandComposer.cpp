@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include <QHash>
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -399,6 +401,96 @@ QImage paletted(const QImage& tile)
     return out;
 }
 
+QImage paletted(const QImage& tile, std::shared_ptr<const PaletteEscapes>* escapes)
+{
+    if (escapes)
+        escapes->reset();
+    QImage out = paletted(tile);
+    if (!escapes || out.format() == QImage::Format_Indexed8 || tile.isNull() || tile.format() != QImage::Format_RGB32)
+        return out;
+    // Every colour and how many pixels have it.
+    QHash<quint32, qsizetype> counts;
+    for (int y = 0; y < tile.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+        quint32 last = 0;
+        qsizetype run = 0;
+        for (int x = 0; x < tile.width(); ++x) {
+            const quint32 c = row[x] | 0xff000000u;
+            if (c != last && run > 0) {
+                counts[last] += run;
+                run = 0;
+            }
+            last = c;
+            ++run;
+        }
+        if (run > 0)
+            counts[last] += run;
+    }
+    QList<std::pair<qsizetype, quint32>> byCount;
+    byCount.reserve(counts.size());
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        byCount.append({it.value(), it.key()});
+    constexpr int kKept = 255; // index 255 marks an escaped pixel
+    std::partial_sort(byCount.begin(), byCount.begin() + kKept, byCount.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    qsizetype kept = 0;
+    QList<QRgb> colours;
+    QHash<quint32, int> index;
+    for (int i = 0; i < kKept; ++i) {
+        kept += byCount[i].first;
+        colours.append(byCount[i].second);
+        index.insert(byCount[i].second, i);
+    }
+    const qsizetype pixels = qsizetype(tile.width()) * tile.height();
+    if (pixels - kept > pixels / 8)
+        return tile; // too many of its own: kept as it is
+    auto e = std::make_shared<PaletteEscapes>();
+    e->rowStart.reserve(size_t(tile.height()) + 1);
+    e->x.reserve(size_t(pixels - kept));
+    e->colour.reserve(size_t(pixels - kept));
+    out = QImage(tile.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < tile.height(); ++y) {
+        e->rowStart.push_back(int(e->x.size()));
+        const QRgb* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+        uchar* to = out.scanLine(y);
+        quint32 last = 0;
+        int lastIndex = kKept;
+        for (int x = 0; x < tile.width(); ++x) {
+            const quint32 c = row[x] | 0xff000000u;
+            if (c != last || x == 0) {
+                lastIndex = index.value(c, kKept);
+                last = c;
+            }
+            to[x] = uchar(lastIndex);
+            if (lastIndex == kKept) {
+                e->x.push_back(x);
+                e->colour.push_back(c);
+            }
+        }
+    }
+    e->rowStart.push_back(int(e->x.size()));
+    out.setColorTable(colours);
+    out.setOffset(tile.offset());
+    out.setDevicePixelRatio(tile.devicePixelRatio());
+    *escapes = std::move(e);
+    return out;
+}
+
+QImage fullColour(const QImage& tile, const PaletteEscapes* escapes)
+{
+    if (tile.format() != QImage::Format_Indexed8)
+        return tile;
+    QImage out = tile.convertToFormat(QImage::Format_RGB32);
+    if (escapes) {
+        for (int y = 0; y + 1 < int(escapes->rowStart.size()) && y < out.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(out.scanLine(y));
+            for (int k = escapes->rowStart[size_t(y)]; k < escapes->rowStart[size_t(y) + 1]; ++k)
+                row[escapes->x[size_t(k)]] = escapes->colour[size_t(k)];
+        }
+    }
+    return out;
+}
+
 InkSpans inkSpans(const QImage& tile, const QColor& backdrop)
 {
     InkSpans spans(size_t(std::max(0, tile.height())));
@@ -529,6 +621,15 @@ void composeBand(QImage& target, QPoint targetAt, const QRect& area, const QList
                 multiplyIndexedRow(t->image.constScanLine(row) + (inkFrom - t->at.x()), *palettes[size_t(ti)],
                                    m + (inkFrom - r.left()), dst + (inkFrom - r.left()), inkTo - inkFrom,
                                    mask.repeatsEvery8(), palettes[size_t(ti)]->black);
+                if (const PaletteEscapes* e = t->escapes.get(); e && size_t(row) + 1 < e->rowStart.size()) {
+                    // The pixels outside the table, each on its own.
+                    const auto begin = e->x.cbegin() + e->rowStart[size_t(row)];
+                    const auto end = e->x.cbegin() + e->rowStart[size_t(row) + 1];
+                    for (auto it = std::lower_bound(begin, end, inkFrom - t->at.x()); it != end && *it < inkTo - t->at.x(); ++it) {
+                        const int at = t->at.x() + *it - r.left();
+                        dst[at] = scaled(e->colour[size_t(it - e->x.cbegin())], m[at] & 0xffu);
+                    }
+                }
             } else {
                 const auto* src = reinterpret_cast<const quint32*>(t->image.constScanLine(row)) + (inkFrom - t->at.x());
                 multiplyRow(src, m + (inkFrom - r.left()), dst + (inkFrom - r.left()), inkTo - inkFrom,

@@ -17,6 +17,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,21 @@ InkSpans inkSpans(const QImage& tile, const QColor& backdrop);
 // then reads a byte per pixel instead of four.
 QImage paletted(const QImage& tile);
 
+// The pixels of a paletted tile whose colours its table leaves out (a
+// text's smoothed edge over its glow mixes more than 256 unless every
+// channel of the colour is 0 or 255), row by row, in order of x.
+struct PaletteEscapes {
+    std::vector<int> rowStart; // row y's pixels are [rowStart[y], rowStart[y + 1])
+    std::vector<int> x;
+    std::vector<quint32> colour;
+};
+// As paletted(), and a tile of more colours is paletted too as long as at
+// most an eighth of its pixels fall outside its 255 most common ones: those
+// go to `escapes` (null when none), the index past its table marking them.
+QImage paletted(const QImage& tile, std::shared_ptr<const PaletteEscapes>* escapes);
+// A paletted tile's own pixels as Format_RGB32 (offset and pixel ratio kept).
+QImage fullColour(const QImage& tile, const PaletteEscapes* escapes);
+
 // A tile in scene pixels: its image (opaque, Format_RGB32 or paletted), where its
 // top-left pixel lands, and optionally its ink spans (outside them the tile
 // is the backdrop, which is then not read).
@@ -67,6 +83,8 @@ struct BandTile {
     // Optionally, a paletted image's colours (Palette(image.colorTable(), backdrop)),
     // kept by whoever draws the tile in many frames; otherwise made at each call.
     const Palette* palette = nullptr;
+    // A paletted image's pixels outside its table, if any.
+    std::shared_ptr<const PaletteEscapes> escapes;
 };
 
 // Draws `area` of the scene into `target`, whose pixel (0, 0) is scene

@@ -119,7 +119,7 @@ struct GlowPlan {
     // Tile `index` covers [index * T, (index + 1) * T) of the padded text,
     // whose origin is `pad` left of the text; the glow is blurred with the
     // neighbours' pads so tiles meet without seams.
-    QImage renderTile(int index) const
+    GlowTile renderTile(int index) const
     {
         std::call_once(laidOut, [this] { layOut(); });
         if (index < 0 || index >= tileCount())
@@ -188,9 +188,11 @@ struct GlowPlan {
             out.reinterpretAsFormat(QImage::Format_RGB32);
         out = inkRows(out);
         out.setDevicePixelRatio(dpr);
+        GlowTile tile;
         if (opaque) // a single-coloured text and glow: a byte per pixel for the band to read
-            out = paletted(out);
-        return out;
+            out = paletted(out, &tile.escapes);
+        tile.image = std::move(out);
+        return tile;
     }
 
     // The rows of `tile` that differ from what lies behind it, with their
@@ -382,13 +384,13 @@ void GlowText::refreshComposition()
     int top = INT_MAX, bottom = INT_MIN;
     const int originY = int(mapToScene(QPointF(0, 0)).y());
     for (auto it = tiles_.cbegin(); ready && it != tiles_.cend(); ++it) {
-        if (it->isNull()) { // handed to a texture before the grid came
+        if (it->image.isNull()) { // handed to a texture before the grid came
             imagesGone = true;
             ready = false;
             break;
         }
-        top = std::min(top, originY + it->offset().y() - plan_->pad);
-        bottom = std::max(bottom, originY + it->offset().y() - plan_->pad + it->height());
+        top = std::min(top, originY + it->image.offset().y() - plan_->pad);
+        bottom = std::max(bottom, originY + it->image.offset().y() - plan_->pad + it->image.height());
     }
     if (imagesGone && tilesCurrent()) {
         replan(true); // the tiles again, kept this time; the shown ones stay until then
@@ -564,15 +566,15 @@ void GlowText::requestTiles()
         const quint64 generation = generation_;
         QPointer<GlowText> self(this);
         worker_.start([plan, generation, i, self] {
-            QImage image = plan->renderTile(i);
-            if (image.isNull() && i > 0) { // past the end of the text
+            GlowTile tile = plan->renderTile(i);
+            if (tile.image.isNull() && i > 0) { // past the end of the text
                 QMetaObject::invokeMethod(
                     self.data(), [self, generation, i] { if (self) self->tileBeyondEnd(generation, i); },
                     Qt::QueuedConnection);
                 return;
             }
             QMetaObject::invokeMethod(
-                self.data(), [self, generation, i, image] { if (self) self->tileReady(generation, i, image); },
+                self.data(), [self, generation, i, tile] { if (self) self->tileReady(generation, i, tile); },
                 Qt::QueuedConnection);
         });
     }
@@ -583,6 +585,12 @@ void GlowText::requestTiles()
     }
 }
 
+int GlowText::tilesPaletted() const
+{
+    return int(std::count_if(tiles_.cbegin(), tiles_.cend(),
+                             [](const GlowTile& t) { return t.image.format() == QImage::Format_Indexed8; }));
+}
+
 void GlowText::tileBeyondEnd(quint64 generation, int index)
 {
     pending_.removeOne(index);
@@ -590,13 +598,13 @@ void GlowText::tileBeyondEnd(quint64 generation, int index)
         beyondEnd_.insert(index);
 }
 
-void GlowText::tileReady(quint64 generation, int index, QImage image)
+void GlowText::tileReady(quint64 generation, int index, GlowTile tile)
 {
     pending_.removeOne(index);
     if (generation != generation_)
         return;
     stale_.removeOne(index);
-    tiles_.insert(index, std::move(image));
+    tiles_.insert(index, std::move(tile));
     ++rendered_;
     if (motionlog::enabled()) {
         if (logName_.isEmpty())
@@ -674,7 +682,8 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         QList<BandTile> tiles;
         for (auto it = tiles_.cbegin(); it != tiles_.cend(); ++it) {
             const double x = origin.x() + offset + it.key() * kTileWidth - plan_->pad;
-            tiles.append({*it, QPoint(int(std::lround(x)), int(origin.y()) + it->offset().y() - plan_->pad)});
+            tiles.append({it->image, QPoint(int(std::lround(x)), int(origin.y()) + it->image.offset().y() - plan_->pad),
+                          nullptr, nullptr, it->escapes});
         }
         const QRect screen(0, 0, window()->width(), window()->height());
         const QRect scene = QRect(0, bandTop_, screen.width(), bandBottom_ - bandTop_) & screen;
@@ -704,12 +713,10 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         const qreal originY = mapToScene(QPointF(0, 0)).y();
         const bool keepImages = gridToCompose() != nullptr; // to compose the band once every tile is in
         for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
-            if (it.value().isNull())
+            if (it->image.isNull())
                 continue; // already on the screen
             // The renderer copies a full-colour image fastest.
-            const QImage img = it.value().format() == QImage::Format_Indexed8
-                ? it.value().convertToFormat(QImage::Format_RGB32)
-                : it.value();
+            const QImage img = fullColour(it->image, it->escapes.get());
             StripedImageNode*& node = root->tiles[it.key()];
             const bool added = !node;
             if (added)
@@ -722,7 +729,7 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
             if (added)
                 root->appendChildNode(node);
             if (!keepImages)
-                it.value() = QImage(); // the texture holds it now
+                *it = GlowTile(); // the texture holds it now
         }
     } else if (!plan_) {
         texturesDirty_ = false;

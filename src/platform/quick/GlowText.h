@@ -54,6 +54,13 @@
 namespace platform {
 
 struct GlowPlan;
+struct PaletteEscapes;
+
+// A tile of a glow: its picture, and the pixels its table leaves out when it is paletted.
+struct GlowTile {
+    QImage image;
+    std::shared_ptr<const PaletteEscapes> escapes;
+};
 
 
 class GridMask;
@@ -111,6 +118,8 @@ public:
     // stretch at a time).
     int longestLayout() const;
     int tilesKept() const { return int(tiles_.size()); }
+    // The kept tiles whose pictures are a byte per pixel (for tests).
+    int tilesPaletted() const;
     // Whether every tile on screen is drawn by the current plan: none is
     // waiting for the worker or shown from an earlier plan.
     bool tilesCurrent() const { return pending_.isEmpty() && stale_.isEmpty(); }
@@ -144,7 +153,7 @@ private:
     void refreshComposition();
     void watchGrids();
     void requestTiles();
-    void tileReady(quint64 generation, int index, QImage image);
+    void tileReady(quint64 generation, int index, GlowTile tile);
     void tileBeyondEnd(quint64 generation, int index);
     // How far from its model x the text is drawn in this frame.
     double smoothedOffset();
@@ -160,7 +169,7 @@ private:
 
     std::shared_ptr<const GlowPlan> plan_;
     quint64 generation_ = 0;
-    QHash<int, QImage> tiles_;        // tile index -> image, waiting for or in a texture
+    QHash<int, GlowTile> tiles_;      // tile index -> image, waiting for or in a texture
     QList<int> pending_;              // asked of the worker
     QList<int> stale_;                // shown, drawn by an earlier plan, being redrawn
     QSet<int> beyondEnd_;             // past the end of the text: nothing to draw

@@ -76,10 +76,14 @@ void GridImage::rebuild()
         image_ = QImage();
         imageSize_ = QSize();
     } else if (!stale_) {
-        image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        // The picture repeats every tile's height down its rows: it is made
+        // only as tall as a strip of the node and one tile more (whole tiles).
+        const int period = tile_.height();
+        const int rows = std::min(size.height(), period * ((StripedImageNode::kStripRows + period - 1) / period + 1));
+        image_ = QImage(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
         image_.fill(Qt::transparent);
         QPainter p(&image_);
-        p.drawTiledPixmap(QRect(QPoint(0, 0), size), QPixmap::fromImage(tile_));
+        p.drawTiledPixmap(image_.rect(), QPixmap::fromImage(tile_));
         imageSize_ = size;
     }
     dirty_ = true;
@@ -132,7 +136,8 @@ QSGNode* GridImage::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         if (from < imageSize_.height())
             rows.append({from, imageSize_.height()});
         // A null image: the one in the texture, cut again.
-        node->setImage(window(), image_, QRectF(QPointF(0, 0), imageSize_), originY, QSGTexture::Nearest, rows);
+        node->setImage(window(), image_, QRectF(QPointF(0, 0), imageSize_), originY, QSGTexture::Nearest, rows,
+                       imageSize_.height(), tile_.height());
         image_ = QImage(); // the texture holds it now
     }
     return node;

@@ -1,8 +1,10 @@
 #pragma once
-// An LED grid overlay drawn as one image of the item's size, made once per
-// size by tiling the small grid picture, so the screen draws one texture
-// instead of thousands of repeated tiles. The image is made only while the
-// grid is shown and is let go once its texture holds it.
+// An LED grid overlay drawn from one texture, made once per width by tiling
+// the small grid picture across the item and a few tiles down (the rows
+// repeat, so strips of that texture cover the item's height): the screen
+// draws a few quads instead of thousands of repeated tiles, and holds no
+// screen-sized picture. The image is made only while the grid is shown and
+// is let go once its texture holds it.
 //
 //   GridImage { source: "qrc:/lumino/resources/net.png"; anchors.fill: parent }
 //
@@ -26,7 +28,7 @@ class GridImage : public QQuickItem {
     QML_ELEMENT
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(double tileScale READ tileScale WRITE setTileScale NOTIFY sourceChanged)
-    // The size of the pre-tiled image now on screen, in pixels.
+    // The size of the grid now on screen, in pixels.
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageChanged)
 public:
     explicit GridImage(QQuickItem* parent = nullptr);

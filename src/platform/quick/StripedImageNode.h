@@ -10,7 +10,8 @@
 // drawn at once on the drawing thread, with the same pixels, as long as the
 // image sits on whole device pixels vertically (otherwise, and with the
 // other renderers, the image is one piece). Given `rows`, only those row
-// ranges of the image are shown.
+// ranges of the image are shown. A picture that repeats down its rows can be
+// shown from its first rows only (each strip cut where they repeat).
 
 #include <QImage>
 #include <QRectF>
@@ -37,10 +38,14 @@ public:
     // place of what it showed; `originY` is the item's y in the scene.
     // `rows`: the [first, end) ranges of image rows to show. The same image
     // again, or a null one, keeps the texture (and shows its image).
+    // Given `height` and `period`, the picture shown is `height` rows that
+    // repeat every `period` rows, of which `image` holds the first ones (at
+    // least `period` more than a strip): each strip is cut from the rows of
+    // the image that repeat there.
     using RowRanges = QList<std::pair<int, int>>;
     void setImage(QQuickWindow* window, const QImage& image, const QRectF& rect, qreal originY,
                   QSGTexture::Filtering filtering = QSGTexture::Linear,
-                  const RowRanges& rows = {{0, std::numeric_limits<int>::max()}});
+                  const RowRanges& rows = {{0, std::numeric_limits<int>::max()}}, int height = 0, int period = 0);
     int strips() const { return childCount(); }
 
 private:
