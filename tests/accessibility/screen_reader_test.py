@@ -22,6 +22,8 @@ del sys.argv[1:4]
 
 # How long any awaited condition may take before the test fails.
 TIMEOUT = 20.0
+# How long a started lumino may take to show its window on the bus.
+STARTUP_TIMEOUT = 60.0
 
 
 def wait_for(condition, what, timeout=TIMEOUT):
@@ -148,7 +150,8 @@ class Lumino:
         self.errors = open(os.path.join(self.folder, "stderr"), "w+b")
         self.process = subprocess.Popen([LUMINO, "--data-dir", self.data, *arguments], env=env,
                                         stdout=subprocess.DEVNULL, stderr=self.errors)
-        self.app = wait_for(self._application, "Lumino's window on the accessibility bus")
+        # A start under the sanitizers on a loaded machine takes a while.
+        self.app = wait_for(self._application, self._not_there, timeout=STARTUP_TIMEOUT)
         pyatspi.Accessible.set_cache_mask(self.app, 0)
         self.window = self.app.getChildAtIndex(0)
 
@@ -157,12 +160,34 @@ class Lumino:
             raise AssertionError("lumino ended with %d: %s" % (self.process.returncode, self.log()))
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.get_process_id() == self.process.pid and app.childCount > 0:
+            # An application that went away meanwhile answers with an error:
+            # it is not ours, and the others are still looked at.
+            try:
+                app = desktop.getChildAtIndex(i)
+                if app is None or app.get_process_id() != self.process.pid or app.childCount == 0:
+                    continue
                 frame = app.getChildAtIndex(0)
                 if frame is not None and frame.childCount > 0:
                     return app
+            except Exception:
+                continue
         return None
+
+    def _not_there(self):
+        """What the bus holds instead, and what lumino said, for the failure."""
+        seen = []
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                try:
+                    app = desktop.getChildAtIndex(i)
+                    seen.append("%s (pid %s, %d children)" % (app.name, app.get_process_id(), app.childCount))
+                except Exception as e:
+                    seen.append("an application that does not answer: %s" % e)
+        except Exception as e:
+            seen.append("no desktop: %s" % e)
+        return ("Lumino's window on the accessibility bus (pid %d); the bus holds %s; lumino said: %s"
+                % (self.process.pid, seen or "no application", self.log()[-2000:]))
 
     def log(self):
         self.errors.flush()
