@@ -54,6 +54,7 @@
 namespace platform {
 
 struct GlowPlan;
+struct GlowScratch;
 struct PaletteEscapes;
 
 // A tile of a glow: its picture, and the pixels its table leaves out when it is paletted.
@@ -184,6 +185,7 @@ private:
     int bandTop_ = 0, bandBottom_ = 0; // scene rows of the composed band
     int rendered_ = 0;
     bool texturesDirty_ = false;
+    std::shared_ptr<GlowScratch> scratch_; // the worker's working pictures
     QThreadPool worker_;
 
     double modelX_ = 0;
