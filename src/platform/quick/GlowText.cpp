@@ -31,6 +31,7 @@ namespace platform {
 namespace {
 
 constexpr int kTileWidth = 1024;
+constexpr int kStripRows = 256; // the rows of a tile's text drawn at once
 
 // x / 255 rounded, as the renderer's blending rounds.
 int div255(int x)
@@ -48,6 +49,21 @@ QImage ownCopy(const QImage& view)
     out.setOffset(view.offset());
     out.setDevicePixelRatio(view.devicePixelRatio());
     return out;
+}
+
+// `s` over `d`, both premultiplied, rounded as the renderer's own blending rounds.
+QRgb sourceOver(QRgb s, QRgb d)
+{
+    if (s >= 0xff000000u)
+        return s;
+    if (s == 0)
+        return d;
+    const uint a = 255 - qAlpha(s);
+    uint t = (d & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint x = ((d >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return s + (x | t);
 }
 
 } // namespace
@@ -165,38 +181,60 @@ struct GlowPlan {
         const int fullH = int(std::ceil((height + 2 * pad) * dpr));
 
         std::lock_guard<std::mutex> drawing(scratch.busy);
-        QImage text = GlowScratch::picture(scratch.text, scratch.textBytes, fullW, fullH,
+        const int outW = int(std::ceil(coreW * dpr));
+        const int offset = int(std::lround(pad * dpr));
+        const bool glows = radius > 0 && opacity > 0;
+        // The text is drawn a strip of rows at a time (a whole tile's text at 3840x2160 was
+        // 28 MB), each strip's alpha kept for the glow and the columns the tile shows kept in
+        // `out` until the glow goes under them.
+        QImage out = GlowScratch::picture(scratch.out, scratch.outBytes, outW, fullH,
+                                          QImage::Format_ARGB32_Premultiplied);
+        std::vector<uchar>& alpha = scratch.alpha;
+        if (glows)
+            alpha.resize(size_t(fullW) * size_t(fullH));
+        const int stripRows = std::min(fullH, kStripRows);
+        QImage text = GlowScratch::picture(scratch.text, scratch.textBytes, fullW, stripRows,
                                            QImage::Format_ARGB32_Premultiplied);
-        text.fill(Qt::transparent);
-        {
-            QPainter p(&text);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(dpr, dpr);
-            p.translate(-(left - pad), pad);
-            p.setPen(color);
-            const QRectF span(left - pad, -pad, coreW + 2 * pad, height + 2 * pad);
-            for (const QGlyphRun& run : runsFor(span.left(), span.right())) {
-                if (run.boundingRect().intersects(span) || run.boundingRect().isEmpty())
-                    p.drawGlyphRun(QPointF(0, 0), run);
+        const QRectF span(left - pad, -pad, coreW + 2 * pad, height + 2 * pad);
+        const QList<QGlyphRun> glyphs = runsFor(span.left(), span.right());
+        for (int y0 = 0; y0 < fullH; y0 += stripRows) {
+            const int rows = std::min(stripRows, fullH - y0);
+            text.fill(Qt::transparent);
+            {
+                QPainter p(&text);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.translate(0, -y0);
+                p.scale(dpr, dpr);
+                p.translate(-(left - pad), pad);
+                p.setPen(color);
+                for (const QGlyphRun& run : glyphs) {
+                    if (run.boundingRect().intersects(span) || run.boundingRect().isEmpty())
+                        p.drawGlyphRun(QPointF(0, 0), run);
+                }
+            }
+            for (int y = 0; y < rows; ++y) {
+                const QRgb* src = reinterpret_cast<const QRgb*>(text.constScanLine(y));
+                QRgb* kept = reinterpret_cast<QRgb*>(out.scanLine(y0 + y));
+                for (int x = 0; x < outW; ++x)
+                    kept[x] = x + offset < fullW ? src[x + offset] : 0;
+                if (glows) {
+                    uchar* a = alpha.data() + size_t(y0 + y) * fullW;
+                    for (int x = 0; x < fullW; ++x)
+                        a[x] = uchar(qAlpha(src[x]));
+                }
             }
         }
 
-        const int outW = int(std::ceil(coreW * dpr));
-        QImage out = GlowScratch::picture(scratch.out, scratch.outBytes, outW, fullH,
-                                          QImage::Format_ARGB32_Premultiplied);
-        out.fill(opaque ? backdrop : QColor(Qt::transparent));
-        const int offset = int(std::lround(pad * dpr));
-        if (radius > 0 && opacity > 0) {
+        // What lies under the text: the glow, or else the fill.
+        QImage fill(1, 1, QImage::Format_ARGB32_Premultiplied);
+        fill.fill(opaque ? backdrop : QColor(Qt::transparent));
+        const QRgb plain = fill.pixel(0, 0);
+        QRgb glow[256];
+        std::fill(std::begin(glow), std::end(glow), plain);
+        if (glows) {
             // A Gaussian whose sigma is the shadow radius, as three box blurs:
             // the usual reading of a layer's shadow radius (a design tool's
             // blur of 2R, which is 2 sigma). Sigma R / 2 looked plainly faint.
-            std::vector<uchar>& alpha = scratch.alpha;
-            alpha.resize(size_t(fullW) * size_t(fullH));
-            for (int y = 0; y < fullH; ++y) {
-                const QRgb* src = reinterpret_cast<const QRgb*>(text.constScanLine(y));
-                for (int x = 0; x < fullW; ++x)
-                    alpha[size_t(y) * fullW + x] = uchar(qAlpha(src[x]));
-            }
             const double sigma = radius * dpr;
             const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
             boxBlur(alpha, fullW, fullH, r, 3, scratch.blurred);
@@ -206,7 +244,6 @@ struct GlowPlan {
             // a pixel's colour depends only on its blurred alpha.
             const int br = opaque ? backdrop.red() : 0, bg = opaque ? backdrop.green() : 0,
                       bb = opaque ? backdrop.blue() : 0;
-            QRgb glow[256];
             for (int a = 0; a < 256; ++a) {
                 const int al = int(a * ga + 0.5);
                 const int r = gr * al / 255, g = gg * al / 255, b = gb * al / 255;
@@ -214,16 +251,16 @@ struct GlowPlan {
                                         b + div255(bb * (255 - al)))
                                  : qRgba(r, g, b, al);
             }
-            for (int y = 0; y < fullH; ++y) {
-                QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-                const uchar* a = alpha.data() + size_t(y) * fullW + offset;
-                for (int x = 0; x < out.width(); ++x)
-                    dst[x] = glow[a[x]];
+        }
+        // The text over it, as the renderer draws a premultiplied picture over another.
+        for (int y = 0; y < fullH; ++y) {
+            QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+            const uchar* a = glows ? alpha.data() + size_t(y) * fullW + offset : nullptr;
+            for (int x = 0; x < outW; ++x) {
+                const QRgb under = a && x + offset < fullW ? glow[a[x]] : plain;
+                dst[x] = sourceOver(dst[x], under);
             }
         }
-        QPainter p(&out);
-        p.drawImage(QPoint(-offset, 0), text);
-        p.end();
         // Drawn onto the backdrop every pixel is opaque now: say so, and the renderer copies the tile.
         const auto [top, bottom] = inkRows(out);
         QImage inked(out.bits() + size_t(top) * size_t(out.bytesPerLine()), outW, bottom - top + 1,
