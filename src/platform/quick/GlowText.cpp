@@ -31,7 +31,8 @@ namespace platform {
 namespace {
 
 constexpr int kTileWidth = 1024;
-constexpr int kStripRows = 256; // the rows of a tile's text drawn at once
+constexpr int kStripMargin = 16;
+std::atomic<int> stripRowsDrawn{256}; // the rows of a tile's text drawn at once
 
 // x / 255 rounded, as the renderer's blending rounds.
 int div255(int x)
@@ -192,8 +193,11 @@ struct GlowPlan {
         std::vector<uchar>& alpha = scratch.alpha;
         if (glows)
             alpha.resize(size_t(fullW) * size_t(fullH));
-        const int stripRows = std::min(fullH, kStripRows);
-        QImage text = GlowScratch::picture(scratch.text, scratch.textBytes, fullW, stripRows,
+        const int stripRows = std::clamp(stripRowsDrawn.load(), 1, fullH);
+        // Each strip is drawn with a few rows more on either side, left out: the
+        // rasterizer's rows at the edge of a picture are not always those it draws inside one.
+        const int margin = stripRows < fullH ? kStripMargin : 0;
+        QImage text = GlowScratch::picture(scratch.text, scratch.textBytes, fullW, stripRows + 2 * margin,
                                            QImage::Format_ARGB32_Premultiplied);
         const QRectF span(left - pad, -pad, coreW + 2 * pad, height + 2 * pad);
         const QList<QGlyphRun> glyphs = runsFor(span.left(), span.right());
@@ -203,7 +207,7 @@ struct GlowPlan {
             {
                 QPainter p(&text);
                 p.setRenderHint(QPainter::Antialiasing);
-                p.translate(0, -y0);
+                p.translate(0, margin - y0);
                 p.scale(dpr, dpr);
                 p.translate(-(left - pad), pad);
                 p.setPen(color);
@@ -213,7 +217,7 @@ struct GlowPlan {
                 }
             }
             for (int y = 0; y < rows; ++y) {
-                const QRgb* src = reinterpret_cast<const QRgb*>(text.constScanLine(y));
+                const QRgb* src = reinterpret_cast<const QRgb*>(text.constScanLine(margin + y));
                 QRgb* kept = reinterpret_cast<QRgb*>(out.scanLine(y0 + y));
                 for (int x = 0; x < outW; ++x)
                     kept[x] = x + offset < fullW ? src[x + offset] : 0;
@@ -663,6 +667,11 @@ void GlowText::requestTiles()
         emit tilesChanged();
         refreshComposition();
     }
+}
+
+void GlowText::setStripRows(int rows)
+{
+    stripRowsDrawn = std::max(1, rows);
 }
 
 int GlowText::tilesPaletted() const

@@ -119,6 +119,8 @@ public:
     // stretch at a time).
     int longestLayout() const;
     int tilesKept() const { return int(tiles_.size()); }
+    // The rows of a tile's text drawn at once (256; tests compare other heights).
+    static void setStripRows(int rows);
     // The kept tiles whose pictures are a byte per pixel (for tests).
     int tilesPaletted() const;
     // Whether every tile on screen is drawn by the current plan: none is
