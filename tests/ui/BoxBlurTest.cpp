@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -52,6 +53,25 @@ TEST(BoxBlur, GivesThePlainMeanOfEachBoxAtEverySizeAndRadius)
             alpha[size_t(i)] = (i * 7919) % 13 < 5 ? 255 : uchar((i * 31) % 3 == 0 ? (i * 97) % 256 : 0);
         const std::vector<uchar> expected = plainBlur(alpha, c.w, c.h, c.r, c.passes);
         platform::boxBlur(alpha, c.w, c.h, c.r, c.passes);
+        EXPECT_EQ(alpha, expected);
+    }
+}
+
+TEST(BoxBlur, BuffersKeptFromPictureToPictureGiveTheSameBlur)
+{
+    // One caller's two buffers through pictures larger and smaller than the last:
+    // what a larger one left behind must not reach a smaller one's result.
+    std::vector<uchar> alpha, spare;
+    int seed = 1;
+    for (const auto [w, h, r] : {std::tuple{64, 48, 9}, std::tuple{20, 10, 3}, std::tuple{64, 48, 4},
+                                 std::tuple{70, 50, 12}, std::tuple{3, 2, 1}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " radius " << r);
+        alpha.resize(size_t(w * h));
+        for (int i = 0; i < int(alpha.size()); ++i)
+            alpha[size_t(i)] = (i * 7919 + seed) % 11 < 4 ? 255 : uchar((i * 53 + seed) % 256);
+        seed += 17;
+        const std::vector<uchar> expected = plainBlur(alpha, w, h, r, 3);
+        platform::boxBlur(alpha, w, h, r, 3, spare);
         EXPECT_EQ(alpha, expected);
     }
 }

@@ -225,6 +225,54 @@ std::pair<int, int> difference(const QImage& a, const QImage& b)
 // and the window shows the same pixels as with tiles that keep their alpha.
 // Where two glows meet, or while the sign fades, the tiles keep their alpha.
 // A single-coloured glow's tiles are paletted, whatever its colour.
+TEST(DisplayWindow, ATileDrawnInStripsOfRowsIsTheTileDrawnWhole)
+{
+    // Strips of one row, of an odd height and of the whole tile: the seams between strips must not show.
+    DisplayWindow w;
+    ASSERT_TRUE(w.loaded);
+    QQuickWindow* window = w.window.window();
+    ASSERT_TRUE(w.showAt({1024, 768}));
+    w.vc->matrix->setSelectedSegmentIndex(1);
+    w.vc->subScrollingLabel->setText(QStringLiteral("Sog&O gly"));
+    w.vc->subScrollingLabel->setTextColor(QColor::fromHsvF(325 / 359.0, 1, 1));
+    w.vc->subScrollingLabel->sizeToFit();
+    QQuickItem* button = w.item(QStringLiteral("displayButton"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    w.ticks(70);
+    for (int i = 0; i < 2000 && w.vc->scrollingLabel->x() > 1024 / 3; ++i)
+        w.ticks(1);
+    QQuickItem* sign = w.item(QStringLiteral("touchButton"));
+    ASSERT_NE(sign, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sign->opacity() == 1.0; }, 5000));
+    w.ticks(1);
+    auto* g = qobject_cast<platform::GlowText*>(w.item(QStringLiteral("scrollingLabelGlow")));
+    ASSERT_NE(g, nullptr);
+    // Each height drawn afresh: the tiles are redrawn for a backdrop with alpha and back.
+    const auto drawnWith = [&](int rows) {
+        platform::GlowText::setStripRows(rows);
+        for (const QColor backdrop : {QColor(Qt::transparent), QColor(Qt::black)}) {
+            g->setBackdrop(backdrop);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return g->tilesKept() > 0 && g->drawsOpaque() == (backdrop.alpha() == 255) && g->tilesCurrent() && !g->moving(); },
+                10000));
+        }
+        QCoreApplication::processEvents();
+        return window->grabWindow();
+    };
+    const QImage whole = drawnWith(1 << 20);
+    EXPECT_GT(look(whole, whole.rect(), w.vc->scrollingLabel->textColor()).text, 100);
+    for (const int rows : {1, 37, 256}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows at a time");
+        const QImage strips = drawnWith(rows);
+        ASSERT_EQ(strips.size(), whole.size());
+        const auto [most, pixels] = difference(strips, whole);
+        EXPECT_EQ(most, 0) << pixels << " pixels differ";
+    }
+    platform::GlowText::setStripRows(256);
+}
+
 TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
 {
     struct Case {

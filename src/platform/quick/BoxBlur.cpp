@@ -60,10 +60,17 @@ void blurColumns(const uchar* data, uchar* out, int w, int h, int r, const std::
 
 void boxBlur(std::vector<uchar>& alpha, int width, int height, int radius, int passes)
 {
+    std::vector<uchar> spare;
+    boxBlur(alpha, width, height, radius, passes, spare);
+}
+
+void boxBlur(std::vector<uchar>& alpha, int width, int height, int radius, int passes, std::vector<uchar>& blurred)
+{
     if (width <= 0 || height <= 0 || radius <= 0 || alpha.size() < size_t(width) * size_t(height))
         return;
     const std::vector<uchar> quotient = quotients(radius);
-    std::vector<uchar> blurred(alpha.size()), line;
+    blurred.resize(alpha.size());
+    std::vector<uchar> line;
     std::vector<int> sums;
     for (int pass = 0; pass < passes; ++pass) {
         blurRows(alpha.data(), width, height, radius, quotient, line);

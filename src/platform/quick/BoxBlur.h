@@ -14,5 +14,8 @@
 namespace platform {
 
 void boxBlur(std::vector<uchar>& alpha, int width, int height, int radius, int passes);
+// The same, with `spare` as the pass's other buffer: a caller that blurs many
+// pictures keeps both and nothing is allocated once they are large enough.
+void boxBlur(std::vector<uchar>& alpha, int width, int height, int radius, int passes, std::vector<uchar>& spare);
 
 } // namespace platform

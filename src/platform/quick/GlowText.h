@@ -54,6 +54,7 @@
 namespace platform {
 
 struct GlowPlan;
+struct GlowScratch;
 struct PaletteEscapes;
 
 // A tile of a glow: its picture, and the pixels its table leaves out when it is paletted.
@@ -118,6 +119,8 @@ public:
     // stretch at a time).
     int longestLayout() const;
     int tilesKept() const { return int(tiles_.size()); }
+    // The rows of a tile's text drawn at once (256; tests compare other heights).
+    static void setStripRows(int rows);
     // The kept tiles whose pictures are a byte per pixel (for tests).
     int tilesPaletted() const;
     // Whether every tile on screen is drawn by the current plan: none is
@@ -184,6 +187,7 @@ private:
     int bandTop_ = 0, bandBottom_ = 0; // scene rows of the composed band
     int rendered_ = 0;
     bool texturesDirty_ = false;
+    std::shared_ptr<GlowScratch> scratch_; // the worker's working pictures
     QThreadPool worker_;
 
     double modelX_ = 0;
