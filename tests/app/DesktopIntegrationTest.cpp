@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/VirtualDisplay.h"
+
 namespace {
 
 QString luminoBinary()
@@ -141,25 +143,12 @@ TEST(DesktopIntegration, ASecondPlainStartBringsTheWindowToTheFrontWithTheKeyboa
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (xvfb.isEmpty() || xdotool.isEmpty())
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/packages.txt)";
-    QProcess server;
-    // -displayfd 1: Xvfb picks a free display and prints its number.
-    server.start(xvfb, {"-displayfd", "1", "-noreset", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-    QByteArray number;
-    while (!number.contains('\n') && server.waitForReadyRead(30000))
-        number += server.readAllStandardOutput();
-    ASSERT_FALSE(number.trimmed().isEmpty());
-    struct Stop {
-        QProcess& p;
-        ~Stop()
-        {
-            p.terminate();
-            p.waitForFinished(30000);
-        }
-    } stopServer{server};
+    VirtualDisplay display(xvfb);
+    ASSERT_FALSE(display.name().isEmpty());
 
     Folders f;
     QProcessEnvironment env = bareEnvironment(f.runtime);
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+    env.insert(QStringLiteral("DISPLAY"), display.name());
     Running first(env, f.dataDir);
     ASSERT_TRUE(first.drawn) << first.stop().toStdString();
     const QByteArray window = run(xdotool, {"search", "--onlyvisible", "--pid", QString::number(first.process.processId())}, env)

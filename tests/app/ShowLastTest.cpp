@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/VirtualDisplay.h"
+
 namespace {
 
 QString luminoBinary()
@@ -85,12 +87,13 @@ TEST(ShowLast, StartsIntoTheSignWithTheKeptLinesAndSavesNothingAgain)
     const Files kept = documents(dataDir);
     ASSERT_FALSE(kept.names.isEmpty());
 
-    QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-noreset", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-    QByteArray number;
-    while (!number.contains('\n') && server.waitForReadyRead(30000))
-        number += server.readAllStandardOutput();
-    ASSERT_FALSE(number.trimmed().isEmpty());
+    VirtualDisplay display(xvfb);
+    ASSERT_FALSE(display.name().isEmpty());
+    env.insert(QStringLiteral("DISPLAY"), display.name());
+
+    QProcess sign;
+    sign.setProcessEnvironment(env);
+    sign.start(luminoBinary(), {"--data-dir", dataDir, "--show-last"});
     struct Stop {
         QProcess& p;
         ~Stop()
@@ -98,13 +101,7 @@ TEST(ShowLast, StartsIntoTheSignWithTheKeptLinesAndSavesNothingAgain)
             p.terminate();
             p.waitForFinished(30000);
         }
-    } stopServer{server};
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
-
-    QProcess sign;
-    sign.setProcessEnvironment(env);
-    sign.start(luminoBinary(), {"--data-dir", dataDir, "--show-last"});
-    Stop stopSign{sign};
+    } stopSign{sign};
     QByteArray out;
     while (!out.contains("lumino: first frame") && sign.waitForReadyRead(30000))
         out += sign.readAllStandardOutput();
