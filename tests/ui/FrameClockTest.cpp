@@ -150,10 +150,10 @@ TEST(FrameClock, AFiringThatClosesTheWindowEndsTheFrame)
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.window.isNull(); }, 2000)) << "the beat ran what was due";
 }
 
-// A renderer that asks to draw far more often than the screen refreshes has
-// no working vertical sync; one that draws at the refresh, or stops and
-// starts again, does.
-TEST(UnpacedRenderer, IsFoundAfterThirtyQuickRequestsInARow)
+// A renderer that asks to draw faster than the screen refreshes, at any
+// rate, has no working vertical sync; one that draws at the refresh, however
+// unevenly, or stops and starts again, does.
+TEST(UnpacedRenderer, IsFoundAfterThirtyRequestsInARowFasterThanTheRefresh)
 {
     constexpr qint64 period = 16'666'667;
     struct Case {
@@ -162,20 +162,29 @@ TEST(UnpacedRenderer, IsFoundAfterThirtyQuickRequestsInARow)
         bool found;
     };
     const auto repeat = [](qint64 gap, int n) { return std::vector<qint64>(size_t(n), gap); };
-    std::vector<qint64> broken = repeat(7'000'000, 29);
-    broken.push_back(period);
-    const std::vector<qint64> again = [&] {
-        std::vector<qint64> v = broken;
-        const std::vector<qint64> more = repeat(7'000'000, 30);
-        v.insert(v.end(), more.begin(), more.end());
+    const auto join = [](std::vector<std::vector<qint64>> parts) {
+        std::vector<qint64> v;
+        for (const auto& p : parts)
+            v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    const std::vector<qint64> uneven = [&] {
+        std::vector<qint64> v;
+        for (int i = 0; i < 100; ++i) // a late frame, then one that catches up
+            v.push_back(i % 2 ? period / 4 : period * 7 / 4);
         return v;
     }();
     const Case cases[] = {
         {"at the refresh", repeat(period, 200), false},
-        {"half a refresh", repeat(period / 2, 200), false},
+        {"at the refresh, unevenly", uneven, false},
+        {"a 75 Hz screen taken for 60 Hz", repeat(13'333'333, 200), false},
         {"llvmpipe's 143 a second", repeat(7'000'000, 30), true},
-        {"29 quick, then one at the refresh", broken, false},
-        {"then 30 quick in a row", again, true},
+        {"llvmpipe's 85 a second, each over half a refresh apart", repeat(11'700'000, 30), true},
+        {"half a refresh", repeat(period / 2, 200), true},
+        {"29 quick, then a rest of a second", join({repeat(7'000'000, 29), {1'000'000'000}}), false},
+        {"29 quick, a rest, 29 quick", join({repeat(7'000'000, 29), {1'000'000'000}, repeat(7'000'000, 29)}), false},
+        {"a rest, then 30 quick in a row", join({repeat(7'000'000, 29), {1'000'000'000}, repeat(7'000'000, 30)}), true},
+        {"long at the refresh, then quick", join({repeat(period, 1000), repeat(11'700'000, 60)}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

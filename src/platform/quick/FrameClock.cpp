@@ -42,10 +42,17 @@ bool UnpacedRenderer::request(qint64 nowNs, qint64 periodNs)
 {
     if (found_)
         return true;
-    if (lastNs_ >= 0)
-        quick_ = nowNs - lastNs_ < periodNs / 2 ? quick_ + 1 : 0;
-    lastNs_ = nowNs;
-    found_ = quick_ >= 30;
+    if (count_ > 0 && nowNs - times_[(count_ - 1) % kRequests] > 2 * periodNs)
+        count_ = 0; // the scene rested: a new run begins
+    times_[count_ % kRequests] = nowNs;
+    if (++count_ == 2 * kRequests)
+        count_ = kRequests; // the same places in the ring, and no overflow
+
+    if (count_ < kRequests)
+        return false;
+    const qint64 first = times_[count_ % kRequests]; // the oldest of the last kRequests
+    // kRequests - 1 intervals in less than three quarters of as many refreshes.
+    found_ = (nowNs - first) * 4 < qint64(kRequests - 1) * periodNs * 3;
     return found_;
 }
 

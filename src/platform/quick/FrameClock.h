@@ -19,6 +19,8 @@
 #include <QBasicTimer>
 #include <QObject>
 
+#include <array>
+
 class QQuickWindow;
 
 namespace platform {
@@ -40,17 +42,24 @@ struct FrameBeat {
 };
 
 // Tells a renderer that draws without vertical sync from the times of its
-// requests to draw: 30 requests in a row, each less than half a refresh
-// after the one before, while the scene keeps moving.
+// requests to draw: 31 requests in a row, none more than two refreshes after
+// the one before (the scene keeps moving), that come faster on average than
+// the screen could show them (at least 4 for every 3 refreshes). A renderer
+// held to vertical sync never asks faster than the screen refreshes, however
+// unevenly its requests come; one without may draw at any rate above it
+// (Mesa's llvmpipe on a virtual display drew the sign 85 to 143 times a
+// second, each request well over half a refresh after the one before).
 class UnpacedRenderer {
 public:
+    static constexpr int kRequests = 31;
+
     // A request to draw at `nowNs`; true once the renderer is found unpaced.
     bool request(qint64 nowNs, qint64 periodNs);
     bool found() const { return found_; }
 
 private:
-    qint64 lastNs_ = -1;
-    int quick_ = 0;
+    std::array<qint64, kRequests> times_{}; // the latest requests of the run, a ring
+    int count_ = 0;                         // requests in the run so far
     bool found_ = false;
 };
 
