@@ -1,4 +1,5 @@
-// The sign drawn through OpenGL (Mesa's llvmpipe on a virtual X display)
+// The sign drawn through OpenGL (Mesa's llvmpipe on a virtual X display), or
+// through Vulkan (Mesa's lavapipe) where QSG_RHI_BACKEND=vulkan asks for it,
 // looks like the sign drawn by Qt Quick's software renderer: the same frame
 // of the same message is drawn once each way, each in a process of its own
 // (the renderer is chosen once per process), and the two pictures are
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QVulkanFunctions>
+#include <QVulkanInstance>
 
 namespace {
 
@@ -61,15 +64,30 @@ QImage signFrame(int grid, QString* failure)
         }
     }
     const QSGRendererInterface* renderer = lw.w()->rendererInterface();
-    std::printf("[gpu] drawn by %s\n", renderer && renderer->graphicsApi() == QSGRendererInterface::OpenGL ? "OpenGL"
-                                       : renderer && renderer->graphicsApi() == QSGRendererInterface::Software ? "software"
-                                                                                                             : "other");
+    const QSGRendererInterface::GraphicsApi api = renderer ? renderer->graphicsApi() : QSGRendererInterface::Unknown;
+    std::printf("[gpu] drawn by %s\n", api == QSGRendererInterface::OpenGL     ? "OpenGL"
+                                       : api == QSGRendererInterface::Vulkan   ? "Vulkan"
+                                       : api == QSGRendererInterface::Software ? "software"
+                                                                               : "other");
     return lw.w()->grabWindow().convertToFormat(QImage::Format_RGB32);
+}
+
+// Why Vulkan cannot draw here, or an empty string when it can: an instance
+// and at least one device that draws.
+QString noVulkan()
+{
+    QVulkanInstance instance;
+    if (!instance.create())
+        return QStringLiteral("no Vulkan instance (VkResult %1): the Vulkan loader or a driver is missing")
+            .arg(int(instance.errorCode()));
+    uint32_t devices = 0;
+    instance.functions()->vkEnumeratePhysicalDevices(instance.vkInstance(), &devices, nullptr);
+    return devices ? QString() : QStringLiteral("a Vulkan instance but no device");
 }
 
 } // namespace
 
-TEST(GpuPath, TheSignThroughOpenGLLooksAsInTheSoftwarePath)
+TEST(GpuPath, TheSignThroughOpenGLOrVulkanLooksAsInTheSoftwarePath)
 {
     const QString reference = qEnvironmentVariable("LUMINO_SOFTWARE_REFERENCE");
     const int grids[] = {0, 1, 2};
@@ -83,7 +101,14 @@ TEST(GpuPath, TheSignThroughOpenGLLooksAsInTheSoftwarePath)
         }
         return;
     }
-    ASSERT_EQ(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL) << "run with QT_QUICK_BACKEND=rhi";
+    const bool vulkan = qEnvironmentVariable("QSG_RHI_BACKEND") == u"vulkan";
+    if (vulkan) {
+        const QString why = noVulkan();
+        if (!why.isEmpty())
+            GTEST_SKIP() << "Vulkan cannot draw on this machine: " << why.toStdString();
+    }
+    ASSERT_EQ(QQuickWindow::graphicsApi(), vulkan ? QSGRendererInterface::Vulkan : QSGRendererInterface::OpenGL)
+        << "run with QT_QUICK_BACKEND=rhi";
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString base = tmp.filePath(QStringLiteral("software"));
