@@ -70,7 +70,9 @@ TEST(MainScreenLook, EnteringDisplayModeFadesTheMainScreenOutAsLeavingFadesItIn)
     ASSERT_GT(start.blue(), 200) << "the display button is lit";
     QQuickItem* backdrop = lw.item(QStringLiteral("touchButton"));
     QQuickItem* button = lw.item(QStringLiteral("displayButton"));
-    ASSERT_TRUE(backdrop && button);
+    QQuickItem* ground = lw.item(QStringLiteral("windowGround"));
+    ASSERT_TRUE(backdrop && button && ground);
+    EXPECT_TRUE(ground->isVisible());
 
     lw.click(QStringLiteral("displayButton"));
     ASSERT_FALSE(lw.vc->touchButton_->isHidden());
@@ -81,11 +83,13 @@ TEST(MainScreenLook, EnteringDisplayModeFadesTheMainScreenOutAsLeavingFadesItIn)
     EXPECT_GT(backdrop->opacity(), 0.05);
     EXPECT_LT(backdrop->opacity(), 0.95) << "the backdrop comes up with the fade, not at once";
     EXPECT_TRUE(button->isVisible()) << "fading";
+    EXPECT_TRUE(ground->isVisible()) << "the window's ground shows through the fading backdrop";
 
     lw.fades->advanceBy(0.4);
     EXPECT_DOUBLE_EQ(backdrop->opacity(), 1);
     EXPECT_DOUBLE_EQ(button->opacity(), 0);
     EXPECT_FALSE(button->isVisible()) << "faded out, the main screen's views leave the scene under the sign";
+    EXPECT_FALSE(ground->isVisible()) << "and so does the window's ground: nothing is drawn under the opaque sign";
     EXPECT_LT(meanColour(lw.w()->grabWindow(), buttonGround(lw)).blue(), 20) << "the screen is dark";
 
     lw.ticks(80);
@@ -95,6 +99,7 @@ TEST(MainScreenLook, EnteringDisplayModeFadesTheMainScreenOutAsLeavingFadesItIn)
     EXPECT_GT(button->opacity(), 0.05);
     EXPECT_LT(button->opacity(), 0.95) << "leaving fades the main screen back in";
     EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(ground->isVisible());
     lw.fades->advanceBy(0.4);
     EXPECT_DOUBLE_EQ(button->opacity(), 1);
     EXPECT_GT(meanColour(lw.w()->grabWindow(), buttonGround(lw)).blue(), 200) << "the display button is lit again";

@@ -29,7 +29,10 @@ Window {
     onHeightChanged: shell.contentResized(width, height)
 
     Rectangle {
+        objectName: "windowGround"
         anchors.fill: parent
+        // Under the sign's backdrop shown whole it cannot be seen: not drawn.
+        visible: mainScreen.backdropIndex < 0
         gradient: Gradient {
             GradientStop { position: 0.0; color: "#050b18" }
             GradientStop { position: 1.0; color: "#000000" }
