@@ -56,6 +56,40 @@ def cpu_of(pids):
     return out
 
 
+def thread_cpu(pid):
+    """CPU seconds used so far by each thread of pid, by the thread's part:
+    "main", "render" (Qt Quick's render thread), "rasteriser" (Mesa's
+    llvmpipe threads, which draw OpenGL on the CPU) or "other"."""
+    out = {}
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return out
+    for tid in tids:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.find("(") + 1:stat.rfind(")")]
+        fields = stat.rsplit(")", 1)[1].split()
+        part = ("main" if int(tid) == pid else "render" if name.startswith("QSGRenderThread")
+                else "rasteriser" if name.startswith("llvmpipe") else "other")
+        out[int(tid)] = (part, (int(fields[11]) + int(fields[12])) / TICK)
+    return out
+
+
+def swaps_in(log, window):
+    """The frames a motion log says were presented within the window."""
+    count = 0
+    with open(log) as f:
+        for line in f:
+            part = line.split()
+            if len(part) == 2 and part[0] == "swap" and part[1].isdigit():
+                count += window.start_ns <= int(part[1]) <= window.end_ns
+    return count
+
+
 def rss_mb(pids):
     """Resident memory of pids together, in MB (VmRSS)."""
     total = 0
@@ -97,8 +131,9 @@ class VirtualDisplay:
 
 
 class Window:
-    def __init__(self, start_ns, end_ns, cpu, rss):
+    def __init__(self, start_ns, end_ns, cpu, rss, threads=None):
         self.start_ns, self.end_ns, self.cpu, self.rss = start_ns, end_ns, cpu, rss
+        self.threads = threads or {}  # CPU seconds of the main process's threads, by part (thread_cpu)
 
     @property
     def seconds(self):
@@ -123,6 +158,7 @@ class Process:
     def begin(self):
         """Starts a measured window now."""
         self._start = (time.monotonic_ns(), cpu_of(descendants(self.proc.pid)))
+        self._threads = thread_cpu(self.proc.pid)
 
     def end(self):
         """Ends the window begun last: its CPU seconds, and the RSS at its end."""
@@ -132,7 +168,10 @@ class Process:
         start_ns, before = self._start
         # A process that started inside the window counts from zero.
         cpu = sum(t - before.get(p, 0) for p, t in now.items())
-        return Window(start_ns, end_ns, cpu, rss_mb(pids))
+        threads = {}
+        for tid, (part, t) in thread_cpu(self.proc.pid).items():
+            threads[part] = threads.get(part, 0) + t - self._threads.get(tid, (part, 0))[1]
+        return Window(start_ns, end_ns, cpu, rss_mb(pids), threads)
 
     def stop(self):
         if self.alive():
