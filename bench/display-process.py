@@ -48,7 +48,7 @@ def run_once(args, name):
         proc.stop()
         stats = displayrun.motion_stats(log, window)
         return (f"{name} ({len(line1)}+{len(line2)} chars): CPU {window.percent:.1f} %, "
-                f"RSS {window.rss:.0f} MB\n    {stats}")
+                f"RSS {window.rss:.0f} MB (PSS {window.pss:.0f}, shared {window.shmem:.0f})\n    {stats}")
 
 
 def main():

@@ -70,6 +70,22 @@ def rss_mb(pids):
     return total / 1024
 
 
+def pss_mb(pids):
+    """(proportional set size, resident shared memory) of pids together, in MB: the PSS splits
+    each page among the processes that map it (the window's shared picture with the X server),
+    from /proc/PID/smaps_rollup; the shared memory is VmRSS's RssShmem."""
+    pss = shmem = 0
+    for p in pids:
+        try:
+            with open(f"/proc/{p}/smaps_rollup") as f:
+                pss += sum(int(line.split()[1]) for line in f if line.startswith("Pss:"))
+            with open(f"/proc/{p}/status") as f:
+                shmem += sum(int(line.split()[1]) for line in f if line.startswith("RssShmem:"))
+        except OSError:
+            pass
+    return pss / 1024, shmem / 1024
+
+
 class VirtualDisplay:
     """An Xvfb server of its own, WIDTH x HEIGHT x 24."""
 
@@ -97,8 +113,9 @@ class VirtualDisplay:
 
 
 class Window:
-    def __init__(self, start_ns, end_ns, cpu, rss):
+    def __init__(self, start_ns, end_ns, cpu, rss, pss=(0, 0)):
         self.start_ns, self.end_ns, self.cpu, self.rss = start_ns, end_ns, cpu, rss
+        self.pss, self.shmem = pss
 
     @property
     def seconds(self):
@@ -132,7 +149,7 @@ class Process:
         start_ns, before = self._start
         # A process that started inside the window counts from zero.
         cpu = sum(t - before.get(p, 0) for p, t in now.items())
-        return Window(start_ns, end_ns, cpu, rss_mb(pids))
+        return Window(start_ns, end_ns, cpu, rss_mb(pids), pss_mb(pids))
 
     def stop(self):
         if self.alive():

@@ -40,6 +40,9 @@ struct GlowTile {
 
 // The rows of a tile's text drawn at once (256; tests compare other heights).
 void setGlowStripRows(int rows);
+// Whether a tile draws only the rows its glyphs and their glow can reach (on;
+// tests compare with the whole tile drawn).
+void setGlowRowsNarrowed(bool narrowed);
 
 // The worker's working pictures, kept from tile to tile and grown only when a
 // tile needs more: at 3840x2160 each is tens of megabytes, and freed after
@@ -104,6 +107,10 @@ struct GlowPlan {
     // and its glow (a line without descenders leaves many) are then neither
     // kept nor redrawn each frame.
     std::pair<int, int> inkRows(const QImage& tile) const;
+    bool rowInked(const QImage& tile, int y) const;
+    // The rows of a tile `fullH` high that the glyphs drawn in `span` can ink, from
+    // their boxes; (fullH, -1) when none can.
+    std::pair<int, int> glyphRows(const QList<QGlyphRun>& glyphs, const QRectF& span, int fullH) const;
 };
 
 } // namespace platform
