@@ -127,6 +127,7 @@ def run_once(args):
         _, band_w, band_h = [b for b in bands if b[0] <= window.end_ns][-1]
         copy = copy_ms(band_w, band_h)
         proc.stop()
+        _, frames, tiles, swaps = read_log(log)  # all of it, written out as the program ended
 
     in_window = [t for t in swaps if window.start_ns <= t <= window.end_ns]
     per_frame = 1000 * window.cpu / max(1, len(in_window))
