@@ -60,7 +60,7 @@ def run_once(args, name):
         parts = ", ".join(f"{part} {1000 * window.threads.get(part, 0) / frames:.2f}"
                           for part in ("main", "render", "rasteriser", "other")) if frames else "no frames"
         return (f"{name} ({len(line1)}+{len(line2)} chars): CPU {window.percent:.1f} %, "
-                f"RSS {window.rss:.0f} MB\n    {stats}\n    ms per frame by thread: {parts}")
+                f"RSS {window.rss:.0f} MB (PSS {window.pss:.0f}, shared {window.shmem:.0f})\n    {stats}\n    ms per frame by thread: {parts}")
 
 
 def main():

@@ -104,6 +104,22 @@ def rss_mb(pids):
     return total / 1024
 
 
+def pss_mb(pids):
+    """(proportional set size, resident shared memory) of pids together, in MB: the PSS splits
+    each page among the processes that map it (the window's shared picture with the X server),
+    from /proc/PID/smaps_rollup; the shared memory is VmRSS's RssShmem."""
+    pss = shmem = 0
+    for p in pids:
+        try:
+            with open(f"/proc/{p}/smaps_rollup") as f:
+                pss += sum(int(line.split()[1]) for line in f if line.startswith("Pss:"))
+            with open(f"/proc/{p}/status") as f:
+                shmem += sum(int(line.split()[1]) for line in f if line.startswith("RssShmem:"))
+        except OSError:
+            pass
+    return pss / 1024, shmem / 1024
+
+
 class VirtualDisplay:
     """An Xvfb server of its own, WIDTH x HEIGHT x 24."""
 
@@ -131,9 +147,10 @@ class VirtualDisplay:
 
 
 class Window:
-    def __init__(self, start_ns, end_ns, cpu, rss, threads=None):
+    def __init__(self, start_ns, end_ns, cpu, rss, threads=None, pss=(0, 0)):
         self.start_ns, self.end_ns, self.cpu, self.rss = start_ns, end_ns, cpu, rss
         self.threads = threads or {}  # CPU seconds of the main process's threads, by part (thread_cpu)
+        self.pss, self.shmem = pss
 
     @property
     def seconds(self):
@@ -171,7 +188,7 @@ class Process:
         threads = {}
         for tid, (part, t) in thread_cpu(self.proc.pid).items():
             threads[part] = threads.get(part, 0) + t - self._threads.get(tid, (part, 0))[1]
-        return Window(start_ns, end_ns, cpu, rss_mb(pids), threads)
+        return Window(start_ns, end_ns, cpu, rss_mb(pids), threads, pss_mb(pids))
 
     def stop(self):
         if self.alive():

@@ -2,6 +2,7 @@
 #include "support/TestPlatform.h"
 
 #include "GlowText.h"
+#include "GlowTilePainter.h"
 #include "GridImage.h"
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
@@ -271,6 +272,76 @@ TEST(DisplayWindow, ATileDrawnInStripsOfRowsIsTheTileDrawnWhole)
         EXPECT_EQ(most, 0) << pixels << " pixels differ";
     }
     platform::GlowText::setStripRows(256);
+}
+
+// A tile draws only the rows its glyphs' boxes and their glow can reach; the
+// window shows what the whole padded tile drawn shows, for text with and
+// without descenders, emoji, and a glow whose reach is wider than the blank rows.
+TEST(DisplayWindow, ATileDrawnOnlyWhereItsGlyphsReachIsTheTileDrawnWhole)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        double glowRadius; // the sign's own unless given
+    };
+    const Case cases[] = {
+        {"descenders and capitals", QStringLiteral("Sog&O gly"), 0},
+        {"capitals only, the glow's reach past the descent", QStringLiteral("HELLO LUMINO"), 0},
+        {"a glow as wide as the line is high", QStringLiteral("Sog&O gly"), 60},
+        {"no glow", QStringLiteral("Sog&O gly"), -1},
+        {"emoji", QString::fromUtf8("Hi \U0001F600\U0001F389 there"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayWindow w;
+        ASSERT_TRUE(w.loaded);
+        QQuickWindow* window = w.window.window();
+        ASSERT_TRUE(w.showAt({1024, 768}));
+        w.vc->matrix->setSelectedSegmentIndex(1);
+        w.vc->subScrollingLabel->setText(c.text);
+        w.vc->subScrollingLabel->setTextColor(QColor::fromHsvF(325 / 359.0, 1, 1));
+        w.vc->subScrollingLabel->sizeToFit();
+        QQuickItem* button = w.item(QStringLiteral("displayButton"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        w.ticks(70);
+        for (int i = 0; i < 2000 && w.vc->scrollingLabel->x() > 1024 / 3; ++i)
+            w.ticks(1);
+        QQuickItem* sign = w.item(QStringLiteral("touchButton"));
+        ASSERT_NE(sign, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sign->opacity() == 1.0; }, 5000));
+        w.ticks(1);
+        auto* g = qobject_cast<platform::GlowText*>(w.item(QStringLiteral("scrollingLabelGlow")));
+        ASSERT_NE(g, nullptr);
+        if (c.glowRadius > 0)
+            g->setGlowRadius(c.glowRadius);
+        else if (c.glowRadius < 0)
+            g->setGlowOpacity(0);
+        // Each way drawn afresh: the tiles are redrawn for a backdrop with alpha and back.
+        const auto drawn = [&](bool narrowed) {
+            platform::setGlowRowsNarrowed(narrowed);
+            for (const QColor backdrop : {QColor(Qt::transparent), QColor(Qt::black)}) {
+                g->setBackdrop(backdrop);
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    return g->tilesKept() > 0 && g->drawsOpaque() == (backdrop.alpha() == 255) && g->tilesCurrent() &&
+                           !g->moving();
+                }, 10000));
+            }
+            QCoreApplication::processEvents();
+            return window->grabWindow();
+        };
+        const QImage whole = drawn(false);
+        const Seen seen = look(whole, whole.rect(), w.vc->scrollingLabel->textColor());
+        EXPECT_GT(seen.text, 100);
+        if (c.glowRadius >= 0)
+            EXPECT_GT(seen.glow, 100);
+        const QImage narrowed = drawn(true);
+        ASSERT_EQ(narrowed.size(), whole.size());
+        const auto [most, pixels] = difference(narrowed, whole);
+        EXPECT_EQ(most, 0) << pixels << " pixels differ";
+    }
+    platform::setGlowRowsNarrowed(true);
 }
 
 TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)

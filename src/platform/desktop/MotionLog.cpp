@@ -78,6 +78,15 @@ void tile(const char* name, int index)
 {
     write("tile", name, index);
 }
+void band(int width, int height)
+{
+    Sink& s = sink();
+    if (!s.file)
+        return;
+    const long long t = now();
+    std::lock_guard lock(s.mutex);
+    std::fprintf(s.file, "band %lld %d %d\n", t, width, height);
+}
 void beatWhileAlive(QObject* owner)
 {
     if (!enabled() || qEnvironmentVariableIsEmpty("LUMINO_MOTION_BEATS"))

@@ -6,6 +6,7 @@
 //   frame T NAME X      a label was drawn with its left edge at scene x X
 //   swap  T             the window presented a frame
 //   tile  T NAME I      tile I of a display label's drawing arrived from the worker
+//   band  T W H         the band drawn in one pass with the grid is now W x H pixels
 //   beat  T             the GUI thread's run loop turned (every 5 ms when idle; a
 //                       longer gap is a stall); only when LUMINO_MOTION_BEATS is
 //                       set too, since the beats' own timer wakes the program 200
@@ -25,6 +26,7 @@ void tick(const char* name, double x);
 void frame(const char* name, double x);
 void swap();
 void tile(const char* name, int index);
+void band(int width, int height);
 // Starts the beats on the calling thread's run loop, for as long as `owner`
 // lives, when the environment asked for them.
 void beatWhileAlive(QObject* owner);

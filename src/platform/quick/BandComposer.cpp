@@ -4,8 +4,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
-
-#include <QHash>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -361,6 +360,77 @@ void multiplyIndexedRow(const uchar* src, const Palette& palette, const quint32*
     }
 }
 
+namespace {
+
+// Opaque colours and a number for each (how many pixels have it, then its index),
+// by open addressing in a table that doubles when half full: a tile of a hue
+// whose smoothed edges mix two varying amounts has thousands of colours, and
+// counting them in a QHash was 2 % of display mode's CPU at 1920x1080 (a
+// profile), as much as drawing the tiles' text.
+class ColourCounts {
+public:
+    qsizetype& operator[](quint32 colour)
+    {
+        size_t slot = find(colour);
+        if (keys_[slot] == 0) {
+            if (2 * (used_ + 1) > keys_.size()) {
+                grow();
+                slot = find(colour);
+            }
+            keys_[slot] = colour;
+            ++used_;
+        }
+        return values_[slot];
+    }
+    // The number of `colour`, or `otherwise` if it has none.
+    qsizetype value(quint32 colour, qsizetype otherwise) const
+    {
+        const size_t slot = find(colour);
+        return keys_[slot] == 0 ? otherwise : values_[slot];
+    }
+    template <typename F>
+    void forEach(F f) const
+    {
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (keys_[i] != 0)
+                f(keys_[i], values_[i]);
+        }
+    }
+    size_t size() const { return used_; }
+
+private:
+    size_t find(quint32 colour) const
+    {
+        const size_t mask = keys_.size() - 1;
+        size_t slot = size_t((colour * 2654435761u) >> 8) & mask;
+        while (keys_[slot] != 0 && keys_[slot] != colour)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    void grow()
+    {
+        std::vector<quint32> keys(keys_.size() * 2, 0);
+        std::vector<qsizetype> values(keys.size(), 0);
+        keys.swap(keys_);
+        values.swap(values_);
+        used_ = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] != 0) {
+                const size_t slot = find(keys[i]);
+                keys_[slot] = keys[i];
+                values_[slot] = values[i];
+                ++used_;
+            }
+        }
+    }
+
+    std::vector<quint32> keys_ = std::vector<quint32>(1024, 0); // opaque colours, so 0 marks a free slot
+    std::vector<qsizetype> values_ = std::vector<qsizetype>(1024, 0);
+    size_t used_ = 0;
+};
+
+} // namespace
+
 QImage paletted(const QImage& tile)
 {
     if (tile.isNull() || tile.format() != QImage::Format_RGB32)
@@ -409,7 +479,7 @@ QImage paletted(const QImage& tile, std::shared_ptr<const PaletteEscapes>* escap
     if (!escapes || out.format() == QImage::Format_Indexed8 || tile.isNull() || tile.format() != QImage::Format_RGB32)
         return out;
     // Every colour and how many pixels have it.
-    QHash<quint32, qsizetype> counts;
+    ColourCounts counts;
     for (int y = 0; y < tile.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
         quint32 last = 0;
@@ -428,18 +498,17 @@ QImage paletted(const QImage& tile, std::shared_ptr<const PaletteEscapes>* escap
     }
     QList<std::pair<qsizetype, quint32>> byCount;
     byCount.reserve(counts.size());
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        byCount.append({it.value(), it.key()});
+    counts.forEach([&](quint32 colour, qsizetype n) { byCount.append({n, colour}); });
     constexpr int kKept = 255; // index 255 marks an escaped pixel
     std::partial_sort(byCount.begin(), byCount.begin() + kKept, byCount.end(),
                       [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     qsizetype kept = 0;
     QList<QRgb> colours;
-    QHash<quint32, int> index;
+    ColourCounts index; // colour -> its index in the table
     for (int i = 0; i < kKept; ++i) {
         kept += byCount[i].first;
         colours.append(byCount[i].second);
-        index.insert(byCount[i].second, i);
+        index[byCount[i].second] = i;
     }
     const qsizetype pixels = qsizetype(tile.width()) * tile.height();
     if (pixels - kept > pixels / 8)
@@ -458,7 +527,7 @@ QImage paletted(const QImage& tile, std::shared_ptr<const PaletteEscapes>* escap
         for (int x = 0; x < tile.width(); ++x) {
             const quint32 c = row[x] | 0xff000000u;
             if (c != last || x == 0) {
-                lastIndex = index.value(c, kKept);
+                lastIndex = int(index.value(c, kKept));
                 last = c;
             }
             to[x] = uchar(lastIndex);

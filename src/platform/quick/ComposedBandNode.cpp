@@ -1,5 +1,7 @@
 #include "ComposedBandNode.h"
 
+#include "platform/desktop/MotionLog.h"
+
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -11,6 +13,8 @@ namespace platform {
 void ComposedBandNode::setBand(const QRect& scene, const QRectF& local, QList<BandTile> tiles,
                                std::shared_ptr<const GridMask> mask, const QColor& backdrop)
 {
+    if (scene != scene_ && motionlog::enabled())
+        motionlog::band(scene.width(), scene.height());
     scene_ = scene;
     local_ = local;
     tiles_ = std::move(tiles);

@@ -1,304 +1,24 @@
 #include "GlowText.h"
 
 #include "BandComposer.h"
-#include "BoxBlur.h"
 #include "ComposedBandNode.h"
 #include "FrameClock.h"
+#include "GlowTilePainter.h"
 #include "GridImage.h"
 #include "StripedImageNode.h"
-#include "platform/MeasuredText.h"
-#include "platform/TextMeasure.h"
 #include "platform/desktop/MotionLog.h"
 
-#include <QFontMetricsF>
-#include <QPainter>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSGTransformNode>
-#include <QTextLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstring>
-#include <mutex>
 
 namespace platform {
-
-namespace {
-
-constexpr int kTileWidth = 1024;
-constexpr int kStripMargin = 16;
-std::atomic<int> stripRowsDrawn{256}; // the rows of a tile's text drawn at once
-
-// x / 255 rounded, as the renderer's blending rounds.
-int div255(int x)
-{
-    return (x + 128 + ((x + 128) >> 8)) >> 8;
-}
-
-// A copy that owns its pixels, of a picture that may be a view of another's.
-QImage ownCopy(const QImage& view)
-{
-    QImage out(view.size(), view.format());
-    const size_t bytes = size_t(view.width()) * size_t(view.depth() / 8);
-    for (int y = 0; y < view.height(); ++y)
-        std::memcpy(out.scanLine(y), view.constScanLine(y), bytes);
-    out.setOffset(view.offset());
-    out.setDevicePixelRatio(view.devicePixelRatio());
-    return out;
-}
-
-// `s` over `d`, both premultiplied, rounded as the renderer's own blending rounds.
-QRgb sourceOver(QRgb s, QRgb d)
-{
-    if (s >= 0xff000000u)
-        return s;
-    if (s == 0)
-        return d;
-    const uint a = 255 - qAlpha(s);
-    uint t = (d & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    uint x = ((d >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return s + (x | t);
-}
-
-} // namespace
-
-// The worker's working pictures, kept from tile to tile and grown only when a
-// tile needs more: at 3840x2160 each is tens of megabytes, and freed after
-// every tile they stayed with the allocator anyway, never in one piece again.
-struct GlowScratch {
-    std::mutex busy; // the worker draws a tile at a time; this says so
-    std::unique_ptr<uchar[]> text, out;
-    size_t textBytes = 0, outBytes = 0;
-    std::vector<uchar> alpha, blurred;
-
-    // A w x h picture of 32-bit pixels in `buffer`, which grows if it must.
-    static QImage picture(std::unique_ptr<uchar[]>& buffer, size_t& bytes, int w, int h, QImage::Format format)
-    {
-        const size_t need = size_t(w) * size_t(h) * 4;
-        if (need > bytes) {
-            buffer.reset(); // before the larger one, so the two are never held at once
-            buffer.reset(new uchar[need]);
-            bytes = need;
-        }
-        return QImage(buffer.get(), w, h, w * 4, format);
-    }
-};
-
-// What the worker needs to draw one generation of the text. The layout is
-// made on the worker thread (font engines are per thread) the first time a
-// tile is asked for, and kept for the later tiles. A text with emoji is laid
-// out a tile's stretch at a time instead: the colour emoji font costs a
-// bitmap decode per emoji laid out, and a tile holds only a few of them.
-struct GlowPlan {
-    QString text;
-    QString family;
-    double size = 0;
-    QColor color;
-    QColor glowColor;
-    double radius = 0;
-    double opacity = 0;
-    qreal dpr = 1;
-    int pad = 0;
-    bool opaque = false; // drawn onto `backdrop`, without alpha
-    QColor backdrop;
-
-    // Worker side.
-    mutable std::once_flag laidOut;
-    mutable std::shared_ptr<const MeasuredText> measured;
-    mutable QList<QGlyphRun> runs; // the whole line's, when it is not drawn in stretches
-    mutable double width = 0;
-    mutable double height = 0;
-    mutable std::atomic<int> longestLayout{0};
-
-    void laidOutUnits(qsizetype n) const
-    {
-        int seen = longestLayout.load();
-        while (n > seen && !longestLayout.compare_exchange_weak(seen, int(n))) {
-        }
-    }
-
-    bool inStretches() const { return measured->hasEmoji() && measured->canCut(); }
-
-    void layOut() const
-    {
-        measured = MeasuredText::of(text, family, size);
-        width = measured->width();
-        height = QFontMetricsF(platform::makeFont(family, size)).height();
-        if (inStretches())
-            return;
-        QTextLayout layout;
-        platform::layOutOneLine(layout, text, family, size);
-        laidOutUnits(text.size());
-        runs = layout.glyphRuns();
-    }
-
-    // The glyph runs that draw [left, right) of the line, where the whole
-    // line's layout has them.
-    QList<QGlyphRun> runsFor(double left, double right) const
-    {
-        if (!inStretches())
-            return runs;
-        // A glyph may reach past its piece: take an em more on both sides.
-        const MeasuredText::Span span = measured->spanCovering(left - size, right + size);
-        if (span.end <= span.start)
-            return {};
-        QTextLayout layout;
-        platform::layOutOneLine(layout, text.mid(span.start, span.end - span.start), family, size);
-        laidOutUnits(span.end - span.start);
-        if (layout.lineCount() == 0)
-            return {};
-        const QPointF shift(span.x, measured->ascent() - layout.lineAt(0).ascent());
-        QList<QGlyphRun> out = layout.glyphRuns();
-        for (QGlyphRun& run : out) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& p : positions)
-                p += shift;
-            run.setPositions(positions);
-            run.setBoundingRect(run.boundingRect().translated(shift));
-        }
-        return out;
-    }
-
-    int tileCount() const { return int(std::ceil((width + 2 * pad) / kTileWidth)); }
-
-    // Tile `index` covers [index * T, (index + 1) * T) of the padded text,
-    // whose origin is `pad` left of the text; the glow is blurred with the
-    // neighbours' pads so tiles meet without seams.
-    GlowTile renderTile(int index, GlowScratch& scratch) const
-    {
-        std::call_once(laidOut, [this] { layOut(); });
-        if (index < 0 || index >= tileCount())
-            return {};
-        const double left = index * kTileWidth - pad; // in text coordinates
-        const int coreW = int(std::min<double>(kTileWidth, width + 2 * pad - index * kTileWidth));
-        const int fullW = int(std::ceil((coreW + 2 * pad) * dpr));
-        const int fullH = int(std::ceil((height + 2 * pad) * dpr));
-
-        std::lock_guard<std::mutex> drawing(scratch.busy);
-        const int outW = int(std::ceil(coreW * dpr));
-        const int offset = int(std::lround(pad * dpr));
-        const bool glows = radius > 0 && opacity > 0;
-        // The text is drawn a strip of rows at a time (a whole tile's text at 3840x2160 was
-        // 28 MB), each strip's alpha kept for the glow and the columns the tile shows kept in
-        // `out` until the glow goes under them.
-        QImage out = GlowScratch::picture(scratch.out, scratch.outBytes, outW, fullH,
-                                          QImage::Format_ARGB32_Premultiplied);
-        std::vector<uchar>& alpha = scratch.alpha;
-        if (glows)
-            alpha.resize(size_t(fullW) * size_t(fullH));
-        const int stripRows = std::clamp(stripRowsDrawn.load(), 1, fullH);
-        // Each strip is drawn with a few rows more on either side, left out: the
-        // rasterizer's rows at the edge of a picture are not always those it draws inside one.
-        const int margin = stripRows < fullH ? kStripMargin : 0;
-        QImage text = GlowScratch::picture(scratch.text, scratch.textBytes, fullW, stripRows + 2 * margin,
-                                           QImage::Format_ARGB32_Premultiplied);
-        const QRectF span(left - pad, -pad, coreW + 2 * pad, height + 2 * pad);
-        const QList<QGlyphRun> glyphs = runsFor(span.left(), span.right());
-        for (int y0 = 0; y0 < fullH; y0 += stripRows) {
-            const int rows = std::min(stripRows, fullH - y0);
-            text.fill(Qt::transparent);
-            {
-                QPainter p(&text);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.translate(0, margin - y0);
-                p.scale(dpr, dpr);
-                p.translate(-(left - pad), pad);
-                p.setPen(color);
-                for (const QGlyphRun& run : glyphs) {
-                    if (run.boundingRect().intersects(span) || run.boundingRect().isEmpty())
-                        p.drawGlyphRun(QPointF(0, 0), run);
-                }
-            }
-            for (int y = 0; y < rows; ++y) {
-                const QRgb* src = reinterpret_cast<const QRgb*>(text.constScanLine(margin + y));
-                QRgb* kept = reinterpret_cast<QRgb*>(out.scanLine(y0 + y));
-                for (int x = 0; x < outW; ++x)
-                    kept[x] = x + offset < fullW ? src[x + offset] : 0;
-                if (glows) {
-                    uchar* a = alpha.data() + size_t(y0 + y) * fullW;
-                    for (int x = 0; x < fullW; ++x)
-                        a[x] = uchar(qAlpha(src[x]));
-                }
-            }
-        }
-
-        // What lies under the text: the glow, or else the fill.
-        QImage fill(1, 1, QImage::Format_ARGB32_Premultiplied);
-        fill.fill(opaque ? backdrop : QColor(Qt::transparent));
-        const QRgb plain = fill.pixel(0, 0);
-        QRgb glow[256];
-        std::fill(std::begin(glow), std::end(glow), plain);
-        if (glows) {
-            // A Gaussian whose sigma is the shadow radius, as three box blurs:
-            // the usual reading of a layer's shadow radius (a design tool's
-            // blur of 2R, which is 2 sigma). Sigma R / 2 looked plainly faint.
-            const double sigma = radius * dpr;
-            const int r = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-            boxBlur(alpha, fullW, fullH, r, 3, scratch.blurred);
-            const int gr = glowColor.red(), gg = glowColor.green(), gb = glowColor.blue();
-            const double ga = glowColor.alphaF() * opacity;
-            // Onto the backdrop: the premultiplied glow over it, as the renderer would blend it;
-            // a pixel's colour depends only on its blurred alpha.
-            const int br = opaque ? backdrop.red() : 0, bg = opaque ? backdrop.green() : 0,
-                      bb = opaque ? backdrop.blue() : 0;
-            for (int a = 0; a < 256; ++a) {
-                const int al = int(a * ga + 0.5);
-                const int r = gr * al / 255, g = gg * al / 255, b = gb * al / 255;
-                glow[a] = opaque ? qRgb(r + div255(br * (255 - al)), g + div255(bg * (255 - al)),
-                                        b + div255(bb * (255 - al)))
-                                 : qRgba(r, g, b, al);
-            }
-        }
-        // The text over it, as the renderer draws a premultiplied picture over another.
-        for (int y = 0; y < fullH; ++y) {
-            QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-            const uchar* a = glows ? alpha.data() + size_t(y) * fullW + offset : nullptr;
-            for (int x = 0; x < outW; ++x) {
-                const QRgb under = a && x + offset < fullW ? glow[a[x]] : plain;
-                dst[x] = sourceOver(dst[x], under);
-            }
-        }
-        // Drawn onto the backdrop every pixel is opaque now: say so, and the renderer copies the tile.
-        const auto [top, bottom] = inkRows(out);
-        QImage inked(out.bits() + size_t(top) * size_t(out.bytesPerLine()), outW, bottom - top + 1,
-                     out.bytesPerLine(), opaque ? QImage::Format_RGB32 : out.format());
-        inked.setOffset(QPoint(0, top));
-        inked.setDevicePixelRatio(dpr);
-        GlowTile tile;
-        if (opaque) // a single-coloured text and glow: a byte per pixel for the band to read
-            tile.image = paletted(inked, &tile.escapes);
-        // The tile keeps no view of the scratch pictures, which the next tile draws over.
-        if (tile.image.isNull() || tile.image.constBits() == inked.constBits())
-            tile.image = ownCopy(inked);
-        return tile;
-    }
-
-    // The first and last rows of `tile` that differ from what lies behind it
-    // (the tile keeps those, the first as its offset): the rows above and below the ink
-    // and its glow (a line without descenders leaves many) are then neither
-    // kept nor redrawn each frame.
-    std::pair<int, int> inkRows(const QImage& tile) const
-    {
-        const QRgb blank = opaque ? backdrop.rgb() | 0xff000000u : 0u;
-        const auto inked = [&](int y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
-            return std::any_of(row, row + tile.width(), [&](QRgb p) { return (p | (opaque ? 0xff000000u : 0u)) != blank; });
-        };
-        int top = 0, bottom = tile.height() - 1;
-        while (top < bottom && !inked(top))
-            ++top;
-        while (bottom > top && !inked(bottom))
-            --bottom;
-        return {top, bottom};
-    }
-};
 
 GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent), scratch_(std::make_shared<GlowScratch>())
 {
@@ -671,7 +391,7 @@ void GlowText::requestTiles()
 
 void GlowText::setStripRows(int rows)
 {
-    stripRowsDrawn = std::max(1, rows);
+    setGlowStripRows(rows);
 }
 
 int GlowText::tilesPaletted() const

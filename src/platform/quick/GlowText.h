@@ -34,6 +34,7 @@
 // the bytes.
 
 #include "FrameClock.h"
+#include "GlowTilePainter.h"
 #include "GridImage.h"
 #include "MotionSmoother.h"
 
@@ -52,17 +53,6 @@
 #include <memory>
 
 namespace platform {
-
-struct GlowPlan;
-struct GlowScratch;
-struct PaletteEscapes;
-
-// A tile of a glow: its picture, and the pixels its table leaves out when it is paletted.
-struct GlowTile {
-    QImage image;
-    std::shared_ptr<const PaletteEscapes> escapes;
-};
-
 
 class GridMask;
 
