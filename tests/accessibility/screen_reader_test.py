@@ -67,7 +67,12 @@ class Display:
 def start_accessibility_bus():
     """The accessibility bus of this session, up before any client asks."""
     from gi.repository import Gio, GLib
+    # The launcher puts the bus's socket in the runtime folder (the home's
+    # cache without one): a folder of this run's own keeps two runs on one
+    # machine from taking over each other's bus.
+    runtime = tempfile.mkdtemp(prefix="lumino-a11y-bus-")
     launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"],
+                                env=dict(os.environ, XDG_RUNTIME_DIR=runtime),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 
