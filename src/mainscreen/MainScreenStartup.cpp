@@ -215,14 +215,4 @@ void ViewController::viewDidDisappear(bool)
     storeColors();
 }
 
-bool ViewController::shouldAutorotateToInterfaceOrientation(int orientation) const
-{
-    return orientation == 3 || orientation == 4;
-}
-
-bool ViewController::prefersHomeIndicatorAutoHidden() const
-{
-    return true;
-}
-
 } // namespace lumino

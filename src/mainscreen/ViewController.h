@@ -1,7 +1,7 @@
 #pragma once
 // The main screen: the one surface the interface description (MainScreen.json)
-// binds outlets and actions to, under the names it has (`time:` -> `time`,
-// `displayButton:` -> `displayButton`, ...). It holds the outlets, which the
+// binds outlets and actions to, under the names it has (`displayButton:` ->
+// `displayButton`, `setColor2:` -> `setColor2`, ...). It holds the outlets, which the
 // description fills before `viewDidLoad` runs, and the parts, and each
 // action, delegate callback and line 1/2 twin is a short forward to the part
 // whose state it touches:
@@ -26,11 +26,12 @@
 // the grid, vibrate and loop controls (editing/StyleControls.cpp), the
 // device, start-up and appearance (mainscreen/) and the info screen (info/).
 // A part sees only the services and outlets it is given; outlets reach it
-// through the controller's slots, since the description fills them after
-// the parts are made.
+// through the controller's outlet fields, since the description fills them
+// after the parts are made.
 
 #include "display/DisplayMode.h"
 #include "display/SignScreenChoice.h"
+#include "info/FlipsideViewControllerDelegate.h"
 #include "library/MessageLibrary.h"
 #include "marquee/Line.h"
 #include "marquee/SignLine.h"
@@ -59,15 +60,6 @@ class AudioPlayer;
 }
 
 namespace lumino {
-
-class FlipsideViewController;
-
-// Told by the info screen when the user is done with it.
-class FlipsideViewControllerDelegate {
-public:
-    virtual ~FlipsideViewControllerDelegate() = default;
-    virtual void flipsideViewControllerDidFinish(FlipsideViewController* controller) = 0;
-};
 
 // Accent blue: red 0, green 122/255, blue 1.
 QColor accentBlue();
@@ -128,7 +120,6 @@ public:
     ~ViewController() override;
 
     QString screenName() const override { return QStringLiteral("Main"); }
-    platform::Platform& platformServices() { return platform_; }
 
     // --- Start-up and appearance (mainscreen/MainScreenStartup.cpp) ---------
     void viewDidLoad() override;
@@ -138,9 +129,6 @@ public:
     // Puts back the frames that start-up sets itself (the share button, the
     // table's width) after the description's frames were laid out again.
     void viewDidLayoutSubviews() override;
-    // 3 and 4 are the two landscape orientations.
-    bool shouldAutorotateToInterfaceOrientation(int orientation) const;
-    bool prefersHomeIndicatorAutoHidden() const;
     // Start-up's steps, in the order `viewDidLoad` runs them.
     void restoreStoredValues();
     void createShareButton();
@@ -160,31 +148,13 @@ public:
     SignLine& line(Line which) { return lines_[which == Line::One ? 0 : 1]; }
     const SignLine& line(Line which) const { return lines_[which == Line::One ? 0 : 1]; }
 
-    // Display scroller (marquee/DisplayScroller.cpp): each line's steps are
-    // its own; the twins forward to them.
-    void resetScrollPosition() { line(Line::One).placeDisplayAtStart(); }
-    void resetScrollPosition2() { line(Line::Two).placeDisplayAtStart(); }
-    void startScrollingAfterDelay() { line(Line::One).startDisplayAfterDelay(); }
-    void startScrolling2AfterDelay() { line(Line::Two).startDisplayAfterDelay(); }
-    void startScrolling() { line(Line::One).startDisplay(); }
-    void startScrolling2() { line(Line::Two).startDisplay(); }
-    void stopScrolling() { line(Line::One).stopDisplay(); }
-    void stopScrolling2() { line(Line::Two).stopDisplay(); }
-    void time(platform::Timer*) { line(Line::One).displayTick(); }
-    void time2(platform::Timer*) { line(Line::Two).displayTick(); }
+    // Each line's scroller steps are its own (`resetScrollPosition`,
+    // `startScrolling`, `time:`, `timesmall:` and their line-2 twins are
+    // SignLine's placeDisplayAtStart, startDisplay, displayTick, previewTick...).
     // The end of a pass of a line: alert, then restart or leave, by the rules
     // that weigh both lines (marquee/PassEnd.h).
     void endOfPass(Line which);
 
-    // Preview scroller (marquee/PreviewScroller.cpp).
-    void resetSubscrollPosition() { line(Line::One).placePreviewAtStart(); }
-    void resetSubscrollPosition2() { line(Line::Two).placePreviewAtStart(); }
-    void startSubscrolling() { line(Line::One).startPreview(); }
-    void startSubscrolling2() { line(Line::Two).startPreview(); }
-    void stopSubscrolling() { line(Line::One).stopPreview(); }
-    void stopSubscrolling2() { line(Line::Two).stopPreview(); }
-    void timesmall(platform::Timer*) { line(Line::One).previewTick(); }
-    void timesmall2(platform::Timer*) { line(Line::Two).previewTick(); }
     // end of the lines' declarations
 
 
@@ -323,7 +293,7 @@ signals:
 public:
     // ---- Outlets and the state the parts share ------------------------------
     // Every pointer below is an outlet the description fills; the parts see
-    // them through these slots. The selected line and the direction flag.
+    // them through these fields. The selected line and the direction flag.
     platform::TextField* TBDisplayed = nullptr;
     bool l1 = false;
     bool l2 = false;

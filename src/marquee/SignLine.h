@@ -49,7 +49,7 @@ const SignLineConfig& signLineConfig(Line line);
 
 // The line's controls. The interface description fills the controller's
 // outlets after the controller (and so the line) is made, so the line sees
-// them through the controller's slots.
+// them through the controller's outlet fields.
 struct SignLineOutlets {
     platform::Label* const& preview;
     platform::Label* const& display;

@@ -64,7 +64,7 @@ TEST(LongEmojiText, ThePreviewShowsOnlyItsVisiblePartAndDrawsItAsTheWholeText)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     platform::Label* label = w.vc->subScrollingLabel;
-    w.vc->stopSubscrolling();
+    w.vc->line(lumino::Line::One).stopPreview();
     const QString text = longEmojiText();
     label->setText(text);
     label->sizeToFit();
