@@ -36,6 +36,8 @@ class View;
 
 namespace lumino {
 
+class SignModel;
+
 class DisplayMode {
 public:
     struct Services {
@@ -44,6 +46,8 @@ public:
         platform::AlertPresenter& alerts;
         // None in some tests; read at each entry and leave.
         platform::FullScreenService* const& fullScreen;
+        // Says whether the sign shows.
+        SignModel& model;
     };
     // The controller's outlets, as the interface description fills them
     // after the controller (and so this part) is made.

@@ -4,6 +4,7 @@
 
 #include "DisplayMode.h"
 
+#include "marquee/SignModel.h"
 #include "platform/Animation.h"
 #include "platform/FullScreen.h"
 #include "platform/controls/Button.h"
@@ -42,6 +43,7 @@ void DisplayMode::leave()
     for (SignLine* l : {&one_, &two_})
         l->previewLabel()->setHidden(false);
     o.touchButton->setHidden(true);
+    services_.model.setShowing(false);
     for (SignLine* l : {&one_, &two_})
         l->displayLabel()->setHidden(true);
 

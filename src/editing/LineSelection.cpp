@@ -55,12 +55,19 @@ void ViewController::textFieldDidBeginEditing(platform::TextField* field)
 
 bool ViewController::textFieldShouldReturn(platform::TextField* field)
 {
+    confirmFieldText(field, MessageLibrary::SaveFailureReport::Alert);
+    return true;
+}
+
+QString ViewController::confirmFieldText(platform::TextField* field, MessageLibrary::SaveFailureReport report)
+{
+    QString unsaved;
     if (field && field == TBDisplayed) {
         displayButton_->setHidden(false);
         field->resignFirstResponder();
         const QString text = field->text();
         if (!text.isEmpty()) {
-            saveConfirmedText(text);
+            unsaved = library_.saveConfirmedText(text, report);
             updateDataInTable();
         }
         if (SignLine* selected = selectedLine())
@@ -68,7 +75,7 @@ bool ViewController::textFieldShouldReturn(platform::TextField* field)
         switchToLayout(Layout::Resting);
     }
     setDirection();
-    return true;
+    return unsaved;
 }
 
 void ViewController::textFieldDidCancelEditing(platform::TextField* field)

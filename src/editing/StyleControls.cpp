@@ -34,12 +34,14 @@ void ViewController::matrixIndexChanged(QObject*)
 {
     const int segment = matrix->selectedSegmentIndex();
     DisplayMode::showGrid(segment, mininet, miniroundnet);
+    model_.setGrid(segment);
     platform_.settings.setInteger(keys::matrix, segment);
     platform_.settings.synchronize();
 }
 
 void ViewController::vibSwitch(QObject*)
 {
+    model_.setBeep(vibrate->isOn());
     if (vibrate->isOn()) {
         if (beepsInsteadOfVibrating()) {
             beep();
@@ -57,6 +59,7 @@ void ViewController::vibSwitch(QObject*)
 
 void ViewController::loopSwitch(QObject*)
 {
+    model_.setLoop(loop->isOn());
     platform_.settings.setBool(keys::loop11, loop->isOn());
     platform_.settings.synchronize();
 }

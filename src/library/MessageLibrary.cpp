@@ -78,15 +78,13 @@ bool MessageLibrary::addStringToFileList(const QString& text, QString* error)
     return saved;
 }
 
-void MessageLibrary::saveConfirmedText(const QString& text)
+QString MessageLibrary::saveConfirmedText(const QString& text, SaveFailureReport report)
 {
-    unsavedReason_.clear();
     QString why;
     if (addStringToFileList(text, &why))
-        return;
-    unsavedReason_ = why;
-    if (saveFailureReport_ == SaveFailureReport::Caller)
-        return;
+        return QString();
+    if (report == SaveFailureReport::Caller)
+        return why;
     // The line still takes the text; only the list will not have it.
     services_.alerts.show(new platform::AlertView(
         QStringLiteral("Message not saved"),
@@ -94,6 +92,7 @@ void MessageLibrary::saveConfirmedText(const QString& text)
                        "messages and will not be there next time.")
             .arg(why),
         nullptr, QStringLiteral("OK"), {}));
+    return why;
 }
 
 void MessageLibrary::addButtonPressed()

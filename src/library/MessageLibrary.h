@@ -63,17 +63,13 @@ public:
     // Saves as the store does (MessageStore::save); false when nothing could
     // be written, with `error`, when given, saying why.
     bool addStringToFileList(const QString& text, QString* error = nullptr);
-    // Saves a text the user confirmed (Done, the add button). When it cannot
-    // be saved, unsavedReason() says why and the one who confirmed it is told:
-    // the person at the window by an alert, or, with SaveFailureReport::Caller,
-    // the code that confirmed it on someone's behalf, which reads the reason.
-    void saveConfirmedText(const QString& text);
+    // Saves a text someone confirmed (Done, the add button, a request) and
+    // answers why it could not be saved, or nothing when it was. The one who
+    // confirmed it is told: the person at the window by an alert, or, with
+    // SaveFailureReport::Caller, the code that confirmed it on someone's
+    // behalf, which reads the answer.
     enum class SaveFailureReport { Alert, Caller };
-    void setSaveFailureReport(SaveFailureReport report) { saveFailureReport_ = report; }
-    SaveFailureReport saveFailureReport() const { return saveFailureReport_; }
-    const QString& unsavedReason() const { return unsavedReason_; }
-    // The reason, which is then cleared.
-    QString takeUnsavedReason() { return std::exchange(unsavedReason_, QString()); }
+    QString saveConfirmedText(const QString& text, SaveFailureReport report = SaveFailureReport::Alert);
     // The add button: saves the field's text, if any, and ends the editing.
     void addButtonPressed();
     // The log line "the fileList is N" for the current list.
@@ -105,8 +101,6 @@ private:
     Hooks hooks_;
     QStringList doclist_;
     std::shared_ptr<MessageTextCache> messageTexts_;
-    SaveFailureReport saveFailureReport_ = SaveFailureReport::Alert;
-    QString unsavedReason_;
     struct Deleted {
         QString name;
         QByteArray bytes;

@@ -10,8 +10,7 @@ void MainScreenShortcuts::attach(ViewController& controller)
     const auto changed = [this] { emit availabilityChanged(); };
     if (controller.TBDisplayed)
         connect(controller.TBDisplayed, &platform::TextField::editingChanged, this, changed);
-    if (controller.touchButton_)
-        connect(controller.touchButton_, &platform::View::hiddenChanged, this, changed);
+    connect(&controller.signModel(), &SignModel::showingChanged, this, changed);
     if (controller.emoButton)
         connect(controller.emoButton, &platform::View::alphaChanged, this, changed);
     emit availabilityChanged();
@@ -19,7 +18,7 @@ void MainScreenShortcuts::attach(ViewController& controller)
 
 bool MainScreenShortcuts::showingDisplay() const
 {
-    return vc_ && vc_->touchButton_ && !vc_->touchButton_->isHidden();
+    return vc_ && vc_->signModel().showing();
 }
 
 bool MainScreenShortcuts::inEditingLayout() const

@@ -72,8 +72,8 @@ void ViewController::runFirstRunBlock()
     textSpeed->setValue(2);
     setSpeed2(this);
     setSpeed(this);
-    subScrollingLabel->setText(QStringLiteral(u"Hi \U0001F603"));
-    subScrollingLabel2->setText(QStringLiteral(u"I \u2764\uFE0F Lumino"));
+    line(Line::One).setPreviewText(QStringLiteral(u"Hi \U0001F603"));
+    line(Line::Two).setPreviewText(QStringLiteral(u"I \u2764\uFE0F Lumino"));
     defaults.setString(keys::AppOpenFirstTime, QStringLiteral("1"));
     defaults.setString(keys::TBDisplayed, subScrollingLabel->text());
     defaults.setString(keys::TBDisplayed2, subScrollingLabel2->text());
@@ -123,6 +123,7 @@ void ViewController::viewDidLoad()
         // A screen reader says what the caption beside the switch reads.
         vibrate->setAccessibilityLabel(QStringLiteral("Beep"));
     }
+    model_.setBeepLabel(vibratelabel->text());
 
     l1 = true;
     l2 = false;
@@ -158,6 +159,8 @@ void ViewController::viewDidLoad()
         vibrate->setOn(defaults.boolForKey(keys::vib), true);
         loop->setOn(defaults.boolForKey(keys::loop11), true);
     }
+    model_.setBeep(vibrate->isOn());
+    model_.setLoop(loop->isOn());
 
     for (platform::View* v : {static_cast<platform::View*>(emoButton), static_cast<platform::View*>(emothree),
                               static_cast<platform::View*>(emotwo), static_cast<platform::View*>(emoone)})

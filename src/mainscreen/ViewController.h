@@ -35,6 +35,7 @@
 #include "library/MessageLibrary.h"
 #include "marquee/Line.h"
 #include "marquee/SignLine.h"
+#include "marquee/SignModel.h"
 #include "rating/RateButton.h"
 #include "sharing/ShareFlow.h"
 #include "platform/AlertView.h"
@@ -163,6 +164,12 @@ public:
     // end of text direction declarations
 
 
+    // --- What the sign shows (marquee/SignModel.h) --------------------------
+    // The parts keep it; the remote control, the broker and the web page read it.
+    const SignModel& signModel() const { return model_; }
+    // end of the sign model's declarations
+
+
     // --- Display mode (display/DisplayMode.h) -------------------------------
     DisplayMode& displayMode() { return displayMode_; }
     SignScreenChoice& signScreenChoice() { return signScreenChoice_; }
@@ -201,7 +208,11 @@ public:
     {
         return library_.addStringToFileList(text, error);
     }
-    void saveConfirmedText(const QString& text) { library_.saveConfirmedText(text); }
+    // Confirms the field's text as the Done key does: saved, then shown on
+    // the selected line. Answers why the text could not be saved (empty when
+    // it was, or when there was nothing to save); with `report` Alert the
+    // person at the window is told too.
+    QString confirmFieldText(platform::TextField* field, MessageLibrary::SaveFailureReport report);
     // The table's data source and delegate (library/MessageListTable.cpp).
     int tableViewNumberOfRowsInSection(platform::TableView* tableView, int section) override;
     platform::TableViewCell* tableViewCellForRowAtIndexPath(platform::TableView* tableView,
@@ -358,6 +369,7 @@ public:
 
 private:
     platform::Platform& platform_;
+    SignModel model_;
 
     // The parts, declared after the outlets they see.
     std::array<SignLine, 2> lines_;

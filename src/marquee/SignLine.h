@@ -32,6 +32,8 @@ class Slider;
 
 namespace lumino {
 
+class SignModel;
+
 // What differs between line 1 and line 2.
 struct SignLineConfig {
     Line line;
@@ -61,6 +63,8 @@ struct SignLineServices {
     platform::RunLoop& runLoop;
     platform::SettingsStore& settings;
     platform::Device& device;
+    // Takes the line's text, hue and speed as the line applies them.
+    SignModel& model;
 };
 
 struct SignLineHooks {
@@ -106,6 +110,9 @@ public:
     void setSelected(bool selected);
     // Puts back the sliders' values and the preview's text from the settings.
     void restore();
+    // The preview shows `text` as it stands, without restarting or storing it
+    // (start-up's texts).
+    void setPreviewText(const QString& text);
     // The labels' one-line set-up at start-up.
     void setUpLabels();
 
