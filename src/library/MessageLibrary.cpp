@@ -15,8 +15,7 @@
 
 namespace lumino {
 
-MessageLibrary::MessageLibrary(Services services, Outlets outlets, const bool& firstRun, Hooks hooks)
-    : services_(services), outlets_(outlets), firstRun_(firstRun), hooks_(std::move(hooks))
+MessageLibrary::MessageLibrary(Services services, Hooks hooks) : services_(services), hooks_(std::move(hooks))
 {
 }
 
@@ -47,12 +46,12 @@ QString MessageLibrary::currentDateandTime()
     return QDateTime::fromMSecsSinceEpoch(msecs).toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-bool MessageLibrary::addStringToFileList(const QString& text, QString* error)
+bool MessageLibrary::addStringToFileList(const QString& text, QString* error, MessageStore::Samples samples)
 {
     MessageStore store = messageStore();
     const QString stamp = currentDateandTime();
     const bool saved =
-        !store.save(text, stamp, firstRun_ ? MessageStore::Samples::Yes : MessageStore::Samples::No, error).isEmpty();
+        !store.save(text, stamp, samples, error).isEmpty();
 
     // A dump of the folder for diagnostics, built in one piece and logged
     // as one entry: with thousands of messages it is written at once. Only

@@ -5,7 +5,8 @@
 // forward here). Row r shows doclist[n - 1 - r], so the last name of the
 // listing is the top row; drawing, choosing and deleting use that mapping.
 //
-//   MessageLibrary& library = vc.library();
+//   MessageLibrary library({files, log, runLoop, alerts}, {onChosen});
+//   library.attach({tableView, TBDisplayed, view});   // once the description made them
 //   library.saveConfirmedText(text);   // an alert tells when it cannot be saved
 //   library.updateDataInTable();       // lists the folder, reloads the table
 //   library.doclist().size();          // the number of saved messages
@@ -40,18 +41,18 @@ public:
         platform::RunLoop& runLoop;
         platform::AlertPresenter& alerts;
     };
-    // The controller's outlets, as the interface description fills them.
+    // The main screen's views it reads and reloads.
     struct Outlets {
-        platform::TableView* const& tableView;
-        platform::TextField* const& TBDisplayed;
-        platform::View* const& view;
+        platform::TableView* tableView = nullptr;
+        platform::TextField* TBDisplayed = nullptr;
+        platform::View* view = nullptr;
     };
     struct Hooks {
         // A saved message was chosen: it is in the text field now.
         std::function<void()> messageChosen;
     };
-    // `firstRun` is set while the first run writes the sample messages.
-    MessageLibrary(Services services, Outlets outlets, const bool& firstRun, Hooks hooks);
+    MessageLibrary(Services services, Hooks hooks);
+    void attach(const Outlets& outlets) { outlets_ = outlets; }
 
     const QStringList& doclist() const { return doclist_; }
 
@@ -61,8 +62,10 @@ public:
     void updateDataInTable();
     QString currentDateandTime();
     // Saves as the store does (MessageStore::save); false when nothing could
-    // be written, with `error`, when given, saying why.
-    bool addStringToFileList(const QString& text, QString* error = nullptr);
+    // be written, with `error`, when given, saying why. The first run's
+    // sample messages are saved with `samples` Yes.
+    bool addStringToFileList(const QString& text, QString* error = nullptr,
+                             MessageStore::Samples samples = MessageStore::Samples::No);
     // Saves a text someone confirmed (Done, the add button, a request) and
     // answers why it could not be saved, or nothing when it was. The one who
     // confirmed it is told: the person at the window by an alert, or, with
@@ -97,7 +100,6 @@ public:
 private:
     Services services_;
     Outlets outlets_;
-    const bool& firstRun_;
     Hooks hooks_;
     QStringList doclist_;
     std::shared_ptr<MessageTextCache> messageTexts_;

@@ -30,6 +30,7 @@ void ViewController::createShareButton()
     buttonSMS->setImage(platform_.bundle.pathForResource(QStringLiteral("share50"), QStringLiteral("png")));
     connect(buttonSMS, &platform::Control::actionSent, this, [this] { showActionSheet(); });
     view->addSubview(buttonSMS);
+    attachParts();
     emit shareButtonChanged();
 }
 
@@ -50,6 +51,7 @@ void ViewController::rememberDevice()
 {
     deviceName = platform_.device.model();
     deviceKind = platform_.device.kind();
+    displayMode_.setDeviceKind(deviceKind);
 }
 
 void ViewController::viewDidLayoutSubviews()
@@ -138,7 +140,7 @@ void ViewController::viewDidLoad()
     if (!platform_.files.fileExists(documents))
         platform_.files.createDirectory(documents);
 
-    leftToRightLanguage = false;
+    setLeftToRightLanguage(false);
 
     const QString donut = platform_.bundle.pathForResource(QStringLiteral("donut"), QStringLiteral("png"));
     for (platform::Slider* s : {sliderColorText, sliderColorText2, textSpeed, textSpeed2}) {

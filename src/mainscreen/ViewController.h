@@ -69,10 +69,7 @@ class ViewController : public platform::ViewControllerBase,
                        public platform::TextFieldDelegate,
                        public platform::TableViewDataSource,
                        public platform::TableViewDelegate,
-                       public platform::AlertViewDelegate,
-                       public platform::ActionSheetDelegate,
-                       public FlipsideViewControllerDelegate,
-                       public platform::MailComposeViewControllerDelegate {
+                       public FlipsideViewControllerDelegate {
     Q_OBJECT
     // Outlets, filled by name from the interface description.
     Q_PROPERTY(platform::TextField* TBDisplayed MEMBER TBDisplayed)
@@ -121,6 +118,8 @@ public:
     ~ViewController() override;
 
     QString screenName() const override { return QStringLiteral("Main"); }
+    // Hands each part its outlets; the description has filled them now.
+    void outletsConnected();
 
     // --- Start-up and appearance (mainscreen/MainScreenStartup.cpp) ---------
     void viewDidLoad() override;
@@ -206,7 +205,8 @@ public:
     void updateDataInTable() { library_.updateDataInTable(); }
     bool addStringToFileList(const QString& text, QString* error = nullptr)
     {
-        return library_.addStringToFileList(text, error);
+        return library_.addStringToFileList(text, error,
+                                            firstrun ? MessageStore::Samples::Yes : MessageStore::Samples::No);
     }
     // Confirms the field's text as the Done key does: saved, then shown on
     // the selected line. Answers why the text could not be saved (empty when
@@ -232,21 +232,9 @@ public:
     // --- Sharing (sharing/ShareFlow.h) -------------------------------------
     ShareFlow& share() { return share_; }
     const ShareFlow& share() const { return share_; }
+    // The share flow answers its own sheet and composer.
     void showActionSheet() { share_.showActionSheet(); }
-    void actionSheetClickedButtonAtIndex(platform::ActionSheet* sheet, int index) override
-    {
-        Q_UNUSED(sheet);
-        share_.actionSheetClickedButtonAtIndex(index);
-    }
     void facebook() { share_.facebook(); }
-    void mailComposeControllerDidFinishWithResult(platform::MailComposeViewController* controller,
-                                                  platform::MailComposeResult result,
-                                                  const QString& error) override
-    {
-        Q_UNUSED(controller);
-        Q_UNUSED(error);
-        share_.mailComposeControllerDidFinishWithResult(result);
-    }
     // end of sharing declarations
 
 
@@ -260,11 +248,8 @@ public:
     // --- Rate button (rating/RateButton.h) ---------------------------------
     RateButton& rateButtonPart() { return rateButton_; }
     const RateButton& rateButtonPart() const { return rateButton_; }
+    // The rate button answers its own prompt.
     void purchase() { rateButton_.purchase(); }
-    void alertViewClickedButtonAtIndex(platform::AlertView* alert, int index) override
-    {
-        rateButton_.alertViewClickedButtonAtIndex(alert, index);
-    }
     // end of rate button declarations
 
     platform::Button* shareButton() const { return buttonSMS; }
@@ -368,6 +353,12 @@ public:
     platform::ImageView* image = nullptr;
 
 private:
+    // Hands each part the outlets it uses (again after start-up made the
+    // share button).
+    void attachParts();
+    // `leftToRightLanguage`, for both lines.
+    void setLeftToRightLanguage(bool right);
+
     platform::Platform& platform_;
     SignModel model_;
 

@@ -19,9 +19,8 @@ const SignLineConfig& signLineConfig(Line line)
     return line == Line::One ? one : two;
 }
 
-SignLine::SignLine(const SignLineConfig& config, SignLineServices services, SignLineOutlets outlets,
-                   const bool& movingRight, SignLineHooks hooks)
-    : config_(config), services_(services), outlets_(outlets), movingRight_(movingRight), hooks_(std::move(hooks))
+SignLine::SignLine(const SignLineConfig& config, SignLineServices services, SignLineHooks hooks)
+    : config_(config), services_(services), hooks_(std::move(hooks))
 {
 }
 

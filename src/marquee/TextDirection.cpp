@@ -37,7 +37,7 @@ bool scrollsLeftToRight(const QString& text)
 
 void ViewController::setDirection()
 {
-    leftToRightLanguage = scrollsLeftToRight(TBDisplayed->text());
+    setLeftToRightLanguage(scrollsLeftToRight(TBDisplayed->text()));
 }
 
 } // namespace lumino

@@ -73,18 +73,15 @@ ShareFlow::SnapshotOutcome ShareFlow::renderSnapshot(Line which, SnapshotSaturat
 
 bool ShareFlow::renderSelectedLines(SnapshotSaturation saturation, double quality)
 {
-    if (!l1_ && !l2_) {
+    const std::optional<Line> line = selectedLine();
+    if (!line) {
         showSnapshotRefusal(SnapshotOutcome::EmptyLine);
         return false;
     }
-    for (const auto& [selected, line] : {std::pair{l1_, Line::One}, std::pair{l2_, Line::Two}}) {
-        if (!selected)
-            continue;
-        const SnapshotOutcome outcome = renderSnapshot(line, saturation, quality);
-        if (outcome != SnapshotOutcome::Stored) {
-            showSnapshotRefusal(outcome);
-            return false;
-        }
+    const SnapshotOutcome outcome = renderSnapshot(*line, saturation, quality);
+    if (outcome != SnapshotOutcome::Stored) {
+        showSnapshotRefusal(outcome);
+        return false;
     }
     return true;
 }

@@ -32,7 +32,7 @@ TEST_F(RateButton, PromptHasItsTextsAndButtons)
     EXPECT_FALSE(alert->hasTitle());
     EXPECT_EQ(alert->message(), QStringLiteral("Please support us by rating Lumino 2X to get the Loop mode for free!"));
     EXPECT_EQ(alert->buttonTitles(), (QStringList{QStringLiteral("No, thanks"), QStringLiteral("Rate Lumino 2X!")}));
-    EXPECT_EQ(alert->delegate(), &vc());
+    EXPECT_EQ(alert->delegate(), &vc().rateButtonPart()) << "the rate button answers its own prompt";
     EXPECT_EQ(vc().rateButtonPart().askToPurchase(), alert);
 }
 
@@ -73,9 +73,9 @@ TEST_F(RateButton, AnswersOfOtherAlertsAreIgnored)
     platform::AlertView* second = prompt();
     ASSERT_NE(first, second);
     first->clickButton(1); // no longer the prompt in askToPurchase
-    platform::AlertView other(std::nullopt, QStringLiteral("x"), &vc(), QStringLiteral("OK"), {QStringLiteral("Y")});
+    platform::AlertView other(std::nullopt, QStringLiteral("x"), &vc().rateButtonPart(), QStringLiteral("OK"), {QStringLiteral("Y")});
     other.clickButton(1);
-    vc().alertViewClickedButtonAtIndex(nullptr, 1);
+    vc().rateButtonPart().alertViewClickedButtonAtIndex(nullptr, 1);
     EXPECT_FALSE(vc().rateButton->isHidden());
     EXPECT_FALSE(tp().settings->hasObjectForKey(lumino::keys::ratedSaved11));
     second->clickButton(1);

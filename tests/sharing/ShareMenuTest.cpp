@@ -50,7 +50,7 @@ TEST_F(SharingTest, MenuHasItsTitleAndEntriesAtTheirIndices)
     EXPECT_EQ(sheet->buttonTitles(),
               (QStringList{QStringLiteral("E-Mail"), QStringLiteral("Apps"), QStringLiteral("Cancel")}));
     EXPECT_EQ(sheet->cancelButtonIndex(), 2);
-    EXPECT_EQ(sheet->delegate(), &vc());
+    EXPECT_EQ(sheet->delegate(), &vc().share()) << "the share flow answers its own menu";
 }
 
 // What each index of the menu leads to.
@@ -79,7 +79,7 @@ TEST_F(SharingTest, MenuIndicesLeadToMailAppsOrNothing)
 
 TEST_F(SharingTest, AppsHandsTheStoredBytesToTheActivitySheet)
 {
-    vc().actionSheetClickedButtonAtIndex(nullptr, 1);
+    vc().share().actionSheetClickedButtonAtIndex(nullptr, 1);
     auto* sheet = qobject_cast<platform::ActivityViewController*>(top());
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->activityItems().size(), 1);
@@ -122,7 +122,7 @@ TEST_F(SharingTest, ComposerAttachesTheSnapshotFileAsTheTimerFindsIt)
     EXPECT_EQ(m.attachments.first().data, *snapshot());
     EXPECT_EQ(m.attachments.first().mimeType, QString());
     EXPECT_EQ(m.attachments.first().fileName, QStringLiteral("image.jpg"));
-    EXPECT_EQ(composer->mailComposeDelegate(), &vc());
+    EXPECT_EQ(composer->mailComposeDelegate(), &vc().share()) << "the share flow answers its own composer";
 
     // Send hands exactly that message to the mail client.
     composer->send();
@@ -158,7 +158,7 @@ TEST_F(SharingTest, EachComposerResultHasItsAlert)
         } else if (c.result == 0) {
             composer->cancel();
         } else {
-            vc().mailComposeControllerDidFinishWithResult(composer, MailComposeResult(c.result), QString());
+            vc().share().mailComposeControllerDidFinishWithResult(composer, MailComposeResult(c.result), QString());
         }
         EXPECT_EQ(top(), &vc()) << c.name << ": the composer is dismissed";
         if (c.message.isEmpty()) {

@@ -68,7 +68,7 @@ TEST_P(SnapshotTable, DrawsTheLineInItsColourOnBlack)
     label->setFrame(QRectF(QPointF(0, 0), c.label));
 
     switch (c.path) {
-    case Path::Apps: vc().actionSheetClickedButtonAtIndex(nullptr, 1); break;
+    case Path::Apps: vc().share().actionSheetClickedButtonAtIndex(nullptr, 1); break;
     case Path::Mail: vc().mailButtonPressed(&vc()); break;
     case Path::Facebook: vc().facebook(); break;
     }
@@ -273,7 +273,7 @@ TEST_P(SnapshotQuality, EachPathWritesItsQuality)
 {
     const QualityCase c = GetParam();
     switch (c.path) {
-    case Path::Apps: vc().actionSheetClickedButtonAtIndex(nullptr, 1); break;
+    case Path::Apps: vc().share().actionSheetClickedButtonAtIndex(nullptr, 1); break;
     case Path::Mail: vc().mailButtonPressed(&vc()); break;
     case Path::Facebook: vc().facebook(); break;
     }
