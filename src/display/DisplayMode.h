@@ -17,7 +17,7 @@
 //
 // enter() is defined in EnterDisplayMode.cpp, leave() in LeaveDisplayMode.cpp.
 
-#include "marquee/SignLine.h"
+#include "marquee/Line.h"
 #include "platform/Device.h"
 #include "platform/Timer.h"
 
@@ -41,6 +41,7 @@ class View;
 
 namespace lumino {
 
+class SignLine;
 class SignModel;
 
 class DisplayMode {

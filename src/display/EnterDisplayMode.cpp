@@ -13,6 +13,7 @@
 #include "platform/controls/ImageView.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/SegmentedControl.h"
+#include "marquee/SignLine.h"
 
 namespace lumino {
 

@@ -12,6 +12,7 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/SegmentedControl.h"
 #include "platform/controls/Slider.h"
+#include "marquee/SignLine.h"
 
 namespace lumino {
 

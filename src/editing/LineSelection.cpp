@@ -4,6 +4,8 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/Animation.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignLine.h"
 
 namespace lumino {
 
@@ -55,11 +57,11 @@ void ViewController::textFieldDidBeginEditing(platform::TextField* field)
 
 bool ViewController::textFieldShouldReturn(platform::TextField* field)
 {
-    confirmFieldText(field, MessageLibrary::SaveFailureReport::Alert);
+    confirmFieldText(field, SaveFailureReport::Alert);
     return true;
 }
 
-QString ViewController::confirmFieldText(platform::TextField* field, MessageLibrary::SaveFailureReport report)
+QString ViewController::confirmFieldText(platform::TextField* field, SaveFailureReport report)
 {
     QString unsaved;
     if (field && field == TBDisplayed) {
@@ -67,7 +69,7 @@ QString ViewController::confirmFieldText(platform::TextField* field, MessageLibr
         field->resignFirstResponder();
         const QString text = field->text();
         if (!text.isEmpty()) {
-            unsaved = library_.saveConfirmedText(text, report);
+            unsaved = library_->saveConfirmedText(text, report);
             updateDataInTable();
         }
         if (SignLine* selected = selectedLine())

@@ -2,6 +2,7 @@
 
 #include "info/FlipsideViewController.h"
 #include "mainscreen/ViewController.h"
+#include "marquee/SignLine.h"
 
 namespace lumino {
 

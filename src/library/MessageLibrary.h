@@ -33,6 +33,9 @@ class View;
 
 namespace lumino {
 
+// Who is told that a confirmed text could not be saved (saveConfirmedText).
+enum class SaveFailureReport { Alert, Caller };
+
 class MessageLibrary {
 public:
     struct Services {
@@ -71,7 +74,7 @@ public:
     // confirmed it is told: the person at the window by an alert, or, with
     // SaveFailureReport::Caller, the code that confirmed it on someone's
     // behalf, which reads the answer.
-    enum class SaveFailureReport { Alert, Caller };
+    using SaveFailureReport = lumino::SaveFailureReport;
     QString saveConfirmedText(const QString& text, SaveFailureReport report = SaveFailureReport::Alert);
     // The add button: saves the field's text, if any, and ends the editing.
     void addButtonPressed();

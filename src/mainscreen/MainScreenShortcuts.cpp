@@ -1,6 +1,8 @@
 #include "MainScreenShortcuts.h"
 
 #include "mainscreen/ViewController.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignModel.h"
 
 namespace lumino {
 

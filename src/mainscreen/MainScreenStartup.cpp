@@ -10,14 +10,19 @@
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "settings/SettingsKeys.h"
+#include "display/DisplayMode.h"
+#include "display/SignScreenChoice.h"
+#include "marquee/SignLine.h"
+#include "marquee/SignModel.h"
+#include "rating/RateButton.h"
 
 namespace lumino {
 
 void ViewController::restoreStoredValues()
 {
     platform::SettingsStore& defaults = platform_.settings;
-    for (SignLine& l : lines_)
-        l.restore();
+    for (SignLine* l : lines())
+        l->restore();
     matrix->setSelectedSegmentIndex(defaults.intForKey(keys::matrix));
     TBDisplayed->setText(defaults.stringForKey(keys::TBDisplayed));
 }
@@ -51,7 +56,7 @@ void ViewController::rememberDevice()
 {
     deviceName = platform_.device.model();
     deviceKind = platform_.device.kind();
-    displayMode_.setDeviceKind(deviceKind);
+    displayMode_->setDeviceKind(deviceKind);
 }
 
 void ViewController::viewDidLayoutSubviews()
@@ -83,8 +88,8 @@ void ViewController::runFirstRunBlock()
 
 void ViewController::setUpLabelsAndField()
 {
-    for (SignLine& l : lines_)
-        l.setUpLabels();
+    for (SignLine* l : lines())
+        l->setUpLabels();
 
     TBDisplayed->setKeyboardAppearance(1);
     TBDisplayed->setPlaceholder(QStringLiteral("Type text here..."));
@@ -106,14 +111,14 @@ void ViewController::viewDidLoad()
 
     restoreStoredValues();
 
-    rateButton_.restore();
+    rateButton_->restore();
 
     platform_.application.setIdleTimerDisabled(true);
 
     updateDataInTable();
 
     createShareButton();
-    signScreenChoice_.start();
+    signScreenChoice_->start();
 
     rememberDevice();
     platform_.log.write(platform::lcMainScreen(), QStringLiteral("Current device %1").arg(deviceName));
@@ -125,7 +130,7 @@ void ViewController::viewDidLoad()
         // A screen reader says what the caption beside the switch reads.
         vibrate->setAccessibilityLabel(QStringLiteral("Beep"));
     }
-    model_.setBeepLabel(vibratelabel->text());
+    model_->setBeepLabel(vibratelabel->text());
 
     l1 = true;
     l2 = false;
@@ -161,8 +166,8 @@ void ViewController::viewDidLoad()
         vibrate->setOn(defaults.boolForKey(keys::vib), true);
         loop->setOn(defaults.boolForKey(keys::loop11), true);
     }
-    model_.setBeep(vibrate->isOn());
-    model_.setLoop(loop->isOn());
+    model_->setBeep(vibrate->isOn());
+    model_->setLoop(loop->isOn());
 
     for (platform::View* v : {static_cast<platform::View*>(emoButton), static_cast<platform::View*>(emothree),
                               static_cast<platform::View*>(emotwo), static_cast<platform::View*>(emoone)})
@@ -176,10 +181,10 @@ void ViewController::viewDidLoad()
 
     setUpLabelsAndField();
 
-    for (SignLine& l : lines_) {
-        l.previewLabel()->sizeToFit();
-        l.placePreviewAtStart();
-        l.startPreview();
+    for (SignLine* l : lines()) {
+        l->previewLabel()->sizeToFit();
+        l->placePreviewAtStart();
+        l->startPreview();
     }
 
     setSpeed(this);

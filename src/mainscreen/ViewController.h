@@ -29,20 +29,14 @@
 // through the controller's outlet fields, since the description fills them
 // after the parts are made.
 
-#include "display/DisplayMode.h"
-#include "display/SignScreenChoice.h"
+// The parts are declared, not included: a change to a part's header
+// rebuilds the part and who uses it, not every file that sees the controller.
+
 #include "info/FlipsideViewControllerDelegate.h"
-#include "library/MessageLibrary.h"
 #include "marquee/Line.h"
-#include "marquee/SignLine.h"
-#include "marquee/SignModel.h"
-#include "rating/RateButton.h"
-#include "sharing/ShareFlow.h"
-#include "platform/AlertView.h"
+#include "settings/AccentColour.h"
 #include "platform/Device.h"
-#include "platform/MailComposeViewController.h"
 #include "platform/Platform.h"
-#include "platform/Timer.h"
 #include "platform/ViewControllerBase.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ImageView.h"
@@ -62,8 +56,14 @@ class AudioPlayer;
 
 namespace lumino {
 
-// Accent blue: red 0, green 122/255, blue 1.
-QColor accentBlue();
+class DisplayMode;
+class MessageLibrary;
+class RateButton;
+class ShareFlow;
+class SignLine;
+class SignModel;
+class SignScreenChoice;
+enum class SaveFailureReport;
 
 class ViewController : public platform::ViewControllerBase,
                        public platform::TextFieldDelegate,
@@ -145,8 +145,8 @@ public:
 
 
     // --- The two lines (marquee/SignLine.h) --------------------------------
-    SignLine& line(Line which) { return lines_[which == Line::One ? 0 : 1]; }
-    const SignLine& line(Line which) const { return lines_[which == Line::One ? 0 : 1]; }
+    SignLine& line(Line which) { return *lines_[which == Line::One ? 0 : 1]; }
+    const SignLine& line(Line which) const { return *lines_[which == Line::One ? 0 : 1]; }
 
     // Each line's scroller steps are its own (`resetScrollPosition`,
     // `startScrolling`, `time:`, `timesmall:` and their line-2 twins are
@@ -165,14 +165,14 @@ public:
 
     // --- What the sign shows (marquee/SignModel.h) --------------------------
     // The parts keep it; the remote control, the broker and the web page read it.
-    const SignModel& signModel() const { return model_; }
+    const SignModel& signModel() const { return *model_; }
     // end of the sign model's declarations
 
 
     // --- Display mode (display/DisplayMode.h) -------------------------------
-    DisplayMode& displayMode() { return displayMode_; }
-    SignScreenChoice& signScreenChoice() { return signScreenChoice_; }
-    const DisplayMode& displayMode() const { return displayMode_; }
+    DisplayMode& displayMode() { return *displayMode_; }
+    SignScreenChoice& signScreenChoice() { return *signScreenChoice_; }
+    const DisplayMode& displayMode() const { return *displayMode_; }
     // end of display mode declarations
 
 
@@ -200,19 +200,16 @@ public:
 
 
     // --- Library (library/MessageLibrary.h) --------------------------------
-    MessageLibrary& library() { return library_; }
-    const MessageLibrary& library() const { return library_; }
-    void updateDataInTable() { library_.updateDataInTable(); }
-    bool addStringToFileList(const QString& text, QString* error = nullptr)
-    {
-        return library_.addStringToFileList(text, error,
-                                            firstrun ? MessageStore::Samples::Yes : MessageStore::Samples::No);
-    }
+    MessageLibrary& library() { return *library_; }
+    const MessageLibrary& library() const { return *library_; }
+    void updateDataInTable();
+    // Saves as the library does; the first run's are its sample messages.
+    bool addStringToFileList(const QString& text, QString* error = nullptr);
     // Confirms the field's text as the Done key does: saved, then shown on
     // the selected line. Answers why the text could not be saved (empty when
     // it was, or when there was nothing to save); with `report` Alert the
     // person at the window is told too.
-    QString confirmFieldText(platform::TextField* field, MessageLibrary::SaveFailureReport report);
+    QString confirmFieldText(platform::TextField* field, SaveFailureReport report);
     // The table's data source and delegate (library/MessageListTable.cpp).
     int tableViewNumberOfRowsInSection(platform::TableView* tableView, int section) override;
     platform::TableViewCell* tableViewCellForRowAtIndexPath(platform::TableView* tableView,
@@ -230,11 +227,11 @@ public:
 
 
     // --- Sharing (sharing/ShareFlow.h) -------------------------------------
-    ShareFlow& share() { return share_; }
-    const ShareFlow& share() const { return share_; }
+    ShareFlow& share() { return *share_; }
+    const ShareFlow& share() const { return *share_; }
     // The share flow answers its own sheet and composer.
-    void showActionSheet() { share_.showActionSheet(); }
-    void facebook() { share_.facebook(); }
+    void showActionSheet();
+    void facebook();
     // end of sharing declarations
 
 
@@ -246,10 +243,10 @@ public:
 
 
     // --- Rate button (rating/RateButton.h) ---------------------------------
-    RateButton& rateButtonPart() { return rateButton_; }
-    const RateButton& rateButtonPart() const { return rateButton_; }
+    RateButton& rateButtonPart() { return *rateButton_; }
+    const RateButton& rateButtonPart() const { return *rateButton_; }
     // The rate button answers its own prompt.
-    void purchase() { rateButton_.purchase(); }
+    void purchase();
     // end of rate button declarations
 
     platform::Button* shareButton() const { return buttonSMS; }
@@ -258,30 +255,30 @@ public:
     // sending control and ignores it.
 public slots:
     // Display mode (display/)
-    void displayButton(QObject* sender) { Q_UNUSED(sender); displayMode_.enter(); }
-    void touchButton(QObject* sender) { Q_UNUSED(sender); displayMode_.leave(); }
+    void displayButton(QObject* sender);
+    void touchButton(QObject* sender);
     // Editing (editing/)
     void l1Pressed(QObject* sender) { Q_UNUSED(sender); selectLine(Line::One); }
     void l2Pressed(QObject* sender) { Q_UNUSED(sender); selectLine(Line::Two); }
     void emoonesegmentChanged(QObject* sender);
     void emotwosegmentChanged(QObject* sender);
-    void setColor(QObject* sender) { Q_UNUSED(sender); line(Line::One).applyColor(); }
-    void setColor2(QObject* sender) { Q_UNUSED(sender); line(Line::Two).applyColor(); }
-    void setSpeed(QObject* sender) { Q_UNUSED(sender); line(Line::One).applySpeed(); }
-    void setSpeed2(QObject* sender) { Q_UNUSED(sender); line(Line::Two).applySpeed(); }
+    void setColor(QObject* sender);
+    void setColor2(QObject* sender);
+    void setSpeed(QObject* sender);
+    void setSpeed2(QObject* sender);
     void matrixIndexChanged(QObject* sender);
-    void signScreenChanged(QObject* sender) { Q_UNUSED(sender); signScreenChoice_.segmentChanged(); }
+    void signScreenChanged(QObject* sender);
     void vibSwitch(QObject* sender);
     void loopSwitch(QObject* sender);
     // Library (library/)
-    void addButtonPressed(QObject* sender) { Q_UNUSED(sender); library_.addButtonPressed(); }
+    void addButtonPressed(QObject* sender);
     // Sharing (sharing/)
-    void showActionSheet(QObject* sender) { Q_UNUSED(sender); showActionSheet(); }
-    void mailButtonPressed(QObject* sender) { Q_UNUSED(sender); share_.mailButtonPressed(); }
+    void showActionSheet(QObject* sender);
+    void mailButtonPressed(QObject* sender);
     // Info screen (info/)
     void infoButtonPressed(QObject* sender);
     // Rate button (rating/)
-    void rateButtonPressed(QObject* sender) { Q_UNUSED(sender); rateButton_.purchase(); }
+    void rateButtonPressed(QObject* sender);
 
 signals:
     void shareButtonChanged();
@@ -358,17 +355,20 @@ private:
     void attachParts();
     // `leftToRightLanguage`, for both lines.
     void setLeftToRightLanguage(bool right);
+    SignModel& model() { return *model_; }
+    // Both lines, line 1 first.
+    std::array<SignLine*, 2> lines() { return {lines_[0].get(), lines_[1].get()}; }
 
     platform::Platform& platform_;
-    SignModel model_;
+    std::unique_ptr<SignModel> model_;
 
-    // The parts, declared after the outlets they see.
-    std::array<SignLine, 2> lines_;
-    DisplayMode displayMode_;
-    SignScreenChoice signScreenChoice_;
-    MessageLibrary library_;
-    ShareFlow share_;
-    RateButton rateButton_;
+    // The parts.
+    std::array<std::unique_ptr<SignLine>, 2> lines_;
+    std::unique_ptr<DisplayMode> displayMode_;
+    std::unique_ptr<SignScreenChoice> signScreenChoice_;
+    std::unique_ptr<MessageLibrary> library_;
+    std::unique_ptr<ShareFlow> share_;
+    std::unique_ptr<RateButton> rateButton_;
 };
 
 } // namespace lumino

@@ -1,6 +1,9 @@
 #include "ViewControllerGestures.h"
 
 #include "mainscreen/ViewController.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignLine.h"
+#include "marquee/SignModel.h"
 
 namespace lumino {
 
@@ -65,7 +68,7 @@ QString ViewControllerGestures::confirmText(Line line, const QString& text)
     else
         vc_.l2Pressed(vc_.l2Button);
     vc_.TBDisplayed->setText(text);
-    return vc_.confirmFieldText(vc_.TBDisplayed, MessageLibrary::SaveFailureReport::Caller);
+    return vc_.confirmFieldText(vc_.TBDisplayed, SaveFailureReport::Caller);
 }
 
 void ViewControllerGestures::enterDisplay()

@@ -9,6 +9,7 @@
 #include "platform/controls/ImageView.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/Slider.h"
+#include "marquee/SignLine.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 //
 // The menu is in ShareMenu.cpp, the picture in MessageSnapshot.cpp.
 
-#include "marquee/SignLine.h"
+#include "marquee/Line.h"
 #include "platform/AlertView.h"
 #include "platform/MailComposeViewController.h"
 
@@ -37,6 +37,7 @@ class ViewControllerBase;
 
 namespace lumino {
 
+class SignLine;
 class ShareFlow : public platform::ActionSheetDelegate, public platform::MailComposeViewControllerDelegate {
 public:
     struct Services {

@@ -10,6 +10,7 @@
 #include "platform/SocialComposeViewController.h"
 #include "platform/ViewControllerBase.h"
 #include "platform/controls/TextField.h"
+#include "platform/Timer.h"
 
 #include <QPointer>
 

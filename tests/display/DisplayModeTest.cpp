@@ -2,6 +2,8 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/SettingsStore.h"
+#include "display/DisplayMode.h"
+#include "marquee/SignLine.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/SettingsStore.h"
+#include "library/MessageLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/SettingsStore.h"
+#include "marquee/SignLine.h"
 
 #include <gtest/gtest.h>
 

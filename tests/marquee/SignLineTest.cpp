@@ -7,6 +7,7 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/SettingsStore.h"
+#include "marquee/SignLine.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include "mainscreen/ViewController.h"
 #include "marquee/SignModel.h"
+#include "marquee/SignLine.h"
 
 #include <QSignalSpy>
 

@@ -3,6 +3,7 @@
 #include "mainscreen/ViewController.h"
 #include "rating/Ratewise.h"
 #include "settings/SettingsKeys.h"
+#include "rating/RateButton.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/ImageContext.h"
 #include "platform/MailComposeViewController.h"
 #include "platform/SocialComposeViewController.h"
+#include "sharing/ShareFlow.h"
 
 #include <QDir>
 #include <QFile>

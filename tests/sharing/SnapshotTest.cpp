@@ -2,6 +2,7 @@
 
 #include "platform/ImageContext.h"
 #include "platform/SocialComposeViewController.h"
+#include "sharing/ShareFlow.h"
 
 #include <QDir>
 #include <QHash>

@@ -10,6 +10,8 @@
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "app/MainWindow.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignLine.h"
 
 #include <QDir>
 #include <QImage>
