@@ -77,7 +77,7 @@ SignLine* ViewController::selectedLine()
 
 void ViewController::setLeftToRightLanguage(bool right)
 {
-    leftToRightLanguage = right;
+    leftToRightLanguage_ = right;
     for (SignLine* l : lines())
         l->setMovingRight(right);
 }
@@ -95,7 +95,7 @@ void ViewController::endOfPass(Line which)
     const PassEndInput input{
         which,
         loop->isOn() ? Loop::On : Loop::Off,
-        leftToRightLanguage ? Movement::Right : Movement::Left,
+        leftToRightLanguage_ ? Movement::Right : Movement::Left,
         vibrate->isOn() ? Alerts::On : Alerts::Off,
         deviceKind,
         line(Line::One).displayPassEstimate(),
@@ -191,11 +191,6 @@ void ViewController::mailButtonPressed(QObject*)
 void ViewController::facebook()
 {
     share_->facebook();
-}
-
-void ViewController::purchase()
-{
-    rateButton_->purchase();
 }
 
 void ViewController::rateButtonPressed(QObject*)

@@ -1,34 +1,36 @@
 #pragma once
 // The main screen: the one surface the interface description (MainScreen.json)
 // binds outlets and actions to, under the names it has (`displayButton:` ->
-// `displayButton`, `setColor2:` -> `setColor2`, ...). It holds the outlets, which the
-// description fills before `viewDidLoad` runs, and the parts, and each
-// action, delegate callback and line 1/2 twin is a short forward to the part
-// whose state it touches:
+// `displayButton`, `setColor2:` -> `setColor2`, ...). It holds the outlets,
+// which the description fills before `viewDidLoad` runs, and hands each part
+// the outlets it uses once they are filled (outletsConnected). Each action
+// and each callback the description binds to the controller (the text
+// field's, the table's) is a short forward to the part whose state it
+// touches; the parts answer their own prompts, sheets and composer:
 //
 //   part                        state it owns                       folder
 //   SignLine x2 (line(Line))    a line's preview and display        marquee/
 //                               labels, colour and speed sliders,
-//                               speed, its three timers (preview,
-//                               display, 0.7 s start), its keys
+//                               speed, direction, its three timers
+//                               (preview, display, 0.7 s start),
+//                               its keys
+//   SignModel                   what the sign shows, as the parts   marquee/
+//                               apply it, for the remote layers
 //   DisplayMode                 entering and leaving, the one list  display/
 //                               of faded views, `delayt`
 //   MessageLibrary              `doclist`, the remembered texts,    library/
 //                               saving, the table's rows
 //   ShareFlow                   the snapshot picture, the share     sharing/
-//                               menu, sheets and composer answers
+//                               menu, its sheets and composer
 //   RateButton                  `rated11`, the prompt               rating/
 //
 // The controller itself keeps what the parts share or what weighs both
 // lines: the selected line (`l1`, `l2`) and the editing layout (editing/),
-// the direction flag `leftToRightLanguage` (marquee/TextDirection.cpp), the
-// end of a display pass (marquee/DisplayScroller.cpp, rules in PassEnd.h),
-// the grid, vibrate and loop controls (editing/StyleControls.cpp), the
-// device, start-up and appearance (mainscreen/) and the info screen (info/).
-// A part sees only the services and outlets it is given; outlets reach it
-// through the controller's outlet fields, since the description fills them
-// after the parts are made.
-
+// the direction flag `leftToRightLanguage`, which it hands to both lines,
+// the end of a display pass (rules in marquee/PassEnd.h), the grid, vibrate
+// and loop controls (editing/StyleControls.cpp), the device, start-up and
+// appearance (mainscreen/) and the info screen (info/).
+//
 // The parts are declared, not included: a change to a part's header
 // rebuilds the part and who uses it, not every file that sees the controller.
 
@@ -129,18 +131,8 @@ public:
     // Puts back the frames that start-up sets itself (the share button, the
     // table's width) after the description's frames were laid out again.
     void viewDidLayoutSubviews() override;
-    // Start-up's steps, in the order `viewDidLoad` runs them.
-    void restoreStoredValues();
-    void createShareButton();
-    // The share button's frame: its centre 60 points above the info button's.
-    void placeShareButton();
-    // The 290-point table of screens narrower than 2:1 and of every iPad;
-    // other screens keep the description's frame.
-    void fitTableToScreen();
     // Takes `deviceName` and `deviceKind` from the platform's device.
     void rememberDevice();
-    void runFirstRunBlock();
-    void setUpLabelsAndField();
     // end of start-up declarations
 
 
@@ -151,15 +143,14 @@ public:
     // Each line's scroller steps are its own (`resetScrollPosition`,
     // `startScrolling`, `time:`, `timesmall:` and their line-2 twins are
     // SignLine's placeDisplayAtStart, startDisplay, displayTick, previewTick...).
-    // The end of a pass of a line: alert, then restart or leave, by the rules
-    // that weigh both lines (marquee/PassEnd.h).
-    void endOfPass(Line which);
 
     // end of the lines' declarations
 
 
-    // --- Marquee: text direction (marquee/TextDirection.cpp) ----------------
+    // --- Marquee: text direction (marquee/TextDirection.h) -----------------
+    // Decides `leftToRightLanguage` from the text field, for both lines.
     void setDirection();
+    bool leftToRightLanguage() const { return leftToRightLanguage_; }
     // end of text direction declarations
 
 
@@ -184,15 +175,6 @@ public:
     void textFieldDidCancelEditing(platform::TextField* field) override;
     // The line buttons: `which` becomes the line the text field edits.
     void selectLine(Line which);
-    enum class Layout { Resting, Editing };
-    // Fades the main screen into the editing or the resting layout (0.4 s).
-    void switchToLayout(Layout layout);
-    // "iPod touch" and "iPad" beep where an "iPhone" vibrates.
-    bool beepsInsteadOfVibrating() const;
-    // Plays the bundle's beep, kept in `audioPlayer` while it sounds.
-    void beep();
-    // The line `l1` or `l2` selects; none before start-up selects one.
-    SignLine* selectedLine();
     // Stores both colour sliders' values and synchronises: the colours are
     // kept only at these moments (settings/SettingsKeys.h), quitting among them.
     void storeColors();
@@ -221,8 +203,6 @@ public:
     platform::EditingStyle tableViewEditingStyleForRowAtIndexPath(platform::TableView* tableView,
                                                                   platform::IndexPath indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView* tableView, platform::IndexPath indexPath) override;
-    // A saved message chosen in the list goes to the selected line.
-    void showChosenMessage();
     // end of library declarations
 
 
@@ -237,16 +217,12 @@ public:
 
     // --- Info screen (info/InfoScreenPresentation.cpp) ----------------------
     void flipsideViewControllerDidFinish(FlipsideViewController* controller) override;
-    // Restarts one line's preview after the info screen, when its label has a text.
-    void restartPreviewAfterInfoScreen(SignLine& line);
     // end of info screen declarations
 
 
     // --- Rate button (rating/RateButton.h) ---------------------------------
     RateButton& rateButtonPart() { return *rateButton_; }
     const RateButton& rateButtonPart() const { return *rateButton_; }
-    // The rate button answers its own prompt.
-    void purchase();
     // end of rate button declarations
 
     platform::Button* shareButton() const { return buttonSMS; }
@@ -296,7 +272,6 @@ public:
     platform::Label* subScrollingLabel2 = nullptr;
     platform::Label* scrollingLabel = nullptr;
     platform::Label* scrollingLabel2 = nullptr;
-    bool leftToRightLanguage = false;
     bool firstrun = false;
 
     // Style of the lines.
@@ -350,6 +325,33 @@ public:
     platform::ImageView* image = nullptr;
 
 private:
+    // Start-up's steps, in the order `viewDidLoad` runs them.
+    void restoreStoredValues();
+    void createShareButton();
+    // The share button's frame: its centre 60 points above the info button's.
+    void placeShareButton();
+    // The 290-point table of screens narrower than 2:1 and of every iPad;
+    // other screens keep the description's frame.
+    void fitTableToScreen();
+    void runFirstRunBlock();
+    void setUpLabelsAndField();
+    // The end of a pass of a line: alert, then restart or leave, by the rules
+    // that weigh both lines (marquee/PassEnd.h).
+    void endOfPass(Line which);
+    enum class Layout { Resting, Editing };
+    // Fades the main screen into the editing or the resting layout (0.4 s).
+    void switchToLayout(Layout layout);
+    // "iPod touch" and "iPad" beep where an "iPhone" vibrates.
+    bool beepsInsteadOfVibrating() const;
+    // Plays the bundle's beep, kept in `audioPlayer` while it sounds.
+    void beep();
+    // The line `l1` or `l2` selects; none before start-up selects one.
+    SignLine* selectedLine();
+    // A saved message chosen in the list goes to the selected line.
+    void showChosenMessage();
+    // Restarts one line's preview after the info screen, when its label has a text.
+    void restartPreviewAfterInfoScreen(SignLine& line);
+
     // Hands each part the outlets it uses (again after start-up made the
     // share button).
     void attachParts();
@@ -360,6 +362,7 @@ private:
     std::array<SignLine*, 2> lines() { return {lines_[0].get(), lines_[1].get()}; }
 
     platform::Platform& platform_;
+    bool leftToRightLanguage_ = false;
     std::unique_ptr<SignModel> model_;
 
     // The parts.

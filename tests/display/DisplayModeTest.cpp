@@ -67,7 +67,7 @@ TEST(DisplayMode, EmptyMessageShowsTheAlertAndChangesNothing)
     EXPECT_EQ(a.title, QString());
     EXPECT_EQ(a.message, QStringLiteral("Please type some text or select in the list to display"));
     EXPECT_EQ(a.buttons, QStringList{QStringLiteral("OK")});
-    EXPECT_TRUE(s.vc->leftToRightLanguage) << "the direction stays decided";
+    EXPECT_TRUE(s.vc->leftToRightLanguage()) << "the direction stays decided";
     EXPECT_TRUE(s.vc->touchButton_->isHidden());
     EXPECT_EQ(s.h.platform.fullScreen.entered, 0);
     EXPECT_EQ(s.h.platform.runLoop->pendingTimerCount(), 0);
