@@ -99,3 +99,33 @@ TEST_F(RateButton, AnUpdateClearsTheVersionMarkButNotTheButtonsMark)
     EXPECT_FALSE(reopened->boolForKey(kRatewiseRatedCurrentVersion));
     EXPECT_EQ(reopened->integerForKey(lumino::keys::ratedSaved11), 1);
 }
+
+// The part alone, with no main screen: it is handed its button, asks, and
+// answers its own prompt.
+TEST(RateButtonPart, AnswersItsOwnPromptWithoutTheMainScreen)
+{
+    TestPlatform tp;
+    platform::Button button;
+    lumino::RateButton rate({tp.alerts, tp.application, *tp.settings});
+    rate.attach(&button);
+    rate.restore();
+    EXPECT_FALSE(button.isHidden());
+
+    rate.purchase();
+    platform::AlertView* prompt = tp.alerts.lastAlert();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->delegate(), &rate);
+    prompt->clickButton(1);
+    EXPECT_TRUE(button.isHidden());
+    EXPECT_TRUE(rate.rated11());
+    ASSERT_EQ(tp.application.opened.size(), 1);
+    EXPECT_EQ(tp.application.opened.first().scheme(), QStringLiteral("itms-apps"));
+    EXPECT_EQ(tp.reopenSettings()->integerForKey(lumino::keys::ratedSaved11), 1);
+
+    // A new start with the mark stored hides the button at once.
+    platform::Button again;
+    lumino::RateButton restarted({tp.alerts, tp.application, *tp.settings});
+    restarted.attach(&again);
+    restarted.restore();
+    EXPECT_TRUE(again.isHidden());
+}
