@@ -4,6 +4,8 @@
 #include "platform/ImageContext.h"
 #include "platform/MailComposeViewController.h"
 #include "platform/SocialComposeViewController.h"
+#include "marquee/SignLine.h"
+#include "marquee/SignModel.h"
 #include "sharing/ShareFlow.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 
 using namespace std::chrono_literals;
 
+using lumino::Line;
 using platform::MailComposeResult;
 
 namespace {
@@ -315,4 +318,66 @@ TEST_F(SharingTest, FailedSnapshotWriteSendsNothing)
     EXPECT_EQ(top(), &vc());
     ASSERT_EQ(tp().alerts.shown.size(), 1);
     EXPECT_EQ(tp().alerts.shown.first().title, QStringLiteral("Cannot share"));
+}
+
+namespace {
+
+// The screen the flow presents on, standing for the main screen.
+class PresentingScreen final : public platform::ViewControllerBase {
+public:
+    using platform::ViewControllerBase::ViewControllerBase;
+    QString screenName() const override { return QStringLiteral("Main"); }
+};
+
+} // namespace
+
+// The share flow on its own, with no main screen: two lines, a field and a
+// picture view of its own. It answers its own menu, shares the line it is
+// told is selected, and refuses when none is.
+TEST(ShareFlowPart, AnswersItsOwnMenuForTheSelectedLine)
+{
+    TestPlatform tp;
+    lumino::SignModel model;
+    PresentingScreen screen(tp.screens);
+    tp.screens.setRoot(&screen);
+    const lumino::SignLineServices lineServices{*tp.runLoop, *tp.settings, *tp.device, model};
+    lumino::SignLine one(lumino::signLineConfig(Line::One), lineServices, {});
+    lumino::SignLine two(lumino::signLineConfig(Line::Two), lineServices, {});
+    platform::Label preview1, display1, preview2, display2;
+    platform::Slider color1, speed1, color2, speed2;
+    color1.setRange(0, 359);
+    color2.setRange(0, 359);
+    one.attach({&preview1, &display1, &color1, &speed1});
+    two.attach({&preview2, &display2, &color2, &speed2});
+    preview2.setText(QStringLiteral("Two"));
+    preview2.sizeToFit();
+    platform::TextField field;
+    platform::ImageView image;
+    std::optional<Line> selected;
+    lumino::ShareFlow share({*tp.runLoop, *tp.files, tp.alerts, tp.screens, tp.application, tp.mail, tp.pasteboard,
+                             tp.social, screen},
+                            one, two, {[&] { return selected; }});
+    share.attach({&field, &image});
+    QDir().mkpath(tp.documents());
+
+    field.setText(QStringLiteral("Two"));
+    share.showActionSheet();
+    platform::ActionSheet* menu = tp.alerts.lastSheet();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->delegate(), &share);
+
+    menu->clickButton(1); // "Apps", no line selected
+    EXPECT_EQ(tp.screens.top(), &screen);
+    ASSERT_EQ(tp.alerts.shown.size(), 2);
+    EXPECT_EQ(tp.alerts.shown.last().title, QStringLiteral("Nothing to share yet"));
+
+    selected = Line::Two;
+    share.showActionSheet();
+    tp.alerts.lastSheet()->clickButton(1);
+    auto* sheet = qobject_cast<platform::ActivityViewController*>(tp.screens.top());
+    ASSERT_NE(sheet, nullptr) << "line 2's picture is offered";
+    ASSERT_EQ(sheet->activityItems().size(), 1);
+    EXPECT_EQ(sheet->activityItems().first(), share.snapshotData().value_or(QByteArray()));
+    EXPECT_FALSE(image.image().isNull()) << "the picture view shows what was shared";
+    tp.screens.setRoot(nullptr);
 }
