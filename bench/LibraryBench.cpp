@@ -6,6 +6,7 @@
 
 #include "library/MessageStore.h"
 #include "mainscreen/ViewController.h"
+#include "library/MessageLibrary.h"
 
 #include <QDateTime>
 #include <QDir>

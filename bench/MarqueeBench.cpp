@@ -4,6 +4,7 @@
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
+#include "marquee/SignLine.h"
 
 #include <QGuiApplication>
 
@@ -20,9 +21,9 @@ void DisplayTick(benchmark::State& state)
     vc->loop->setOn(true);
     vc->scrollingLabel->setText(QString(int(state.range(0)), u'x'));
     vc->scrollingLabel->setFrame(QRectF(0, -60, 1e9, 480)); // never ends a pass
-    vc->resetScrollPosition();
+    vc->line(lumino::Line::One).placeDisplayAtStart();
     for (auto _ : state)
-        vc->time(nullptr);
+        vc->line(lumino::Line::One).displayTick();
     benchmark::DoNotOptimize(vc->scrollingLabel->center());
 }
 BENCHMARK(DisplayTick)->Arg(10)->Arg(300);
@@ -35,9 +36,9 @@ void PreviewTick(benchmark::State& state)
     vc->line(lumino::Line::Two).setSpeed(3);
     vc->subScrollingLabel2->setText(QStringLiteral("Preview"));
     vc->subScrollingLabel2->setFrame(QRectF(0, 0, 1e9, 40));
-    vc->resetSubscrollPosition2();
+    vc->line(lumino::Line::Two).placePreviewAtStart();
     for (auto _ : state)
-        vc->timesmall2(nullptr);
+        vc->line(lumino::Line::Two).previewTick();
     benchmark::DoNotOptimize(vc->subScrollingLabel2->center());
 }
 BENCHMARK(PreviewTick);

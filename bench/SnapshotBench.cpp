@@ -4,6 +4,7 @@
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
+#include "sharing/ShareFlow.h"
 
 #include <QGuiApplication>
 

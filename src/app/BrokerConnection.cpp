@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/RegularFile.h"
 #include "platform/desktop/MosquittoLink.h"
+#include "mainscreen/ViewController.h"
 #include "remote/ViewControllerSignState.h"
 #include "remote/mqtt/BrokerClient.h"
 #include "remote/mqtt/HomeAssistantDiscovery.h"
@@ -148,7 +149,7 @@ BrokerConnection::BrokerConnection(const QString& dataDir, const mqtt::BrokerOpt
             log.write(platform::lcRemote(), QStringLiteral("mqtt: not connecting: %1").arg(error));
         return;
     }
-    state_ = std::make_unique<ViewControllerSignState>(controller);
+    state_ = std::make_unique<ViewControllerSignState>(controller.signModel());
     link_ = std::make_unique<platform::MosquittoLink>();
     client_ = std::make_unique<mqtt::BrokerClient>(*link_, gestures, *state_, runLoop, log, loaded->settings);
     // A prefix that changed since the last connection: what the sign left

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/desktop/PairingViewController.h"
 #include "platform/desktop/QtWebServer.h"
+#include "mainscreen/ViewController.h"
 #include "remote/ViewControllerSavedMessages.h"
 #include "remote/ViewControllerSignState.h"
 #include "remote/web/WebRemote.h"
@@ -171,7 +172,7 @@ WebConnection::WebConnection(const QString& dataDir, const std::optional<QString
         if (file.open(QIODevice::ReadOnly))
             assets.insert(name, {type, file.readAll()});
     }
-    state_ = std::make_unique<ViewControllerSignState>(controller);
+    state_ = std::make_unique<ViewControllerSignState>(controller.signModel());
     saved_ = std::make_unique<ViewControllerSavedMessages>(controller);
     server_ = std::make_unique<platform::QtWebServer>();
     remote_ = std::make_unique<web::WebRemote>(*server_, gestures, *state_, *saved_, runLoop, log,

@@ -38,6 +38,7 @@
 #include "platform/desktop/SceneGraphSetup.h"
 #include "platform/desktop/TerminationWatcher.h"
 #include "platform/desktop/WindowActivation.h"
+#include "display/SignScreenChoice.h"
 
 #include <QCoreApplication>
 #include <QDir>

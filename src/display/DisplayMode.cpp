@@ -18,10 +18,8 @@ constexpr platform::Seconds kLeaveDelay = 100ms;
 
 } // namespace
 
-DisplayMode::DisplayMode(Services services, Outlets outlets, SignLine& one, SignLine& two,
-                         const platform::DeviceKind& deviceKind, Hooks hooks)
-    : services_(services), outlets_(outlets), one_(one), two_(two), deviceKind_(deviceKind),
-      hooks_(std::move(hooks))
+DisplayMode::DisplayMode(Services services, SignLine& one, SignLine& two, Hooks hooks)
+    : services_(services), one_(one), two_(two), hooks_(std::move(hooks))
 {
 }
 

@@ -10,9 +10,14 @@
 //   mode.leaveAfterDelay();    // 0.1 s after the last pass
 //   mode.leave();              // a tap on the screen
 //
+// The part is made with its services, the two lines and its hooks, and is
+// handed the main screen's views once the interface description has made
+// them (attach); the share button, made at start-up, comes with a second
+// attach.
+//
 // enter() is defined in EnterDisplayMode.cpp, leave() in LeaveDisplayMode.cpp.
 
-#include "marquee/SignLine.h"
+#include "marquee/Line.h"
 #include "platform/Device.h"
 #include "platform/Timer.h"
 
@@ -36,6 +41,9 @@ class View;
 
 namespace lumino {
 
+class SignLine;
+class SignModel;
+
 class DisplayMode {
 public:
     struct Services {
@@ -44,33 +52,34 @@ public:
         platform::AlertPresenter& alerts;
         // None in some tests; read at each entry and leave.
         platform::FullScreenService* const& fullScreen;
+        // Says whether the sign shows.
+        SignModel& model;
     };
-    // The controller's outlets, as the interface description fills them
-    // after the controller (and so this part) is made.
+    // The main screen's views it fades, shows and hides.
     struct Outlets {
-        platform::View* const& view;
-        platform::Label* const& vibratelabel;
-        platform::Label* const& looplabel;
-        platform::Button* const& l1Button;
-        platform::Button* const& l2Button;
-        platform::Label* const& logolabel;
-        platform::Label* const& logorlabel;
-        platform::View* const& groupView;
-        platform::Switch* const& loop;
-        platform::Switch* const& vibrate;
-        platform::TextField* const& TBDisplayed;
-        platform::Button* const& displayButton;
-        platform::SegmentedControl* const& gbi;
-        platform::Button* const& buttonSMS;
-        platform::TableView* const& tableView;
-        platform::Button* const& infoButton;
+        platform::View* view = nullptr;
+        platform::Label* vibratelabel = nullptr;
+        platform::Label* looplabel = nullptr;
+        platform::Button* l1Button = nullptr;
+        platform::Button* l2Button = nullptr;
+        platform::Label* logolabel = nullptr;
+        platform::Label* logorlabel = nullptr;
+        platform::View* groupView = nullptr;
+        platform::Switch* loop = nullptr;
+        platform::Switch* vibrate = nullptr;
+        platform::TextField* TBDisplayed = nullptr;
+        platform::Button* displayButton = nullptr;
+        platform::SegmentedControl* gbi = nullptr;
+        platform::Button* buttonSMS = nullptr;
+        platform::TableView* tableView = nullptr;
+        platform::Button* infoButton = nullptr;
         // The full-screen backdrop: a tap on it leaves.
-        platform::Button* const& touchButton;
-        platform::SegmentedControl* const& matrix;
-        platform::ImageView* const& mininet;
-        platform::ImageView* const& miniroundnet;
-        platform::ImageView* const& net;
-        platform::ImageView* const& roundnet;
+        platform::Button* touchButton = nullptr;
+        platform::SegmentedControl* matrix = nullptr;
+        platform::ImageView* mininet = nullptr;
+        platform::ImageView* miniroundnet = nullptr;
+        platform::ImageView* net = nullptr;
+        platform::ImageView* roundnet = nullptr;
     };
     struct Hooks {
         // Decides the scrolling direction from the text field.
@@ -79,11 +88,15 @@ public:
         std::function<void()> storeColors;
     };
 
-    DisplayMode(Services services, Outlets outlets, SignLine& one, SignLine& two,
-                const platform::DeviceKind& deviceKind, Hooks hooks);
+    DisplayMode(Services services, SignLine& one, SignLine& two, Hooks hooks);
     ~DisplayMode();
     DisplayMode(const DisplayMode&) = delete;
     DisplayMode& operator=(const DisplayMode&) = delete;
+
+    void attach(const Outlets& outlets) { outlets_ = outlets; }
+    // The device kind start-up remembered (`deviceKind`); an iPad never
+    // counts as a wide screen.
+    void setDeviceKind(platform::DeviceKind kind) { deviceKind_ = kind; }
 
     // The display button: shows the lines that have a text, or alerts when
     // neither has one.
@@ -110,7 +123,7 @@ private:
     Outlets outlets_;
     SignLine& one_;
     SignLine& two_;
-    const platform::DeviceKind& deviceKind_;
+    platform::DeviceKind deviceKind_ = platform::DeviceKind::Other;
     Hooks hooks_;
     std::shared_ptr<platform::Timer> delayt_;
 };

@@ -4,6 +4,7 @@
 
 #include "DisplayMode.h"
 
+#include "marquee/SignModel.h"
 #include "platform/AlertView.h"
 #include "platform/Animation.h"
 #include "platform/Device.h"
@@ -12,6 +13,7 @@
 #include "platform/controls/ImageView.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/SegmentedControl.h"
+#include "marquee/SignLine.h"
 
 namespace lumino {
 
@@ -104,6 +106,7 @@ void DisplayMode::enter()
     if (!aside)
         o.view->endEditing(true);
     o.touchButton->setHidden(false);
+    services_.model.setShowing(true);
 
     const double H = services_.device.signBounds().height();
     const bool wide = isWideScreen();

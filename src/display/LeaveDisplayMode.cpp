@@ -4,6 +4,7 @@
 
 #include "DisplayMode.h"
 
+#include "marquee/SignModel.h"
 #include "platform/Animation.h"
 #include "platform/FullScreen.h"
 #include "platform/controls/Button.h"
@@ -11,6 +12,7 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/SegmentedControl.h"
 #include "platform/controls/Slider.h"
+#include "marquee/SignLine.h"
 
 namespace lumino {
 
@@ -42,6 +44,7 @@ void DisplayMode::leave()
     for (SignLine* l : {&one_, &two_})
         l->previewLabel()->setHidden(false);
     o.touchButton->setHidden(true);
+    services_.model.setShowing(false);
     for (SignLine* l : {&one_, &two_})
         l->displayLabel()->setHidden(true);
 

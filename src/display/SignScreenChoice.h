@@ -5,7 +5,8 @@
 // "signScreen" (absent: the main window's screen) and handed to the
 // full-screen service, which shows the sign there on the next entry.
 //
-//   SignScreenChoice choice({settings, fullScreen}, {signScreen, signScreenLabel});
+//   SignScreenChoice choice({settings, fullScreen});
+//   choice.attach({signScreen, signScreenLabel});   // once the description made them
 //   choice.start();                 // at start-up: the stored choice, the row shown or not
 //   choice.segmentChanged();        // the user picked a segment
 //   choice.choose("HDMI-1");        // the command line's --screen
@@ -29,14 +30,15 @@ public:
         platform::FullScreenService* const& fullScreen;
     };
     struct Outlets {
-        platform::SegmentedControl* const& control;
+        platform::SegmentedControl* control = nullptr;
         // The caption beside it, in the look of the other captions.
-        platform::SegmentedControl* const& caption;
+        platform::SegmentedControl* caption = nullptr;
     };
     // The first segment's title: the main window's own screen.
     static QString windowsOwnTitle() { return QStringLiteral("Window"); }
 
-    SignScreenChoice(Services services, Outlets outlets) : services_(services), outlets_(outlets) {}
+    explicit SignScreenChoice(Services services) : services_(services) {}
+    void attach(const Outlets& outlets) { outlets_ = outlets; }
 
     void start();
     // The user's choice of segment: stored, and handed on.

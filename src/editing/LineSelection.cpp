@@ -4,6 +4,8 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/Animation.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignLine.h"
 
 namespace lumino {
 
@@ -55,12 +57,19 @@ void ViewController::textFieldDidBeginEditing(platform::TextField* field)
 
 bool ViewController::textFieldShouldReturn(platform::TextField* field)
 {
+    confirmFieldText(field, SaveFailureReport::Alert);
+    return true;
+}
+
+QString ViewController::confirmFieldText(platform::TextField* field, SaveFailureReport report)
+{
+    QString unsaved;
     if (field && field == TBDisplayed) {
         displayButton_->setHidden(false);
         field->resignFirstResponder();
         const QString text = field->text();
         if (!text.isEmpty()) {
-            saveConfirmedText(text);
+            unsaved = library_->saveConfirmedText(text, report);
             updateDataInTable();
         }
         if (SignLine* selected = selectedLine())
@@ -68,7 +77,7 @@ bool ViewController::textFieldShouldReturn(platform::TextField* field)
         switchToLayout(Layout::Resting);
     }
     setDirection();
-    return true;
+    return unsaved;
 }
 
 void ViewController::textFieldDidCancelEditing(platform::TextField* field)

@@ -8,6 +8,9 @@
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "settings/SettingsKeys.h"
+#include "display/DisplayMode.h"
+#include "marquee/SignLine.h"
+#include "marquee/SignModel.h"
 
 namespace lumino {
 
@@ -34,12 +37,14 @@ void ViewController::matrixIndexChanged(QObject*)
 {
     const int segment = matrix->selectedSegmentIndex();
     DisplayMode::showGrid(segment, mininet, miniroundnet);
+    model_->setGrid(segment);
     platform_.settings.setInteger(keys::matrix, segment);
     platform_.settings.synchronize();
 }
 
 void ViewController::vibSwitch(QObject*)
 {
+    model_->setBeep(vibrate->isOn());
     if (vibrate->isOn()) {
         if (beepsInsteadOfVibrating()) {
             beep();
@@ -57,6 +62,7 @@ void ViewController::vibSwitch(QObject*)
 
 void ViewController::loopSwitch(QObject*)
 {
+    model_->setLoop(loop->isOn());
     platform_.settings.setBool(keys::loop11, loop->isOn());
     platform_.settings.synchronize();
 }

@@ -1,6 +1,7 @@
 #include "FlipsideViewController.h"
 
 #include "info/UIDeviceHardware.h"
+#include "platform/AlertView.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Device.h"

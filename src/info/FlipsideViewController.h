@@ -7,9 +7,13 @@
 //   info->setDelegate(mainScreen);
 //   mainScreen->presentViewController(info, true);
 
-#include "mainscreen/ViewController.h"
+#include "info/FlipsideViewControllerDelegate.h"
 #include "platform/InterfaceDescription.h"
 #include "platform/MailComposeViewController.h"
+#include "platform/Platform.h"
+#include "platform/ViewControllerBase.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Label.h"
 
 namespace lumino {
 

@@ -1,6 +1,8 @@
 // Opening the info screen from the main screen and coming back from it.
 
 #include "info/FlipsideViewController.h"
+#include "mainscreen/ViewController.h"
+#include "marquee/SignLine.h"
 
 namespace lumino {
 
@@ -9,8 +11,8 @@ void ViewController::infoButtonPressed(QObject*)
     auto* info = new FlipsideViewController(platform_);
     info->setDelegate(this);
     presentViewController(info, true);
-    stopSubscrolling();
-    stopSubscrolling2();
+    line(Line::One).stopPreview();
+    line(Line::Two).stopPreview();
 }
 
 void ViewController::flipsideViewControllerDidFinish(FlipsideViewController*)

@@ -15,8 +15,7 @@
 
 namespace lumino {
 
-MessageLibrary::MessageLibrary(Services services, Outlets outlets, const bool& firstRun, Hooks hooks)
-    : services_(services), outlets_(outlets), firstRun_(firstRun), hooks_(std::move(hooks))
+MessageLibrary::MessageLibrary(Services services, Hooks hooks) : services_(services), hooks_(std::move(hooks))
 {
 }
 
@@ -47,12 +46,12 @@ QString MessageLibrary::currentDateandTime()
     return QDateTime::fromMSecsSinceEpoch(msecs).toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-bool MessageLibrary::addStringToFileList(const QString& text, QString* error)
+bool MessageLibrary::addStringToFileList(const QString& text, QString* error, MessageStore::Samples samples)
 {
     MessageStore store = messageStore();
     const QString stamp = currentDateandTime();
     const bool saved =
-        !store.save(text, stamp, firstRun_ ? MessageStore::Samples::Yes : MessageStore::Samples::No, error).isEmpty();
+        !store.save(text, stamp, samples, error).isEmpty();
 
     // A dump of the folder for diagnostics, built in one piece and logged
     // as one entry: with thousands of messages it is written at once. Only
@@ -78,15 +77,13 @@ bool MessageLibrary::addStringToFileList(const QString& text, QString* error)
     return saved;
 }
 
-void MessageLibrary::saveConfirmedText(const QString& text)
+QString MessageLibrary::saveConfirmedText(const QString& text, SaveFailureReport report)
 {
-    unsavedReason_.clear();
     QString why;
     if (addStringToFileList(text, &why))
-        return;
-    unsavedReason_ = why;
-    if (saveFailureReport_ == SaveFailureReport::Caller)
-        return;
+        return QString();
+    if (report == SaveFailureReport::Caller)
+        return why;
     // The line still takes the text; only the list will not have it.
     services_.alerts.show(new platform::AlertView(
         QStringLiteral("Message not saved"),
@@ -94,6 +91,7 @@ void MessageLibrary::saveConfirmedText(const QString& text)
                        "messages and will not be there next time.")
             .arg(why),
         nullptr, QStringLiteral("OK"), {}));
+    return why;
 }
 
 void MessageLibrary::addButtonPressed()

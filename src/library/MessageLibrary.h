@@ -5,7 +5,8 @@
 // forward here). Row r shows doclist[n - 1 - r], so the last name of the
 // listing is the top row; drawing, choosing and deleting use that mapping.
 //
-//   MessageLibrary& library = vc.library();
+//   MessageLibrary library({files, log, runLoop, alerts}, {onChosen});
+//   library.attach({tableView, TBDisplayed, view});   // once the description made them
 //   library.saveConfirmedText(text);   // an alert tells when it cannot be saved
 //   library.updateDataInTable();       // lists the folder, reloads the table
 //   library.doclist().size();          // the number of saved messages
@@ -32,6 +33,9 @@ class View;
 
 namespace lumino {
 
+// Who is told that a confirmed text could not be saved (saveConfirmedText).
+enum class SaveFailureReport { Alert, Caller };
+
 class MessageLibrary {
 public:
     struct Services {
@@ -40,18 +44,18 @@ public:
         platform::RunLoop& runLoop;
         platform::AlertPresenter& alerts;
     };
-    // The controller's outlets, as the interface description fills them.
+    // The main screen's views it reads and reloads.
     struct Outlets {
-        platform::TableView* const& tableView;
-        platform::TextField* const& TBDisplayed;
-        platform::View* const& view;
+        platform::TableView* tableView = nullptr;
+        platform::TextField* TBDisplayed = nullptr;
+        platform::View* view = nullptr;
     };
     struct Hooks {
         // A saved message was chosen: it is in the text field now.
         std::function<void()> messageChosen;
     };
-    // `firstRun` is set while the first run writes the sample messages.
-    MessageLibrary(Services services, Outlets outlets, const bool& firstRun, Hooks hooks);
+    MessageLibrary(Services services, Hooks hooks);
+    void attach(const Outlets& outlets) { outlets_ = outlets; }
 
     const QStringList& doclist() const { return doclist_; }
 
@@ -61,19 +65,17 @@ public:
     void updateDataInTable();
     QString currentDateandTime();
     // Saves as the store does (MessageStore::save); false when nothing could
-    // be written, with `error`, when given, saying why.
-    bool addStringToFileList(const QString& text, QString* error = nullptr);
-    // Saves a text the user confirmed (Done, the add button). When it cannot
-    // be saved, unsavedReason() says why and the one who confirmed it is told:
-    // the person at the window by an alert, or, with SaveFailureReport::Caller,
-    // the code that confirmed it on someone's behalf, which reads the reason.
-    void saveConfirmedText(const QString& text);
-    enum class SaveFailureReport { Alert, Caller };
-    void setSaveFailureReport(SaveFailureReport report) { saveFailureReport_ = report; }
-    SaveFailureReport saveFailureReport() const { return saveFailureReport_; }
-    const QString& unsavedReason() const { return unsavedReason_; }
-    // The reason, which is then cleared.
-    QString takeUnsavedReason() { return std::exchange(unsavedReason_, QString()); }
+    // be written, with `error`, when given, saying why. The first run's
+    // sample messages are saved with `samples` Yes.
+    bool addStringToFileList(const QString& text, QString* error = nullptr,
+                             MessageStore::Samples samples = MessageStore::Samples::No);
+    // Saves a text someone confirmed (Done, the add button, a request) and
+    // answers why it could not be saved, or nothing when it was. The one who
+    // confirmed it is told: the person at the window by an alert, or, with
+    // SaveFailureReport::Caller, the code that confirmed it on someone's
+    // behalf, which reads the answer.
+    using SaveFailureReport = lumino::SaveFailureReport;
+    QString saveConfirmedText(const QString& text, SaveFailureReport report = SaveFailureReport::Alert);
     // The add button: saves the field's text, if any, and ends the editing.
     void addButtonPressed();
     // The log line "the fileList is N" for the current list.
@@ -101,12 +103,9 @@ public:
 private:
     Services services_;
     Outlets outlets_;
-    const bool& firstRun_;
     Hooks hooks_;
     QStringList doclist_;
     std::shared_ptr<MessageTextCache> messageTexts_;
-    SaveFailureReport saveFailureReport_ = SaveFailureReport::Alert;
-    QString unsavedReason_;
     struct Deleted {
         QString name;
         QByteArray bytes;

@@ -4,12 +4,12 @@
 
 #include "MessageLibrary.h"
 
-#include "mainscreen/ViewController.h"
 #include "platform/AlertView.h"
 #include "platform/FileManager.h"
 #include "platform/Log.h"
 #include "platform/LogCategories.h"
 #include "platform/controls/TextField.h"
+#include "settings/AccentColour.h"
 
 namespace lumino {
 
@@ -123,48 +123,6 @@ void MessageLibrary::setCellBackColorColor(platform::TableViewCell* cell, const 
     cell->contentView()->setBackgroundColor(color);
     for (platform::View* subview : cell->contentView()->subviews())
         subview->setBackgroundColor(color);
-}
-
-// The controller's table callbacks.
-
-int ViewController::tableViewNumberOfRowsInSection(platform::TableView*, int)
-{
-    return library_.numberOfRows();
-}
-
-platform::TableViewCell* ViewController::tableViewCellForRowAtIndexPath(platform::TableView*,
-                                                                        platform::IndexPath indexPath)
-{
-    return library_.cellForRow(indexPath);
-}
-
-double ViewController::tableViewHeightForRowAtIndexPath(platform::TableView*, platform::IndexPath)
-{
-    return 44.4;
-}
-
-platform::EditingStyle ViewController::tableViewEditingStyleForRowAtIndexPath(platform::TableView*,
-                                                                              platform::IndexPath)
-{
-    return platform::EditingStyle::Delete;
-}
-
-void ViewController::tableViewCommitEditingStyleForRowAtIndexPath(platform::TableView* table, platform::EditingStyle,
-                                                                  platform::IndexPath indexPath)
-{
-    library_.deleteRow(table, indexPath);
-}
-
-void ViewController::tableViewDidSelectRowAtIndexPath(platform::TableView*, platform::IndexPath indexPath)
-{
-    library_.chooseRow(indexPath);
-}
-
-void ViewController::showChosenMessage()
-{
-    setDirection();
-    if (SignLine* selected = selectedLine())
-        selected->showText(TBDisplayed->text(), SignLine::FirstStep::WithTheTimer);
 }
 
 } // namespace lumino

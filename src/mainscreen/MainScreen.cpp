@@ -23,6 +23,7 @@ bool MainScreen::load(platform::Platform& services, QStringList* problems)
     }
     controller_ = std::make_unique<ViewController>(services);
     ui_.connect(controller_.get(), problems);
+    controller_->outletsConnected();
     services.screens.setRoot(controller_.get());
     shortcuts_.attach(*controller_);
     return true;

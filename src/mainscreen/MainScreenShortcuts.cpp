@@ -1,6 +1,8 @@
 #include "MainScreenShortcuts.h"
 
 #include "mainscreen/ViewController.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignModel.h"
 
 namespace lumino {
 
@@ -10,8 +12,7 @@ void MainScreenShortcuts::attach(ViewController& controller)
     const auto changed = [this] { emit availabilityChanged(); };
     if (controller.TBDisplayed)
         connect(controller.TBDisplayed, &platform::TextField::editingChanged, this, changed);
-    if (controller.touchButton_)
-        connect(controller.touchButton_, &platform::View::hiddenChanged, this, changed);
+    connect(&controller.signModel(), &SignModel::showingChanged, this, changed);
     if (controller.emoButton)
         connect(controller.emoButton, &platform::View::alphaChanged, this, changed);
     emit availabilityChanged();
@@ -19,7 +20,7 @@ void MainScreenShortcuts::attach(ViewController& controller)
 
 bool MainScreenShortcuts::showingDisplay() const
 {
-    return vc_ && vc_->touchButton_ && !vc_->touchButton_->isHidden();
+    return vc_ && vc_->signModel().showing();
 }
 
 bool MainScreenShortcuts::inEditingLayout() const

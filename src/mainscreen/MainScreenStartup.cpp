@@ -10,14 +10,19 @@
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "settings/SettingsKeys.h"
+#include "display/DisplayMode.h"
+#include "display/SignScreenChoice.h"
+#include "marquee/SignLine.h"
+#include "marquee/SignModel.h"
+#include "rating/RateButton.h"
 
 namespace lumino {
 
 void ViewController::restoreStoredValues()
 {
     platform::SettingsStore& defaults = platform_.settings;
-    for (SignLine& l : lines_)
-        l.restore();
+    for (SignLine* l : lines())
+        l->restore();
     matrix->setSelectedSegmentIndex(defaults.intForKey(keys::matrix));
     TBDisplayed->setText(defaults.stringForKey(keys::TBDisplayed));
 }
@@ -30,6 +35,7 @@ void ViewController::createShareButton()
     buttonSMS->setImage(platform_.bundle.pathForResource(QStringLiteral("share50"), QStringLiteral("png")));
     connect(buttonSMS, &platform::Control::actionSent, this, [this] { showActionSheet(); });
     view->addSubview(buttonSMS);
+    attachParts();
     emit shareButtonChanged();
 }
 
@@ -50,6 +56,7 @@ void ViewController::rememberDevice()
 {
     deviceName = platform_.device.model();
     deviceKind = platform_.device.kind();
+    displayMode_->setDeviceKind(deviceKind);
 }
 
 void ViewController::viewDidLayoutSubviews()
@@ -72,8 +79,8 @@ void ViewController::runFirstRunBlock()
     textSpeed->setValue(2);
     setSpeed2(this);
     setSpeed(this);
-    subScrollingLabel->setText(QStringLiteral(u"Hi \U0001F603"));
-    subScrollingLabel2->setText(QStringLiteral(u"I \u2764\uFE0F Lumino"));
+    line(Line::One).setPreviewText(QStringLiteral(u"Hi \U0001F603"));
+    line(Line::Two).setPreviewText(QStringLiteral(u"I \u2764\uFE0F Lumino"));
     defaults.setString(keys::AppOpenFirstTime, QStringLiteral("1"));
     defaults.setString(keys::TBDisplayed, subScrollingLabel->text());
     defaults.setString(keys::TBDisplayed2, subScrollingLabel2->text());
@@ -81,8 +88,8 @@ void ViewController::runFirstRunBlock()
 
 void ViewController::setUpLabelsAndField()
 {
-    for (SignLine& l : lines_)
-        l.setUpLabels();
+    for (SignLine* l : lines())
+        l->setUpLabels();
 
     TBDisplayed->setKeyboardAppearance(1);
     TBDisplayed->setPlaceholder(QStringLiteral("Type text here..."));
@@ -104,14 +111,14 @@ void ViewController::viewDidLoad()
 
     restoreStoredValues();
 
-    rateButton_.restore();
+    rateButton_->restore();
 
     platform_.application.setIdleTimerDisabled(true);
 
     updateDataInTable();
 
     createShareButton();
-    signScreenChoice_.start();
+    signScreenChoice_->start();
 
     rememberDevice();
     platform_.log.write(platform::lcMainScreen(), QStringLiteral("Current device %1").arg(deviceName));
@@ -123,6 +130,7 @@ void ViewController::viewDidLoad()
         // A screen reader says what the caption beside the switch reads.
         vibrate->setAccessibilityLabel(QStringLiteral("Beep"));
     }
+    model_->setBeepLabel(vibratelabel->text());
 
     l1 = true;
     l2 = false;
@@ -137,7 +145,7 @@ void ViewController::viewDidLoad()
     if (!platform_.files.fileExists(documents))
         platform_.files.createDirectory(documents);
 
-    leftToRightLanguage = false;
+    setLeftToRightLanguage(false);
 
     const QString donut = platform_.bundle.pathForResource(QStringLiteral("donut"), QStringLiteral("png"));
     for (platform::Slider* s : {sliderColorText, sliderColorText2, textSpeed, textSpeed2}) {
@@ -158,6 +166,8 @@ void ViewController::viewDidLoad()
         vibrate->setOn(defaults.boolForKey(keys::vib), true);
         loop->setOn(defaults.boolForKey(keys::loop11), true);
     }
+    model_->setBeep(vibrate->isOn());
+    model_->setLoop(loop->isOn());
 
     for (platform::View* v : {static_cast<platform::View*>(emoButton), static_cast<platform::View*>(emothree),
                               static_cast<platform::View*>(emotwo), static_cast<platform::View*>(emoone)})
@@ -171,10 +181,10 @@ void ViewController::viewDidLoad()
 
     setUpLabelsAndField();
 
-    for (SignLine& l : lines_) {
-        l.previewLabel()->sizeToFit();
-        l.placePreviewAtStart();
-        l.startPreview();
+    for (SignLine* l : lines()) {
+        l->previewLabel()->sizeToFit();
+        l->placePreviewAtStart();
+        l->startPreview();
     }
 
     setSpeed(this);
@@ -213,16 +223,6 @@ void ViewController::viewWillDisappear(bool)
 void ViewController::viewDidDisappear(bool)
 {
     storeColors();
-}
-
-bool ViewController::shouldAutorotateToInterfaceOrientation(int orientation) const
-{
-    return orientation == 3 || orientation == 4;
-}
-
-bool ViewController::prefersHomeIndicatorAutoHidden() const
-{
-    return true;
 }
 
 } // namespace lumino

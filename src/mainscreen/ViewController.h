@@ -1,46 +1,44 @@
 #pragma once
 // The main screen: the one surface the interface description (MainScreen.json)
-// binds outlets and actions to, under the names it has (`time:` -> `time`,
-// `displayButton:` -> `displayButton`, ...). It holds the outlets, which the
-// description fills before `viewDidLoad` runs, and the parts, and each
-// action, delegate callback and line 1/2 twin is a short forward to the part
-// whose state it touches:
+// binds outlets and actions to, under the names it has (`displayButton:` ->
+// `displayButton`, `setColor2:` -> `setColor2`, ...). It holds the outlets,
+// which the description fills before `viewDidLoad` runs, and hands each part
+// the outlets it uses once they are filled (outletsConnected). Each action
+// and each callback the description binds to the controller (the text
+// field's, the table's) is a short forward to the part whose state it
+// touches; the parts answer their own prompts, sheets and composer:
 //
 //   part                        state it owns                       folder
 //   SignLine x2 (line(Line))    a line's preview and display        marquee/
 //                               labels, colour and speed sliders,
-//                               speed, its three timers (preview,
-//                               display, 0.7 s start), its keys
+//                               speed, direction, its three timers
+//                               (preview, display, 0.7 s start),
+//                               its keys
+//   SignModel                   what the sign shows, as the parts   marquee/
+//                               apply it, for the remote layers
 //   DisplayMode                 entering and leaving, the one list  display/
 //                               of faded views, `delayt`
 //   MessageLibrary              `doclist`, the remembered texts,    library/
 //                               saving, the table's rows
 //   ShareFlow                   the snapshot picture, the share     sharing/
-//                               menu, sheets and composer answers
+//                               menu, its sheets and composer
 //   RateButton                  `rated11`, the prompt               rating/
 //
 // The controller itself keeps what the parts share or what weighs both
 // lines: the selected line (`l1`, `l2`) and the editing layout (editing/),
-// the direction flag `leftToRightLanguage` (marquee/TextDirection.cpp), the
-// end of a display pass (marquee/DisplayScroller.cpp, rules in PassEnd.h),
-// the grid, vibrate and loop controls (editing/StyleControls.cpp), the
-// device, start-up and appearance (mainscreen/) and the info screen (info/).
-// A part sees only the services and outlets it is given; outlets reach it
-// through the controller's slots, since the description fills them after
-// the parts are made.
+// the direction flag `leftToRightLanguage`, which it hands to both lines,
+// the end of a display pass (rules in marquee/PassEnd.h), the grid, vibrate
+// and loop controls (editing/StyleControls.cpp), the device, start-up and
+// appearance (mainscreen/) and the info screen (info/).
+//
+// The parts are declared, not included: a change to a part's header
+// rebuilds the part and who uses it, not every file that sees the controller.
 
-#include "display/DisplayMode.h"
-#include "display/SignScreenChoice.h"
-#include "library/MessageLibrary.h"
+#include "info/FlipsideViewControllerDelegate.h"
 #include "marquee/Line.h"
-#include "marquee/SignLine.h"
-#include "rating/RateButton.h"
-#include "sharing/ShareFlow.h"
-#include "platform/AlertView.h"
+#include "settings/AccentColour.h"
 #include "platform/Device.h"
-#include "platform/MailComposeViewController.h"
 #include "platform/Platform.h"
-#include "platform/Timer.h"
 #include "platform/ViewControllerBase.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ImageView.h"
@@ -60,26 +58,20 @@ class AudioPlayer;
 
 namespace lumino {
 
-class FlipsideViewController;
-
-// Told by the info screen when the user is done with it.
-class FlipsideViewControllerDelegate {
-public:
-    virtual ~FlipsideViewControllerDelegate() = default;
-    virtual void flipsideViewControllerDidFinish(FlipsideViewController* controller) = 0;
-};
-
-// Accent blue: red 0, green 122/255, blue 1.
-QColor accentBlue();
+class DisplayMode;
+class MessageLibrary;
+class RateButton;
+class ShareFlow;
+class SignLine;
+class SignModel;
+class SignScreenChoice;
+enum class SaveFailureReport;
 
 class ViewController : public platform::ViewControllerBase,
                        public platform::TextFieldDelegate,
                        public platform::TableViewDataSource,
                        public platform::TableViewDelegate,
-                       public platform::AlertViewDelegate,
-                       public platform::ActionSheetDelegate,
-                       public FlipsideViewControllerDelegate,
-                       public platform::MailComposeViewControllerDelegate {
+                       public FlipsideViewControllerDelegate {
     Q_OBJECT
     // Outlets, filled by name from the interface description.
     Q_PROPERTY(platform::TextField* TBDisplayed MEMBER TBDisplayed)
@@ -128,7 +120,8 @@ public:
     ~ViewController() override;
 
     QString screenName() const override { return QStringLiteral("Main"); }
-    platform::Platform& platformServices() { return platform_; }
+    // Hands each part its outlets; the description has filled them now.
+    void outletsConnected();
 
     // --- Start-up and appearance (mainscreen/MainScreenStartup.cpp) ---------
     void viewDidLoad() override;
@@ -138,65 +131,39 @@ public:
     // Puts back the frames that start-up sets itself (the share button, the
     // table's width) after the description's frames were laid out again.
     void viewDidLayoutSubviews() override;
-    // 3 and 4 are the two landscape orientations.
-    bool shouldAutorotateToInterfaceOrientation(int orientation) const;
-    bool prefersHomeIndicatorAutoHidden() const;
-    // Start-up's steps, in the order `viewDidLoad` runs them.
-    void restoreStoredValues();
-    void createShareButton();
-    // The share button's frame: its centre 60 points above the info button's.
-    void placeShareButton();
-    // The 290-point table of screens narrower than 2:1 and of every iPad;
-    // other screens keep the description's frame.
-    void fitTableToScreen();
     // Takes `deviceName` and `deviceKind` from the platform's device.
     void rememberDevice();
-    void runFirstRunBlock();
-    void setUpLabelsAndField();
     // end of start-up declarations
 
 
     // --- The two lines (marquee/SignLine.h) --------------------------------
-    SignLine& line(Line which) { return lines_[which == Line::One ? 0 : 1]; }
-    const SignLine& line(Line which) const { return lines_[which == Line::One ? 0 : 1]; }
+    SignLine& line(Line which) { return *lines_[which == Line::One ? 0 : 1]; }
+    const SignLine& line(Line which) const { return *lines_[which == Line::One ? 0 : 1]; }
 
-    // Display scroller (marquee/DisplayScroller.cpp): each line's steps are
-    // its own; the twins forward to them.
-    void resetScrollPosition() { line(Line::One).placeDisplayAtStart(); }
-    void resetScrollPosition2() { line(Line::Two).placeDisplayAtStart(); }
-    void startScrollingAfterDelay() { line(Line::One).startDisplayAfterDelay(); }
-    void startScrolling2AfterDelay() { line(Line::Two).startDisplayAfterDelay(); }
-    void startScrolling() { line(Line::One).startDisplay(); }
-    void startScrolling2() { line(Line::Two).startDisplay(); }
-    void stopScrolling() { line(Line::One).stopDisplay(); }
-    void stopScrolling2() { line(Line::Two).stopDisplay(); }
-    void time(platform::Timer*) { line(Line::One).displayTick(); }
-    void time2(platform::Timer*) { line(Line::Two).displayTick(); }
-    // The end of a pass of a line: alert, then restart or leave, by the rules
-    // that weigh both lines (marquee/PassEnd.h).
-    void endOfPass(Line which);
+    // Each line's scroller steps are its own (`resetScrollPosition`,
+    // `startScrolling`, `time:`, `timesmall:` and their line-2 twins are
+    // SignLine's placeDisplayAtStart, startDisplay, displayTick, previewTick...).
 
-    // Preview scroller (marquee/PreviewScroller.cpp).
-    void resetSubscrollPosition() { line(Line::One).placePreviewAtStart(); }
-    void resetSubscrollPosition2() { line(Line::Two).placePreviewAtStart(); }
-    void startSubscrolling() { line(Line::One).startPreview(); }
-    void startSubscrolling2() { line(Line::Two).startPreview(); }
-    void stopSubscrolling() { line(Line::One).stopPreview(); }
-    void stopSubscrolling2() { line(Line::Two).stopPreview(); }
-    void timesmall(platform::Timer*) { line(Line::One).previewTick(); }
-    void timesmall2(platform::Timer*) { line(Line::Two).previewTick(); }
     // end of the lines' declarations
 
 
-    // --- Marquee: text direction (marquee/TextDirection.cpp) ----------------
+    // --- Marquee: text direction (marquee/TextDirection.h) -----------------
+    // Decides `leftToRightLanguage` from the text field, for both lines.
     void setDirection();
+    bool leftToRightLanguage() const { return leftToRightLanguage_; }
     // end of text direction declarations
 
 
+    // --- What the sign shows (marquee/SignModel.h) --------------------------
+    // The parts keep it; the remote control, the broker and the web page read it.
+    const SignModel& signModel() const { return *model_; }
+    // end of the sign model's declarations
+
+
     // --- Display mode (display/DisplayMode.h) -------------------------------
-    DisplayMode& displayMode() { return displayMode_; }
-    SignScreenChoice& signScreenChoice() { return signScreenChoice_; }
-    const DisplayMode& displayMode() const { return displayMode_; }
+    DisplayMode& displayMode() { return *displayMode_; }
+    SignScreenChoice& signScreenChoice() { return *signScreenChoice_; }
+    const DisplayMode& displayMode() const { return *displayMode_; }
     // end of display mode declarations
 
 
@@ -208,15 +175,6 @@ public:
     void textFieldDidCancelEditing(platform::TextField* field) override;
     // The line buttons: `which` becomes the line the text field edits.
     void selectLine(Line which);
-    enum class Layout { Resting, Editing };
-    // Fades the main screen into the editing or the resting layout (0.4 s).
-    void switchToLayout(Layout layout);
-    // "iPod touch" and "iPad" beep where an "iPhone" vibrates.
-    bool beepsInsteadOfVibrating() const;
-    // Plays the bundle's beep, kept in `audioPlayer` while it sounds.
-    void beep();
-    // The line `l1` or `l2` selects; none before start-up selects one.
-    SignLine* selectedLine();
     // Stores both colour sliders' values and synchronises: the colours are
     // kept only at these moments (settings/SettingsKeys.h), quitting among them.
     void storeColors();
@@ -224,14 +182,16 @@ public:
 
 
     // --- Library (library/MessageLibrary.h) --------------------------------
-    MessageLibrary& library() { return library_; }
-    const MessageLibrary& library() const { return library_; }
-    void updateDataInTable() { library_.updateDataInTable(); }
-    bool addStringToFileList(const QString& text, QString* error = nullptr)
-    {
-        return library_.addStringToFileList(text, error);
-    }
-    void saveConfirmedText(const QString& text) { library_.saveConfirmedText(text); }
+    MessageLibrary& library() { return *library_; }
+    const MessageLibrary& library() const { return *library_; }
+    void updateDataInTable();
+    // Saves as the library does; the first run's are its sample messages.
+    bool addStringToFileList(const QString& text, QString* error = nullptr);
+    // Confirms the field's text as the Done key does: saved, then shown on
+    // the selected line. Answers why the text could not be saved (empty when
+    // it was, or when there was nothing to save); with `report` Alert the
+    // person at the window is told too.
+    QString confirmFieldText(platform::TextField* field, SaveFailureReport report);
     // The table's data source and delegate (library/MessageListTable.cpp).
     int tableViewNumberOfRowsInSection(platform::TableView* tableView, int section) override;
     platform::TableViewCell* tableViewCellForRowAtIndexPath(platform::TableView* tableView,
@@ -243,47 +203,26 @@ public:
     platform::EditingStyle tableViewEditingStyleForRowAtIndexPath(platform::TableView* tableView,
                                                                   platform::IndexPath indexPath) override;
     void tableViewDidSelectRowAtIndexPath(platform::TableView* tableView, platform::IndexPath indexPath) override;
-    // A saved message chosen in the list goes to the selected line.
-    void showChosenMessage();
     // end of library declarations
 
 
     // --- Sharing (sharing/ShareFlow.h) -------------------------------------
-    ShareFlow& share() { return share_; }
-    const ShareFlow& share() const { return share_; }
-    void showActionSheet() { share_.showActionSheet(); }
-    void actionSheetClickedButtonAtIndex(platform::ActionSheet* sheet, int index) override
-    {
-        Q_UNUSED(sheet);
-        share_.actionSheetClickedButtonAtIndex(index);
-    }
-    void facebook() { share_.facebook(); }
-    void mailComposeControllerDidFinishWithResult(platform::MailComposeViewController* controller,
-                                                  platform::MailComposeResult result,
-                                                  const QString& error) override
-    {
-        Q_UNUSED(controller);
-        Q_UNUSED(error);
-        share_.mailComposeControllerDidFinishWithResult(result);
-    }
+    ShareFlow& share() { return *share_; }
+    const ShareFlow& share() const { return *share_; }
+    // The share flow answers its own sheet and composer.
+    void showActionSheet();
+    void facebook();
     // end of sharing declarations
 
 
     // --- Info screen (info/InfoScreenPresentation.cpp) ----------------------
     void flipsideViewControllerDidFinish(FlipsideViewController* controller) override;
-    // Restarts one line's preview after the info screen, when its label has a text.
-    void restartPreviewAfterInfoScreen(SignLine& line);
     // end of info screen declarations
 
 
     // --- Rate button (rating/RateButton.h) ---------------------------------
-    RateButton& rateButtonPart() { return rateButton_; }
-    const RateButton& rateButtonPart() const { return rateButton_; }
-    void purchase() { rateButton_.purchase(); }
-    void alertViewClickedButtonAtIndex(platform::AlertView* alert, int index) override
-    {
-        rateButton_.alertViewClickedButtonAtIndex(alert, index);
-    }
+    RateButton& rateButtonPart() { return *rateButton_; }
+    const RateButton& rateButtonPart() const { return *rateButton_; }
     // end of rate button declarations
 
     platform::Button* shareButton() const { return buttonSMS; }
@@ -292,30 +231,30 @@ public:
     // sending control and ignores it.
 public slots:
     // Display mode (display/)
-    void displayButton(QObject* sender) { Q_UNUSED(sender); displayMode_.enter(); }
-    void touchButton(QObject* sender) { Q_UNUSED(sender); displayMode_.leave(); }
+    void displayButton(QObject* sender);
+    void touchButton(QObject* sender);
     // Editing (editing/)
     void l1Pressed(QObject* sender) { Q_UNUSED(sender); selectLine(Line::One); }
     void l2Pressed(QObject* sender) { Q_UNUSED(sender); selectLine(Line::Two); }
     void emoonesegmentChanged(QObject* sender);
     void emotwosegmentChanged(QObject* sender);
-    void setColor(QObject* sender) { Q_UNUSED(sender); line(Line::One).applyColor(); }
-    void setColor2(QObject* sender) { Q_UNUSED(sender); line(Line::Two).applyColor(); }
-    void setSpeed(QObject* sender) { Q_UNUSED(sender); line(Line::One).applySpeed(); }
-    void setSpeed2(QObject* sender) { Q_UNUSED(sender); line(Line::Two).applySpeed(); }
+    void setColor(QObject* sender);
+    void setColor2(QObject* sender);
+    void setSpeed(QObject* sender);
+    void setSpeed2(QObject* sender);
     void matrixIndexChanged(QObject* sender);
-    void signScreenChanged(QObject* sender) { Q_UNUSED(sender); signScreenChoice_.segmentChanged(); }
+    void signScreenChanged(QObject* sender);
     void vibSwitch(QObject* sender);
     void loopSwitch(QObject* sender);
     // Library (library/)
-    void addButtonPressed(QObject* sender) { Q_UNUSED(sender); library_.addButtonPressed(); }
+    void addButtonPressed(QObject* sender);
     // Sharing (sharing/)
-    void showActionSheet(QObject* sender) { Q_UNUSED(sender); showActionSheet(); }
-    void mailButtonPressed(QObject* sender) { Q_UNUSED(sender); share_.mailButtonPressed(); }
+    void showActionSheet(QObject* sender);
+    void mailButtonPressed(QObject* sender);
     // Info screen (info/)
     void infoButtonPressed(QObject* sender);
     // Rate button (rating/)
-    void rateButtonPressed(QObject* sender) { Q_UNUSED(sender); rateButton_.purchase(); }
+    void rateButtonPressed(QObject* sender);
 
 signals:
     void shareButtonChanged();
@@ -323,7 +262,7 @@ signals:
 public:
     // ---- Outlets and the state the parts share ------------------------------
     // Every pointer below is an outlet the description fills; the parts see
-    // them through these slots. The selected line and the direction flag.
+    // them through these fields. The selected line and the direction flag.
     platform::TextField* TBDisplayed = nullptr;
     bool l1 = false;
     bool l2 = false;
@@ -333,7 +272,6 @@ public:
     platform::Label* subScrollingLabel2 = nullptr;
     platform::Label* scrollingLabel = nullptr;
     platform::Label* scrollingLabel2 = nullptr;
-    bool leftToRightLanguage = false;
     bool firstrun = false;
 
     // Style of the lines.
@@ -387,15 +325,53 @@ public:
     platform::ImageView* image = nullptr;
 
 private:
-    platform::Platform& platform_;
+    // Start-up's steps, in the order `viewDidLoad` runs them.
+    void restoreStoredValues();
+    void createShareButton();
+    // The share button's frame: its centre 60 points above the info button's.
+    void placeShareButton();
+    // The 290-point table of screens narrower than 2:1 and of every iPad;
+    // other screens keep the description's frame.
+    void fitTableToScreen();
+    void runFirstRunBlock();
+    void setUpLabelsAndField();
+    // The end of a pass of a line: alert, then restart or leave, by the rules
+    // that weigh both lines (marquee/PassEnd.h).
+    void endOfPass(Line which);
+    enum class Layout { Resting, Editing };
+    // Fades the main screen into the editing or the resting layout (0.4 s).
+    void switchToLayout(Layout layout);
+    // "iPod touch" and "iPad" beep where an "iPhone" vibrates.
+    bool beepsInsteadOfVibrating() const;
+    // Plays the bundle's beep, kept in `audioPlayer` while it sounds.
+    void beep();
+    // The line `l1` or `l2` selects; none before start-up selects one.
+    SignLine* selectedLine();
+    // A saved message chosen in the list goes to the selected line.
+    void showChosenMessage();
+    // Restarts one line's preview after the info screen, when its label has a text.
+    void restartPreviewAfterInfoScreen(SignLine& line);
 
-    // The parts, declared after the outlets they see.
-    std::array<SignLine, 2> lines_;
-    DisplayMode displayMode_;
-    SignScreenChoice signScreenChoice_;
-    MessageLibrary library_;
-    ShareFlow share_;
-    RateButton rateButton_;
+    // Hands each part the outlets it uses (again after start-up made the
+    // share button).
+    void attachParts();
+    // `leftToRightLanguage`, for both lines.
+    void setLeftToRightLanguage(bool right);
+    SignModel& model() { return *model_; }
+    // Both lines, line 1 first.
+    std::array<SignLine*, 2> lines() { return {lines_[0].get(), lines_[1].get()}; }
+
+    platform::Platform& platform_;
+    bool leftToRightLanguage_ = false;
+    std::unique_ptr<SignModel> model_;
+
+    // The parts.
+    std::array<std::unique_ptr<SignLine>, 2> lines_;
+    std::unique_ptr<DisplayMode> displayMode_;
+    std::unique_ptr<SignScreenChoice> signScreenChoice_;
+    std::unique_ptr<MessageLibrary> library_;
+    std::unique_ptr<ShareFlow> share_;
+    std::unique_ptr<RateButton> rateButton_;
 };
 
 } // namespace lumino

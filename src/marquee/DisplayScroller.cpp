@@ -1,6 +1,6 @@
 // The display scroller: moves each full-screen label one fixed step per
-// 10 ms tick (SignLine) and decides what follows the end of each pass
-// (the controller, by the rules of PassEnd.h, which weigh both lines).
+// 10 ms tick (SignLine); what follows the end of each pass weighs both
+// lines (the controller's endOfPass, by the rules of PassEnd.h).
 //
 // The arithmetic is kept exactly as the sign has always done it: integer
 // start positions and bounds from truncated widths, the 32-bit speed widened
@@ -8,11 +8,11 @@
 // Smooth motion on screen is the renderer's job (it shows each frame where
 // the label is at that frame's time); the model stays tick-exact.
 
-#include "mainscreen/ViewController.h"
 #include "marquee/PassEnd.h"
 #include "marquee/SignLine.h"
 #include "platform/Device.h"
-#include "platform/Sound.h"
+#include "platform/Timer.h"
+#include "platform/controls/Label.h"
 
 namespace lumino {
 
@@ -89,40 +89,6 @@ void SignLine::displayTick()
 double SignLine::displayPassEstimate() const
 {
     return passEstimate(outlets_.display->text().length(), speed_);
-}
-
-void ViewController::endOfPass(Line which)
-{
-    SignLine& ended = line(which);
-    ended.stopDisplay();
-
-    const PassEndInput input{
-        which,
-        loop->isOn() ? Loop::On : Loop::Off,
-        leftToRightLanguage ? Movement::Right : Movement::Left,
-        vibrate->isOn() ? Alerts::On : Alerts::Off,
-        deviceKind,
-        line(Line::One).displayPassEstimate(),
-        line(Line::Two).displayPassEstimate(),
-    };
-    const PassEndDecision decision = decidePassEnd(input);
-
-    switch (decision.alert) {
-    case PassAlert::Beep:
-        beep();
-        break;
-    case PassAlert::Vibration:
-        platform_.sound.playAlertSound(platform::kSystemSoundVibrate);
-        break;
-    case PassAlert::None:
-        break;
-    }
-
-    if (decision.follow == PassFollow::LeaveDisplayMode) {
-        displayMode_.leaveAfterDelay();
-    } else {
-        ended.startDisplayAfterDelay();
-    }
 }
 
 } // namespace lumino

@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/Slider.h"
+#include "marquee/SignModel.h"
 #include "settings/SettingsKeys.h"
 
 #include <cmath>
@@ -18,9 +19,8 @@ const SignLineConfig& signLineConfig(Line line)
     return line == Line::One ? one : two;
 }
 
-SignLine::SignLine(const SignLineConfig& config, SignLineServices services, SignLineOutlets outlets,
-                   const bool& movingRight, SignLineHooks hooks)
-    : config_(config), services_(services), outlets_(outlets), movingRight_(movingRight), hooks_(std::move(hooks))
+SignLine::SignLine(const SignLineConfig& config, SignLineServices services, SignLineHooks hooks)
+    : config_(config), services_(services), hooks_(std::move(hooks))
 {
 }
 
@@ -46,11 +46,13 @@ void SignLine::applyColor()
     const QColor color = colorForSliderValue(outlets_.color->value());
     outlets_.preview->setTextColor(color);
     outlets_.color->setThumbTintColor(color);
+    services_.model.setHue(config_.line, outlets_.color->value());
 }
 
 void SignLine::applySpeed()
 {
     speed_ = outlets_.speed->value();
+    services_.model.setSpeed(config_.line, speed_);
     services_.settings.setFloat(config_.speedKey, outlets_.speed->value());
     services_.settings.synchronize();
 }
@@ -75,7 +77,13 @@ void SignLine::restore()
     // leaves the label without text.
     const QVariant text = defaults.objectForKey(config_.textKey);
     if (text.typeId() == QMetaType::QString)
-        outlets_.preview->setText(text.toString());
+        setPreviewText(text.toString());
+}
+
+void SignLine::setPreviewText(const QString& text)
+{
+    outlets_.preview->setText(text);
+    services_.model.setText(config_.line, outlets_.preview->text());
 }
 
 void SignLine::setUpLabels()
@@ -98,7 +106,7 @@ void SignLine::setUpLabels()
 void SignLine::showText(const QString& text, FirstStep first)
 {
     stopPreview();
-    outlets_.preview->setText(text);
+    setPreviewText(text);
     outlets_.preview->sizeToFit();
     placePreviewAtStart();
     startPreview();

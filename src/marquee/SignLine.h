@@ -4,11 +4,21 @@
 // timers and the keys it is stored under. Line 1 and line 2 are two of these;
 // what differs between them is data (SignLineConfig), and the rules that
 // weigh both lines at once (the end of a display pass, PassEnd.h) stay with
-// the controller, which the line tells through its hooks.
+// the controller, which the line tells through its hooks. A line is made
+// with its services and hooks, and is handed its controls once the
+// interface description has made them.
 //
-//   SignLine& one = vc.line(Line::One);
+//   SignLine one(signLineConfig(Line::One), {runLoop, settings, device, model}, {});
+//   one.attach({preview, display, colorSlider, speedSlider});
 //   one.showText(text, SignLine::FirstStep::AtOnce);   // Done on line 1
 //   one.startDisplayAfterDelay();                       // moves after 0.7 s
+//
+// The controller's names for the steps are the line's: `resetScrollPosition`
+// is placeDisplayAtStart, `startScrollingAfterDelay` startDisplayAfterDelay,
+// `startScrolling` / `stopScrolling` startDisplay / stopDisplay, `time:`
+// displayTick; `resetSubscrollPosition` placePreviewAtStart,
+// `startSubscrolling` / `stopSubscrolling` startPreview / stopPreview,
+// `timesmall:` previewTick (line 2's twins likewise on line 2).
 //
 // The scroller steps are defined in DisplayScroller.cpp and
 // PreviewScroller.cpp, the rest in SignLine.cpp.
@@ -32,6 +42,8 @@ class Slider;
 
 namespace lumino {
 
+class SignModel;
+
 // What differs between line 1 and line 2.
 struct SignLineConfig {
     Line line;
@@ -47,20 +59,20 @@ struct SignLineConfig {
 };
 const SignLineConfig& signLineConfig(Line line);
 
-// The line's controls. The interface description fills the controller's
-// outlets after the controller (and so the line) is made, so the line sees
-// them through the controller's slots.
+// The line's controls, made by the interface description.
 struct SignLineOutlets {
-    platform::Label* const& preview;
-    platform::Label* const& display;
-    platform::Slider* const& color;
-    platform::Slider* const& speed;
+    platform::Label* preview = nullptr;
+    platform::Label* display = nullptr;
+    platform::Slider* color = nullptr;
+    platform::Slider* speed = nullptr;
 };
 
 struct SignLineServices {
     platform::RunLoop& runLoop;
     platform::SettingsStore& settings;
     platform::Device& device;
+    // Takes the line's text, hue and speed as the line applies them.
+    SignModel& model;
 };
 
 struct SignLineHooks {
@@ -72,14 +84,13 @@ struct SignLineHooks {
 
 class SignLine {
 public:
-    // `movingRight` is the direction flag both lines share
-    // (`leftToRightLanguage`), read at every step.
-    SignLine(const SignLineConfig& config, SignLineServices services, SignLineOutlets outlets,
-             const bool& movingRight, SignLineHooks hooks);
+    SignLine(const SignLineConfig& config, SignLineServices services, SignLineHooks hooks);
     ~SignLine();
     SignLine(const SignLine&) = delete;
     SignLine& operator=(const SignLine&) = delete;
 
+    // The controls, once the description has made them.
+    void attach(const SignLineOutlets& outlets) { outlets_ = outlets; }
     const SignLineConfig& config() const { return config_; }
     platform::Label* previewLabel() const { return outlets_.preview; }
     platform::Label* displayLabel() const { return outlets_.display; }
@@ -91,6 +102,11 @@ public:
     // Display mode with only line 2 shows it in line 1's label, at line 2's
     // speed, until leaving takes line 1's slider value back.
     void setSpeed(float speed) { speed_ = speed; }
+
+    // Whether the labels move right (the main screen's `leftToRightLanguage`,
+    // which it decides for both lines from the text field); read at every step.
+    bool movingRight() const { return movingRight_; }
+    void setMovingRight(bool right) { movingRight_ = right; }
 
     // --- Controls (SignLine.cpp) ----------------------------------------------
     // The colour of a colour slider's value: hue = value / 359, full
@@ -106,6 +122,9 @@ public:
     void setSelected(bool selected);
     // Puts back the sliders' values and the preview's text from the settings.
     void restore();
+    // The preview shows `text` as it stands, without restarting or storing it
+    // (start-up's texts).
+    void setPreviewText(const QString& text);
     // The labels' one-line set-up at start-up.
     void setUpLabels();
 
@@ -145,7 +164,7 @@ private:
     const SignLineConfig& config_;
     SignLineServices services_;
     SignLineOutlets outlets_;
-    const bool& movingRight_;
+    bool movingRight_ = false;
     SignLineHooks hooks_;
     float speed_ = 0;
     std::shared_ptr<platform::Timer> subscrollingTimer_;

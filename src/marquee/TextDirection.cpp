@@ -3,8 +3,6 @@
 
 #include "TextDirection.h"
 
-#include "mainscreen/ViewController.h"
-
 namespace lumino {
 
 // 27 Arabic letters, the 27 Hebrew letters with their final forms, and the
@@ -33,11 +31,6 @@ bool scrollsLeftToRight(const QString& text)
 {
     const DirectionCount count = countRightToLeftLetters(text);
     return count.letters > count.length / 2;
-}
-
-void ViewController::setDirection()
-{
-    leftToRightLanguage = scrollsLeftToRight(TBDisplayed->text());
 }
 
 } // namespace lumino

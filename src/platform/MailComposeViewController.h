@@ -74,9 +74,10 @@ public:
 
 class MailComposeViewController : public ViewControllerBase {
     Q_OBJECT
-    Q_PROPERTY(QString recipients READ recipientsText WRITE setRecipientsText NOTIFY messageChanged)
-    Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY messageChanged)
-    Q_PROPERTY(QString body READ body WRITE setBody NOTIFY messageChanged)
+    // Read by the sheet; the user's edits come back through userEdit*.
+    Q_PROPERTY(QString recipients READ recipientsText NOTIFY messageChanged)
+    Q_PROPERTY(QString subject READ subject NOTIFY messageChanged)
+    Q_PROPERTY(QString body READ body NOTIFY messageChanged)
     Q_PROPERTY(QStringList attachmentNames READ attachmentNames NOTIFY messageChanged)
     // The first attachment as an address the screen can show ("" when it is
     // not a picture).
@@ -108,6 +109,11 @@ public:
     QString attachmentPreview() const;
     bool isBusy() const { return busy_; }
 
+    // The user's edits of the sheet's entries: the recipients separated by
+    // commas, the subject, the body.
+    Q_INVOKABLE void userEditRecipients(const QString& text) { setRecipientsText(text); }
+    Q_INVOKABLE void userEditSubject(const QString& text) { setSubject(text); }
+    Q_INVOKABLE void userEditBody(const QString& text) { setBody(text); }
     // The user's answers on the sheet.
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void send();

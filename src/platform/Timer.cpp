@@ -73,12 +73,12 @@ void Timer::fire()
     }
 }
 
-void invalidateAndClear(std::shared_ptr<Timer>& slot)
+void invalidateAndClear(std::shared_ptr<Timer>& timer)
 {
-    if (!slot)
+    if (!timer)
         return;
-    slot->invalidate();
-    slot.reset();
+    timer->invalidate();
+    timer.reset();
 }
 
 } // namespace platform

@@ -58,7 +58,7 @@ private:
     quint64 firings_ = 0;
 };
 
-// Invalidates the timer `slot` holds, if any, and empties the slot.
-void invalidateAndClear(std::shared_ptr<Timer>& slot);
+// Invalidates the timer `timer` holds, if any, and empties it.
+void invalidateAndClear(std::shared_ptr<Timer>& timer);
 
 } // namespace platform

@@ -8,11 +8,6 @@
 
 namespace lumino {
 
-RateButton::RateButton(Services services, platform::Button* const& rateButton)
-    : services_(services), rateButton_(rateButton)
-{
-}
-
 void RateButton::restore()
 {
     rated11_ = services_.settings.integerForKey(keys::ratedSaved11) != 0;
@@ -24,9 +19,9 @@ void RateButton::purchase()
 {
     auto* alert = new platform::AlertView(
         std::nullopt, QStringLiteral("Please support us by rating Lumino 2X to get the Loop mode for free!"),
-        &services_.delegate, QStringLiteral("No, thanks"), {QStringLiteral("Rate Lumino 2X!")});
+        this, QStringLiteral("No, thanks"), {QStringLiteral("Rate Lumino 2X!")});
     askToPurchase_ = alert;
-    alert->setDelegate(&services_.delegate);
+    alert->setDelegate(this);
     services_.alerts.show(alert);
 }
 

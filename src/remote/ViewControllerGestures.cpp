@@ -1,12 +1,15 @@
 #include "ViewControllerGestures.h"
 
 #include "mainscreen/ViewController.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignLine.h"
+#include "marquee/SignModel.h"
 
 namespace lumino {
 
 bool ViewControllerGestures::isShowingDisplay() const
 {
-    return vc_.touchButton_ && !vc_.touchButton_->isHidden();
+    return vc_.signModel().showing();
 }
 
 void ViewControllerGestures::leaveDisplay()
@@ -65,13 +68,7 @@ QString ViewControllerGestures::confirmText(Line line, const QString& text)
     else
         vc_.l2Pressed(vc_.l2Button);
     vc_.TBDisplayed->setText(text);
-    MessageLibrary& library = vc_.library();
-    library.takeUnsavedReason();
-    const auto report = library.saveFailureReport();
-    library.setSaveFailureReport(MessageLibrary::SaveFailureReport::Caller);
-    vc_.textFieldShouldReturn(vc_.TBDisplayed);
-    library.setSaveFailureReport(report);
-    return library.takeUnsavedReason();
+    return vc_.confirmFieldText(vc_.TBDisplayed, SaveFailureReport::Caller);
 }
 
 void ViewControllerGestures::enterDisplay()

@@ -13,7 +13,7 @@ class ViewControllerGestures final : public SignGestures {
 public:
     explicit ViewControllerGestures(ViewController& controller) : vc_(controller) {}
 
-    // The sign shows while its full-screen button does.
+    // The main screen's sign model says.
     bool isShowingDisplay() const override;
     void leaveDisplay() override;
     void setLoop(bool on) override;

@@ -1,6 +1,8 @@
 #include "ViewControllerSavedMessages.h"
 
 #include "mainscreen/ViewController.h"
+#include "library/MessageLibrary.h"
+#include "library/MessageStore.h"
 
 namespace lumino {
 

@@ -1,9 +1,11 @@
 #pragma once
-// SignState on the real main screen: the preview labels hold the confirmed
-// texts, the sliders, the grid control and the loop and beep switches their
-// values, the beep switch's caption what the window reads,
-// and the full-screen button shows while the sign does. A change is seen
-// through the controls' own change signals, so it does not matter who made it.
+// SignState on the real main screen: read from its SignModel, which the
+// main screen's parts keep as they apply each change (the confirmed texts,
+// the sliders', grid's and switches' actions, the beep switch's caption,
+// entering and leaving display mode), so it does not matter who made the
+// change, and nothing is read back from a control.
+//
+//   ViewControllerSignState state(controller.signModel());
 
 #include "SignState.h"
 
@@ -11,18 +13,18 @@
 
 namespace lumino {
 
-class ViewController;
+class SignModel;
 
 class ViewControllerSignState final : public SignState {
 public:
-    explicit ViewControllerSignState(ViewController& controller) : vc_(controller) {}
+    explicit ViewControllerSignState(const SignModel& model) : model_(model) {}
 
     MessageRequest currentState() const override;
     void setChangeHandler(std::function<void()> handler) override;
 
 private:
-    ViewController& vc_;
-    // Owns the connections: they end with this object.
+    const SignModel& model_;
+    // Owns the connection: it ends with this object.
     QObject connections_;
     std::function<void()> handler_;
 };

@@ -9,6 +9,7 @@
 #include "platform/controls/ImageView.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/Slider.h"
+#include "marquee/SignLine.h"
 
 #include <algorithm>
 
@@ -73,18 +74,15 @@ ShareFlow::SnapshotOutcome ShareFlow::renderSnapshot(Line which, SnapshotSaturat
 
 bool ShareFlow::renderSelectedLines(SnapshotSaturation saturation, double quality)
 {
-    if (!l1_ && !l2_) {
+    const std::optional<Line> line = selectedLine();
+    if (!line) {
         showSnapshotRefusal(SnapshotOutcome::EmptyLine);
         return false;
     }
-    for (const auto& [selected, line] : {std::pair{l1_, Line::One}, std::pair{l2_, Line::Two}}) {
-        if (!selected)
-            continue;
-        const SnapshotOutcome outcome = renderSnapshot(line, saturation, quality);
-        if (outcome != SnapshotOutcome::Stored) {
-            showSnapshotRefusal(outcome);
-            return false;
-        }
+    const SnapshotOutcome outcome = renderSnapshot(*line, saturation, quality);
+    if (outcome != SnapshotOutcome::Stored) {
+        showSnapshotRefusal(outcome);
+        return false;
     }
     return true;
 }

@@ -1,26 +1,27 @@
 #pragma once
 // The share flow: the snapshot picture of the selected line, the share menu
-// and its three paths (mail, the activity sheet, the Facebook post), and the
-// answers of the sheets and the composer (the controller's delegate
-// callbacks forward here).
+// and its three paths (mail, the activity sheet, the Facebook post); it
+// answers for its own sheet and composer.
 //
-//   ShareFlow& share = vc.share();
-//   share.showActionSheet();                    // the share button
-//   share.actionSheetClickedButtonAtIndex(1);   // "Apps"
+//   ShareFlow share(services, one, two, {[&] { return selectedLine(); }});
+//   share.attach({TBDisplayed, image});              // once the description made them
+//   share.showActionSheet();                         // the share button
+//   share.actionSheetClickedButtonAtIndex(sheet, 1); // "Apps"
 //
 // The menu is in ShareMenu.cpp, the picture in MessageSnapshot.cpp.
 
-#include "marquee/SignLine.h"
+#include "marquee/Line.h"
+#include "platform/AlertView.h"
 #include "platform/MailComposeViewController.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
-class ActionSheetDelegate;
 class AlertPresenter;
 class Application;
 class FileManager;
@@ -36,7 +37,8 @@ class ViewControllerBase;
 
 namespace lumino {
 
-class ShareFlow {
+class SignLine;
+class ShareFlow : public platform::ActionSheetDelegate, public platform::MailComposeViewControllerDelegate {
 public:
     struct Services {
         platform::RunLoop& runLoop;
@@ -47,29 +49,32 @@ public:
         platform::MailService& mail;
         platform::Pasteboard& pasteboard;
         platform::SocialAccounts& social;
-        // The screen that presents the sheets and the composer and answers
-        // for them: the main screen.
+        // The screen that presents the sheets and the composer: the main screen.
         platform::ViewControllerBase& presenter;
-        platform::ActionSheetDelegate& sheetDelegate;
-        platform::MailComposeViewControllerDelegate& composerDelegate;
     };
-    // The controller's outlets, as the interface description fills them.
+    // The main screen's views it reads and draws into.
     struct Outlets {
-        platform::TextField* const& TBDisplayed;
+        platform::TextField* TBDisplayed = nullptr;
         // Shows the last picture made.
-        platform::ImageView* const& image;
+        platform::ImageView* image = nullptr;
     };
-    // `l1` and `l2` are the controller's selected-line flags.
-    ShareFlow(Services services, Outlets outlets, const SignLine& one, const SignLine& two, const bool& l1,
-              const bool& l2);
+    struct Hooks {
+        // The line the text field edits (`l1`, `l2`), or none.
+        std::function<std::optional<Line>()> selectedLine;
+    };
+    ShareFlow(Services services, const SignLine& one, const SignLine& two, Hooks hooks);
+    void attach(const Outlets& outlets) { outlets_ = outlets; }
 
     // --- The menu and its paths (ShareMenu.cpp) -------------------------------
     void showActionSheet();
-    void actionSheetClickedButtonAtIndex(int index);
+    // The menu's answer: "E-Mail" (0), "Apps" (1) or Cancel.
+    void actionSheetClickedButtonAtIndex(platform::ActionSheet* sheet, int index) override;
     void mailButtonPressed();
     void emailDocument();
     void timerDisplayComposer();
-    void mailComposeControllerDidFinishWithResult(platform::MailComposeResult result);
+    // The composer's answer: dismissed, and an alert says how it ended.
+    void mailComposeControllerDidFinishWithResult(platform::MailComposeViewController* controller,
+                                                  platform::MailComposeResult result, const QString& error) override;
     void facebook();
     // The picture the Facebook post was given last.
     const QImage& img() const { return img_; }
@@ -81,7 +86,7 @@ public:
     // Draws `line` into a picture, shows it in `image` and stores its JPEG
     // encoding at `quality` in the snapshot file.
     SnapshotOutcome renderSnapshot(Line line, SnapshotSaturation saturation, double quality);
-    // Renders every selected line; when nothing true to the selected line
+    // Renders the selected line; when nothing true to the selected line
     // could be stored, tells the user why and answers false, so no share path
     // ever sends a picture left by an earlier render.
     bool renderSelectedLines(SnapshotSaturation saturation, double quality);
@@ -92,13 +97,13 @@ public:
 
 private:
     const SignLine& line(Line which) const { return which == Line::One ? one_ : two_; }
+    std::optional<Line> selectedLine() const { return hooks_.selectedLine ? hooks_.selectedLine() : std::nullopt; }
 
     Services services_;
     Outlets outlets_;
     const SignLine& one_;
     const SignLine& two_;
-    const bool& l1_;
-    const bool& l2_;
+    Hooks hooks_;
     QImage img_;
 };
 

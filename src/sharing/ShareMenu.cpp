@@ -10,6 +10,7 @@
 #include "platform/SocialComposeViewController.h"
 #include "platform/ViewControllerBase.h"
 #include "platform/controls/TextField.h"
+#include "platform/Timer.h"
 
 #include <QPointer>
 
@@ -25,9 +26,8 @@ constexpr platform::Seconds kComposerDelay = std::chrono::milliseconds(10);
 
 } // namespace
 
-ShareFlow::ShareFlow(Services services, Outlets outlets, const SignLine& one, const SignLine& two, const bool& l1,
-                     const bool& l2)
-    : services_(services), outlets_(outlets), one_(one), two_(two), l1_(l1), l2_(l2)
+ShareFlow::ShareFlow(Services services, const SignLine& one, const SignLine& two, Hooks hooks)
+    : services_(services), one_(one), two_(two), hooks_(std::move(hooks))
 {
 }
 
@@ -41,12 +41,12 @@ void ShareFlow::showActionSheet()
             nullptr, kOK, {}));
         return;
     }
-    services_.alerts.show(new platform::ActionSheet(QStringLiteral("Share message with friends"), &services_.sheetDelegate,
+    services_.alerts.show(new platform::ActionSheet(QStringLiteral("Share message with friends"), this,
                                                     QStringLiteral("Cancel"),
                                                     {QStringLiteral("E-Mail"), QStringLiteral("Apps")}));
 }
 
-void ShareFlow::actionSheetClickedButtonAtIndex(int index)
+void ShareFlow::actionSheetClickedButtonAtIndex(platform::ActionSheet*, int index)
 {
     if (index == 0) {
         mailButtonPressed();
@@ -54,14 +54,13 @@ void ShareFlow::actionSheetClickedButtonAtIndex(int index)
     }
     if (index != 1)
         return;
-    if (!l1_ && !l2_) {
+    const std::optional<Line> line = selectedLine();
+    if (!line) {
         showSnapshotRefusal(SnapshotOutcome::EmptyLine);
         return;
     }
-    for (const auto& [selected, line] : {std::pair{l1_, Line::One}, std::pair{l2_, Line::Two}}) {
-        if (!selected)
-            continue;
-        const SnapshotOutcome outcome = renderSnapshot(line, SnapshotSaturation::Full, 1.0);
+    {
+        const SnapshotOutcome outcome = renderSnapshot(*line, SnapshotSaturation::Full, 1.0);
         const std::optional<QByteArray> data = outcome == SnapshotOutcome::Stored ? snapshotData() : std::nullopt;
         if (!data) {
             showSnapshotRefusal(outcome == SnapshotOutcome::Stored ? SnapshotOutcome::ReadFailed : outcome);
@@ -105,7 +104,7 @@ void ShareFlow::timerDisplayComposer()
         return;
     }
     auto* composer = new platform::MailComposeViewController(services_.screens, services_.mail);
-    composer->setMailComposeDelegate(&services_.composerDelegate);
+    composer->setMailComposeDelegate(this);
     // "E-mail saved" may have been said while the mail program still ran;
     // its failure afterwards is told too. The flow lives as long as its
     // screen; a screen gone by then shows nothing.
@@ -121,7 +120,8 @@ void ShareFlow::timerDisplayComposer()
     services_.presenter.presentViewController(composer, true);
 }
 
-void ShareFlow::mailComposeControllerDidFinishWithResult(platform::MailComposeResult result)
+void ShareFlow::mailComposeControllerDidFinishWithResult(platform::MailComposeViewController*,
+                                                         platform::MailComposeResult result, const QString&)
 {
     services_.presenter.dismissViewControllerAnimated(true);
     QString message;

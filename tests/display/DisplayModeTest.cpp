@@ -2,6 +2,8 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/SettingsStore.h"
+#include "display/DisplayMode.h"
+#include "marquee/SignLine.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,22 @@ struct Screen {
     lumino::ViewController* vc = nullptr;
 };
 
+// The fifteen views that entering fades out and leaving fades back in, in
+// their order, as the main screen names them; the share button is made by
+// start-up, so it is none before.
+QList<platform::View*> fadedViews(const lumino::ViewController& vc)
+{
+    return {vc.vibratelabel, vc.looplabel, vc.l1Button, vc.l2Button, vc.logolabel,
+            vc.logorlabel,   vc.groupView, vc.loop,     vc.vibrate,  vc.TBDisplayed,
+            vc.displayButton_, vc.gbi,     vc.buttonSMS, vc.tableView, vc.infoButton};
+}
+
+// Views of the main screen that display mode leaves as they are.
+QList<platform::View*> untouchedViews(const lumino::ViewController& vc)
+{
+    return {vc.settingsView, vc.sliderColorText, vc.textSpeed, vc.matrix, vc.rateButton};
+}
+
 const QColor kPink = QColor::fromHsvF(325 / 359.0, 1, 1);
 const QColor kBlue = QColor::fromHsvF(235 / 359.0, 1, 1);
 
@@ -49,11 +67,11 @@ TEST(DisplayMode, EmptyMessageShowsTheAlertAndChangesNothing)
     EXPECT_EQ(a.title, QString());
     EXPECT_EQ(a.message, QStringLiteral("Please type some text or select in the list to display"));
     EXPECT_EQ(a.buttons, QStringList{QStringLiteral("OK")});
-    EXPECT_TRUE(s.vc->leftToRightLanguage) << "the direction stays decided";
+    EXPECT_TRUE(s.vc->leftToRightLanguage()) << "the direction stays decided";
     EXPECT_TRUE(s.vc->touchButton_->isHidden());
     EXPECT_EQ(s.h.platform.fullScreen.entered, 0);
     EXPECT_EQ(s.h.platform.runLoop->pendingTimerCount(), 0);
-    for (platform::View* v : s.vc->displayMode().fadedViews())
+    for (platform::View* v : fadedViews(*s.vc))
         if (v) // the share button is made by start-up, not by the description
             EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
 }
@@ -124,12 +142,15 @@ TEST(DisplayMode, LaysOutByMessageAndScreen)
         EXPECT_TRUE(s.vc->subScrollingLabel->isHidden());
         EXPECT_TRUE(s.vc->mininet->isHidden());
         EXPECT_FALSE(s.vc->touchButton_->isHidden());
-        for (platform::View* v : s.vc->displayMode().fadedViews()) {
+        for (platform::View* v : fadedViews(*s.vc)) {
             if (!v)
                 continue;
             EXPECT_EQ(v->alpha(), 0.0) << v->objectName().toStdString();
             EXPECT_EQ(v->alphaDuration(), 0.5);
         }
+        for (platform::View* v : untouchedViews(*s.vc))
+            EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString() << " is not faded";
+        EXPECT_EQ(s.vc->displayMode().fadedViews(), fadedViews(*s.vc)) << "the fifteen, in their order";
     }
 }
 
@@ -201,7 +222,7 @@ TEST(DisplayMode, TapDuringThePauseCancelsTheStart)
     EXPECT_TRUE(s.vc->scrollingLabel->isHidden());
     EXPECT_TRUE(s.vc->scrollingLabel2->isHidden());
     EXPECT_EQ(s.vc->scrollingLabel->text(), QString());
-    for (platform::View* v : s.vc->displayMode().fadedViews())
+    for (platform::View* v : fadedViews(*s.vc))
         if (v) // the share button is made by start-up, not by the description
             EXPECT_EQ(v->alpha(), 1.0) << v->objectName().toStdString();
     EXPECT_EQ(s.h.platform.fullScreen.left, 1);

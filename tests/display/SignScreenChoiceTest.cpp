@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/controls/SegmentedControl.h"
 #include "settings/SettingsKeys.h"
+#include "display/SignScreenChoice.h"
 
 #include <gtest/gtest.h>
 

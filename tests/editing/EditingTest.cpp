@@ -2,6 +2,8 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/SettingsStore.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignLine.h"
 
 #include <QDateTime>
 #include <QDir>

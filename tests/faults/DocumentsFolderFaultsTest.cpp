@@ -8,6 +8,7 @@
 #include "support/FaultyFileManager.h"
 
 #include "platform/SettingsStore.h"
+#include "library/MessageLibrary.h"
 
 using namespace std::chrono_literals;
 

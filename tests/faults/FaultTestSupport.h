@@ -7,6 +7,8 @@
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignLine.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,6 +4,7 @@
 #include "FaultTestSupport.h"
 
 #include "platform/SettingsStore.h"
+#include "library/MessageLibrary.h"
 
 #include <sys/stat.h>
 

@@ -5,6 +5,7 @@
 #include "FaultTestSupport.h"
 
 #include "platform/FileManager.h"
+#include "library/MessageLibrary.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -6,6 +6,8 @@
 
 #include "library/MessageStore.h"
 #include "platform/SettingsStore.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignLine.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "support/FaultyFileManager.h"
 #include "support/FileSizeLimit.h"
+#include "library/MessageLibrary.h"
 
 #include <QSet>
 

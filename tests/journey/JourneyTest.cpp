@@ -4,9 +4,11 @@
 // file; it saves pictures of the main screen and of display mode in the
 // build folder (journey-screens/TEST/) and prints their paths.
 //
-// Coordinates are the frames of ui/descriptions/MainScreen.json on the
-// 896 x 414 window, which sits at the top left of the screen: with no window
-// manager nothing moves it (the test checks its geometry).
+// Where it clicks is read from the interface descriptions themselves
+// (ui/descriptions/*.json), laid out for the 896 x 414 window, which sits at
+// the top left of the screen: with no window manager nothing moves it (the
+// test checks its geometry). It waits on what the screen shows, never for a
+// fixed time.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include "platform/InterfaceDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +170,23 @@ protected:
         return QString::fromLatin1(convert.readAllStandardOutput()).trimmed();
     }
 
+    // The mean level of the whole screen, 0 (black) to 1 (white), and a
+    // signature of its picture, which changes when anything on it moves.
+    std::pair<double, QByteArray> screenLevelAndSignature()
+    {
+        QProcess xwd, convert;
+        xwd.setProcessEnvironment(env);
+        xwd.setStandardOutputProcess(&convert);
+        xwd.start("xwd", {"-root", "-silent"});
+        convert.start("convert", {"xwd:-", "-format", "%[fx:mean] %#", "info:"});
+        xwd.waitForFinished(10000);
+        convert.waitForFinished(10000);
+        const QList<QByteArray> parts = convert.readAllStandardOutput().trimmed().split(' ');
+        if (parts.size() != 2)
+            return {-1, QByteArray()};
+        return {parts[0].toDouble(), parts[1]};
+    }
+
     QJsonObject settings() const
     {
         QFile f(dataDir() + "/settings.json");
@@ -192,7 +213,12 @@ protected:
         return row < names.size() ? m.value(names.at(names.size() - 1 - row)) : QString();
     }
 
-    static int rowY(int row) { return int(44.4 * row + 22.2); }
+    // The centre of the table's row `row` (rows 44.4 points high).
+    QPoint row(int row) const
+    {
+        const QRectF table = main.rect("tableView");
+        return QPointF(table.center().x(), table.top() + int(44.4 * row + 22.2)).toPoint();
+    }
 
     QTemporaryDir tmp;
     QProcess xvfb;
@@ -200,17 +226,59 @@ protected:
     QString display;
     QString shots;
     QProcessEnvironment env;
+
+    // A screen's views where the window shows them: the description's frames
+    // for the 896 x 414 window, in the screen's pixels.
+    struct Frames {
+        explicit Frames(const QString& description)
+        {
+            ok = ui.load(description, QSizeF(896, 414));
+        }
+        QRectF rect(const QString& name) const
+        {
+            const platform::View* v = ui.view(name);
+            if (!v)
+                return {};
+            QRectF r = v->frame();
+            for (const platform::View* up = v->superview(); up; up = up->superview())
+                r.translate(up->frame().topLeft());
+            return r;
+        }
+        QPoint centre(const QString& name) const { return rect(name).center().toPoint(); }
+        // The point `tenths` / 10 along a slider's track, at its middle.
+        QPoint along(const QString& name, int tenths) const
+        {
+            const QRectF r = rect(name);
+            return QPointF(r.left() + r.width() * tenths / 10, r.center().y()).toPoint();
+        }
+        // The middle of segment `index` of `count`.
+        QPoint segment(const QString& name, int index, int count) const
+        {
+            const QRectF r = rect(name);
+            return QPointF(r.left() + r.width() * (2 * index + 1) / (2 * count), r.center().y()).toPoint();
+        }
+        platform::InterfaceDescription ui;
+        bool ok = false;
+    };
+    const Frames main{QStringLiteral(":/lumino/ui/MainScreen.json")};
+    const Frames info{QStringLiteral(":/lumino/ui/InfoScreen.json")};
+    void click(QPoint p) { click(p.x(), p.y()); }
+    // A point inside the DISPLAY button clear of its title: accent blue
+    // (0, 122, 255) once the button is drawn wholly opaque.
+    QPoint displayButtonGround() const
+    {
+        const QRectF r = main.rect("displayButton");
+        return QPointF(r.left() + 6, r.center().y()).toPoint();
+    }
+    bool displayButtonShown() { return pixel(displayButtonGround().x(), displayButtonGround().y()) == "0,122,255"; }
 };
 
-// Main screen frames (W = 896, H = 414; the settings view starts at x = 334,
-// its rows of sliders 72 points right of their captions).
-constexpr int kTextFieldX = 590, kTextFieldY = 78;
-constexpr int kLine2X = 362, kLine2Y = 190;
-constexpr int kDisplayX = 739, kDisplayY = 161;
-constexpr int kSliderLeft = 414, kSliderWidth = 418, kColourSliderY = 245, kSpeedSliderY = 283;
-constexpr int kMatrixY = 321, kRoundX = 564;
-constexpr int kInfoX = 864, kInfoY = 382;
-constexpr int kShareX = 864, kShareY = 302;
+// The share button is made by start-up, not by the description: its centre
+// is 60 points above the info button's.
+QPoint shareButton(const QPoint& info)
+{
+    return {info.x(), info.y() - 60};
+}
 
 } // namespace
 
@@ -221,15 +289,17 @@ TEST_F(JourneyTest, AUserWritesPicksStylesShowsDeletesAndShares)
     lumino.start(QStringLiteral(LUMINO_BINARY_DIR "/src/lumino"), {"--data-dir", dataDir()});
     ASSERT_TRUE(lumino.waitForStarted());
 
+    ASSERT_TRUE(main.ok && info.ok) << "the descriptions did not load";
+
     // First start: the eight samples, the settings, the window at the top left.
     ASSERT_TRUE(waitUntil([&] { return messages().size() == 8 && !settings().isEmpty(); }));
     ASSERT_TRUE(waitUntil([&] { return windowIs(896, 414); })) << "window geometry is not 896x414 at 0,0";
-    QThread::msleep(300); // let the first frames settle for the picture
+    ASSERT_TRUE(waitUntil([&] { return displayButtonShown(); })) << "the main screen was not drawn";
     screenshot("01-first-start");
 
     // Type a text and press Enter: a new file on top of the list, line 1's key.
     const QString text = QStringLiteral("Journey to the sign");
-    click(kTextFieldX, kTextFieldY);
+    click(main.centre("TBDisplayed"));
     key("ctrl+a");
     type(text);
     key("Return");
@@ -239,35 +309,43 @@ TEST_F(JourneyTest, AUserWritesPicksStylesShowsDeletesAndShares)
     screenshot("02-saved-message");
 
     // Pick line 2, then the second row: its text becomes line 2's, line 1 stays.
-    click(kLine2X, kLine2Y);
+    click(main.centre("l2Button"));
     const QString second = rowText(1);
-    click(161, rowY(1));
+    click(row(1));
     ASSERT_TRUE(waitUntil([&] { return settings().value("TBDisplayed2").toString() == second; }))
         << "line 2 holds " << settings().value("TBDisplayed2").toString().toStdString();
     EXPECT_EQ(settings().value("TBDisplayed").toString(), text);
 
     // Colour, speed and grid of line 2.
-    click(kSliderLeft + kSliderWidth / 10, kColourSliderY); // a hue near 36
+    click(main.along("sliderColorText2", 1)); // a hue near 36
     const double speedBefore = settings().value("textSpeed2").toDouble();
-    click(kSliderLeft + kSliderWidth * 9 / 10, kSpeedSliderY);
+    click(main.along("textSpeed2", 9));
     ASSERT_TRUE(waitUntil([&] { return settings().value("textSpeed2").toDouble() > speedBefore + 1; }))
         << "textSpeed2 stayed " << settings().value("textSpeed2").toDouble();
-    click(kRoundX, kMatrixY);
+    click(main.segment("matrix", 1, 3)); // "Round"
     ASSERT_TRUE(waitUntil([&] { return settings().value("matrix").toInt() == 1; }));
     screenshot("03-styled");
 
     // Display mode: full screen, the colours written; Escape leaves it.
-    click(kDisplayX, kDisplayY);
+    click(main.centre("displayButton"));
     ASSERT_TRUE(waitUntil([&] { return windowIs(1280, 720); })) << "display mode did not fill the screen";
     ASSERT_TRUE(waitUntil([&] { return settings().contains("sliderColorText2"); }));
     const double hue2 = settings().value("sliderColorText2").toDouble();
     EXPECT_GT(hue2, 10);
     EXPECT_LT(hue2, 80);
-    QThread::msleep(1200); // the lines fade in and start to scroll
+    // The main screen has faded away and the lines scroll on the black: the
+    // picture holds some light and changes from one look to the next.
+    ASSERT_TRUE(waitUntil([&] {
+        if (pixel(5, 5) != "0,0,0")
+            return false;
+        const auto [level, before] = screenLevelAndSignature();
+        const auto [levelAfter, after] = screenLevelAndSignature();
+        return level > 0.001 && levelAfter > 0.001 && before != after;
+    })) << "the lines did not show and scroll";
     screenshot("04-display-mode");
     key("Escape");
     ASSERT_TRUE(waitUntil([&] { return windowIs(896, 414); })) << "Escape did not bring the main screen back";
-    QThread::msleep(700);
+    ASSERT_TRUE(waitUntil([&] { return displayButtonShown(); })) << "the main screen did not fade back in";
     screenshot("05-back-from-display");
 
     // Delete the third row: a click makes it the current row (and loads it
@@ -276,7 +354,7 @@ TEST_F(JourneyTest, AUserWritesPicksStylesShowsDeletesAndShares)
     const QMap<QString, QString> before = messages();
     const QString doomed = before.keys().at(before.size() - 1 - 2);
     const QString doomedText = before.value(doomed);
-    click(161, rowY(2));
+    click(row(2));
     ASSERT_TRUE(waitUntil([&] { return settings().value("TBDisplayed2").toString() == doomedText; }));
     key("Delete");
     ASSERT_TRUE(waitUntil([&] { return !messages().contains(doomed); })) << doomed.toStdString();
@@ -286,20 +364,20 @@ TEST_F(JourneyTest, AUserWritesPicksStylesShowsDeletesAndShares)
 
     // The info screen and back.
     const QString infoBackdrop = QStringLiteral("5,11,24");
-    click(kInfoX, kInfoY);
+    click(main.centre("infoButton"));
     ASSERT_TRUE(waitUntil([&] { return pixel(20, 120) == infoBackdrop; })) << pixel(20, 120).toStdString();
     screenshot("06-info-screen");
-    click(448, 414 - 76 + 24); // Done
+    click(info.centre("doneButton"));
     ASSERT_TRUE(waitUntil([&] { return pixel(20, 120) != infoBackdrop; }));
     screenshot("07-after-info");
     EXPECT_EQ(messages(), expected);
 
     // The share menu, cancelled: no picture rendered, nothing changed.
     const QString sheetColour = QStringLiteral("27,36,54");
-    click(kShareX, kShareY);
+    click(shareButton(main.centre("infoButton")));
     ASSERT_TRUE(waitUntil([&] { return pixel(448, 398) == sheetColour; })) << pixel(448, 398).toStdString();
     screenshot("08-share-menu");
-    click(448, 414 - 12 - 8 - 21); // Cancel, the sheet's last button
+    click(448, 414 - 12 - 8 - 21); // Cancel, the sheet's last button (drawn by the window, not described)
     ASSERT_TRUE(waitUntil([&] { return pixel(448, 398) != sheetColour; }));
     screenshot("09-after-share");
     EXPECT_FALSE(QFile::exists(documents() + "/img.data"));
@@ -348,10 +426,10 @@ TEST_F(JourneyTest, AColourChosenJustBeforeQuittingIsKept)
         ASSERT_TRUE(waitUntil([&] { return settings().contains("matrix"); })) << "start-up did not finish";
 
         // The click has reached the app once the thumb is drawn where it was clicked.
-        const int thumbX = kSliderLeft + kSliderWidth * way.sliderTenths / 10;
-        const QString track = pixel(thumbX, kColourSliderY);
-        click(thumbX, kColourSliderY);
-        ASSERT_TRUE(waitUntil([&] { return pixel(thumbX, kColourSliderY) != track; })) << "the thumb did not move";
+        const QPoint thumb = main.along("sliderColorText", way.sliderTenths);
+        const QString track = pixel(thumb.x(), thumb.y());
+        click(thumb);
+        ASSERT_TRUE(waitUntil([&] { return pixel(thumb.x(), thumb.y()) != track; })) << "the thumb did not move";
         ASSERT_EQ(settings().value("sliderColorText").toDouble(), 325.0) << "stored before quitting";
         way.quit();
         ASSERT_TRUE(lumino.waitForFinished(kTimeoutMs)) << "did not quit";

@@ -10,6 +10,7 @@
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "app/MainWindow.h"
 #include "mainscreen/MainScreen.h"
+#include "library/MessageLibrary.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

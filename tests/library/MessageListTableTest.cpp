@@ -2,6 +2,11 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/SettingsStore.h"
+#include "library/MessageLibrary.h"
+
+#include <QAbstractItemModelTester>
+#include <QLoggingCategory>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -176,4 +181,53 @@ TEST_F(MessageListTable, ASaveLogsTheFolderAsOneEntry)
                                         ")");
     EXPECT_EQ(screen.platform.log.lines, QStringList{dump});
     EXPECT_EQ(screen.platform.log.categories, QStringList{QStringLiteral("lumino.library")});
+}
+
+namespace {
+
+// Gathers what Qt's model checker reports.
+QStringList modelTestReports;
+void gatherModelTestReports(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (context.category && QByteArray(context.category).startsWith("qt.modeltest"))
+        modelTestReports.append(message);
+}
+
+} // namespace
+
+// The list model the window draws the rows from keeps Qt's model rules
+// through every change the list goes through: a save, a delete, bringing a
+// deleted message back, a choice and a reload; and it always has the rows
+// the library lists.
+TEST_F(MessageListTable, TheRowsModelKeepsQtsModelRules)
+{
+    modelTestReports.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.modeltest.debug=false\nqt.modeltest.warning=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(gatherModelTestReports);
+    QAbstractItemModel* rows = table->rows();
+    {
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::Warning);
+        EXPECT_EQ(rows->rowCount(), 3);
+        vc->addStringToFileList(QStringLiteral("D"));
+        vc->updateDataInTable();
+        EXPECT_EQ(rows->rowCount(), 4);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        table->userDeleteRow(0);
+        EXPECT_EQ(rows->rowCount(), 3);
+        ASSERT_GE(removed.count(), 1) << "a deleted row is told, not only counted again";
+        EXPECT_EQ(removed.first().at(1).toInt(), 0);
+        table->userDeleteRow(2);
+        EXPECT_EQ(rows->rowCount(), 2);
+        ASSERT_TRUE(vc->library().undoDelete());
+        EXPECT_EQ(rows->rowCount(), 3);
+        table->userSelectRow(1);
+        vc->updateDataInTable();
+        EXPECT_EQ(rows->rowCount(), vc->library().numberOfRows());
+        while (vc->library().numberOfRows() > 0)
+            table->userDeleteRow(0);
+        EXPECT_EQ(rows->rowCount(), 0);
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_TRUE(modelTestReports.isEmpty()) << modelTestReports.join('\n').toStdString();
 }

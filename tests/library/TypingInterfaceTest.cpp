@@ -9,6 +9,7 @@
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "app/MainWindow.h"
 #include "mainscreen/MainScreen.h"
+#include "library/MessageLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -150,6 +151,56 @@ TEST(TypingInterface, APastedLineLongerThanAMessageIsCutWithANotice)
     QCoreApplication::processEvents();
     EXPECT_EQ(screen.controller->TBDisplayed->text(), QString(3998, u'x') + u'a');
     EXPECT_FALSE(notice->isVisible());
+}
+
+// The field shows what its model holds and hands each edit to it: a pasted
+// line break becomes a space with the caret left where it was, and a text
+// set from code after typing (a line button) still reaches the editor, with
+// the caret at its end.
+TEST(TypingInterface, TheEditorFollowsTheFieldAndHandsItEachEdit)
+{
+    MainScreenHarness screen;
+    screen.platform.settings->setString("AppOpenFirstTime", "1");
+    QDir().mkpath(screen.platform.documents());
+    screen.start();
+    platform::DesktopAlertPresenter noAlerts;
+    lumino::MainWindow shell(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
+    ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
+    QQuickWindow* window = shell.window();
+    window->show();
+    QCoreApplication::processEvents();
+    QQuickItem* fieldView = namedView(window, "TBDisplayed");
+    ASSERT_NE(fieldView, nullptr);
+    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextEdit"); });
+    ASSERT_NE(input, nullptr);
+    input->forceActiveFocus();
+    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(input, "selectAll");
+    press(window, Qt::Key_Backspace);
+    press(window, Qt::Key_Z, QStringLiteral("z"));
+
+    struct Case {
+        QString pasted;
+        QString kept;
+    };
+    // Pasted in front of the caret, which stays after the "z".
+    for (const Case& c : {Case{QStringLiteral("ab\ncd"), QStringLiteral("ab cdz")},
+                          Case{QStringLiteral("\n\n"), QStringLiteral("  ab cdz")}}) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        QMetaObject::invokeMethod(input, "insert", Q_ARG(int, 0), Q_ARG(QString, c.pasted));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen.controller->TBDisplayed->text(), c.kept);
+        EXPECT_EQ(input->property("text").toString(), c.kept);
+        EXPECT_EQ(input->property("cursorPosition").toInt(), c.kept.size()) << "the caret stays";
+    }
+
+    screen.controller->TBDisplayed->setText(QStringLiteral("From code"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(input->property("text").toString(), QStringLiteral("From code"));
+    EXPECT_EQ(input->property("cursorPosition").toInt(), 9);
+    press(window, Qt::Key_Exclam, QStringLiteral("!"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.controller->TBDisplayed->text(), QStringLiteral("From code!"));
 }
 
 namespace {

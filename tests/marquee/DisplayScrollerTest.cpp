@@ -3,6 +3,8 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/SettingsStore.h"
+#include "display/DisplayMode.h"
+#include "marquee/SignLine.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +52,10 @@ TEST_F(DisplayScroller, StartsTwentyPointsOffScreenWithTruncatedWidths)
 {
     screen.platform.device->setScreenBounds(QSizeF(896.9, 414));
     place(vc->scrollingLabel, QStringLiteral("Hi"), 101.8); // wi 101, h 50
-    vc->resetScrollPosition();
+    vc->line(lumino::Line::One).placeDisplayAtStart();
     EXPECT_EQ(vc->scrollingLabel->center(), QPointF(896 + 20 + 50, 65));
     decideDirection(*vc, true);
-    vc->resetScrollPosition();
+    vc->line(lumino::Line::One).placeDisplayAtStart();
     EXPECT_EQ(vc->scrollingLabel->center(), QPointF(-20 - 50, 65));
 }
 
@@ -64,7 +66,7 @@ TEST_F(DisplayScroller, MovesOneStepPerTickAndEndsOnlyPastTheBound)
         decideDirection(*vc, right);
         vc->loop->setOn(true);
         place(vc->scrollingLabel, QStringLiteral("Hello"), 100);
-        vc->startScrollingAfterDelay();
+        vc->line(lumino::Line::One).startDisplayAfterDelay();
         halfTick();
         const double start = right ? -70 : 966;
         const double dir = right ? 1 : -1;
@@ -89,7 +91,7 @@ TEST_F(DisplayScroller, MovesOneStepPerTickAndEndsOnlyPastTheBound)
         EXPECT_EQ(vc->scrollingLabel->center().x(), start);
         ticks(1);
         EXPECT_EQ(vc->scrollingLabel->center().x(), start + dir * 2);
-        vc->stopScrolling();
+        vc->line(lumino::Line::One).stopDisplay();
         screen.platform.sound.alertSounds.clear();
     }
 }
@@ -98,7 +100,7 @@ TEST_F(DisplayScroller, LineTwoUsesItsOwnSpeedAndTheScreenWidth)
 {
     vc->loop->setOn(true);
     place(vc->scrollingLabel2, QStringLiteral("Two"), 60);
-    vc->startScrolling2AfterDelay();
+    vc->line(lumino::Line::Two).startDisplayAfterDelay();
     halfTick();
     ticks(70 + 10);
     EXPECT_EQ(vc->scrollingLabel2->center().x(), 896 + 20 + 30 - 30);
@@ -140,8 +142,8 @@ TEST_F(DisplayScroller, TwoLinesWithEqualEstimatesRestartBothUntilTapped)
     place(vc->scrollingLabel, QStringLiteral("12345"), 40);
     place(vc->scrollingLabel2, QStringLiteral("1234567"), 40);
     EXPECT_EQ(double(7.0f / 2.0f) / 1.4, double(5.0f / 2.0f)) << "the texts give equal estimates";
-    vc->startScrollingAfterDelay();
-    vc->startScrolling2AfterDelay();
+    vc->line(lumino::Line::One).startDisplayAfterDelay();
+    vc->line(lumino::Line::Two).startDisplayAfterDelay();
     ticks(3000);
     EXPECT_TRUE(screen.platform.sound.alertSounds.isEmpty());
     EXPECT_EQ(vc->displayMode().leaveTimer(), nullptr);
@@ -160,7 +162,7 @@ TEST_F(DisplayScrollerOnIPad, BeepsThroughTheBundleSound)
 {
     vc->loop->setOn(true);
     place(vc->scrollingLabel, QStringLiteral("Beep"), 20);
-    vc->startScrolling();
+    vc->line(lumino::Line::One).startDisplay();
     halfTick();
     ticks((896 + 20) / 2 + 2);
     EXPECT_EQ(screen.platform.sound.playersMade, QStringList{QStringLiteral(":/lumino/resources/beep-6.mp3")});
@@ -176,7 +178,7 @@ TEST_F(DisplayScrollerOnIPad, AMissingBeepChangesNothingElse)
     vc->loop->setOn(false);
     vc->vibrate->setOn(false);
     place(vc->scrollingLabel, QStringLiteral("Quiet"), 20);
-    vc->startScrolling();
+    vc->line(lumino::Line::One).startDisplay();
     halfTick();
     ticks((896 + 20) / 2 + 2);
     EXPECT_TRUE(screen.platform.sound.playersMade.isEmpty()) << "vibrate off: no alert at all";

@@ -3,6 +3,7 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/SettingsStore.h"
+#include "marquee/SignLine.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +48,10 @@ protected:
 TEST_F(PreviewScroller, StartsAtTheEdgeOfTheStripWithItsTopAtZero)
 {
     place(vc->subScrollingLabel, 101.5); // wi 101, h 50
-    vc->resetSubscrollPosition();
+    vc->line(lumino::Line::One).placePreviewAtStart();
     EXPECT_EQ(vc->subScrollingLabel->center(), QPointF(240, 20));
     decideDirection(*vc, true);
-    vc->resetSubscrollPosition();
+    vc->line(lumino::Line::One).placePreviewAtStart();
     EXPECT_EQ(vc->subScrollingLabel->center(), QPointF(-50, 20));
 }
 
@@ -63,13 +64,13 @@ TEST_F(PreviewScroller, StepIsScaledByTheScreenHeight)
         screen.platform.device->setScreenBounds(QSizeF(1000, H));
         decideDirection(*vc, false);
         place(vc->subScrollingLabel, 100);
-        vc->resetSubscrollPosition();
-        vc->startSubscrolling();
+        vc->line(lumino::Line::One).placePreviewAtStart();
+        vc->line(lumino::Line::One).startPreview();
         halfTick();
         ticks(50);
         EXPECT_NEAR(vc->subScrollingLabel->center().x(), 240 - 50 * stepFor(3, H), 1e-9);
         EXPECT_NEAR(vc->subScrollingLabel->center().x(), 240 - 50 * 3 * 228 / H, 1e-3);
-        vc->stopSubscrolling();
+        vc->line(lumino::Line::One).stopPreview();
     }
 }
 
@@ -79,8 +80,8 @@ TEST_F(PreviewScroller, LoopsWithoutPauseInBothDirections)
         SCOPED_TRACE(right ? "moving right" : "moving left");
         decideDirection(*vc, right);
         place(vc->subScrollingLabel, 60); // h 30
-        vc->resetSubscrollPosition();
-        vc->startSubscrolling();
+        vc->line(lumino::Line::One).placePreviewAtStart();
+        vc->line(lumino::Line::One).startPreview();
         halfTick();
         const double step = stepFor(3, 414);
         const int passTicks = int(std::floor(250 / step)) + 1; // 220 -> past -30, or -30 -> past 220
@@ -91,20 +92,20 @@ TEST_F(PreviewScroller, LoopsWithoutPauseInBothDirections)
         EXPECT_EQ(vc->subScrollingLabel->center().x(), right ? -30 : 220) << "reset at once";
         ticks(1);
         EXPECT_NEAR(vc->subScrollingLabel->center().x(), right ? -30 + step : 220 - step, 1e-9) << "no pause";
-        vc->stopSubscrolling();
+        vc->line(lumino::Line::One).stopPreview();
     }
 }
 
 TEST_F(PreviewScroller, ChangeOfDirectionCorrectsItselfInOneTick)
 {
     place(vc->subScrollingLabel, 80); // h 40
-    vc->resetSubscrollPosition();
+    vc->line(lumino::Line::One).placePreviewAtStart();
     EXPECT_EQ(vc->subScrollingLabel->center().x(), 230);
     decideDirection(*vc, true);
-    vc->timesmall(nullptr);
+    vc->line(lumino::Line::One).previewTick();
     EXPECT_EQ(vc->subScrollingLabel->center().x(), -40);
     decideDirection(*vc, false);
-    vc->timesmall(nullptr);
+    vc->line(lumino::Line::One).previewTick();
     EXPECT_EQ(vc->subScrollingLabel->center().x(), 230);
 }
 
@@ -114,9 +115,9 @@ TEST_F(PreviewScroller, LineTwoStoresTheColoursAtEveryPassEndEvenWhenEmpty)
     vc->subScrollingLabel2->sizeToFit();
     vc->sliderColorText->setValue(12);
     vc->sliderColorText2->setValue(250);
-    vc->resetSubscrollPosition2();
+    vc->line(lumino::Line::Two).placePreviewAtStart();
     EXPECT_EQ(vc->subScrollingLabel2->center().x(), 190);
-    vc->startSubscrolling2();
+    vc->line(lumino::Line::Two).startPreview();
     halfTick();
     const int passTicks = int(std::floor(190 / stepFor(2, 414))) + 1;
     ticks(passTicks - 1);
@@ -130,15 +131,15 @@ TEST_F(PreviewScroller, LineTwoStoresTheColoursAtEveryPassEndEvenWhenEmpty)
 TEST_F(PreviewScroller, StartStopsTheRunningTimerAndKeepsThePosition)
 {
     place(vc->subScrollingLabel, 20);
-    vc->resetSubscrollPosition();
-    vc->startSubscrolling();
+    vc->line(lumino::Line::One).placePreviewAtStart();
+    vc->line(lumino::Line::One).startPreview();
     ticks(5);
     const double x = vc->subScrollingLabel->center().x();
-    vc->startSubscrolling();
+    vc->line(lumino::Line::One).startPreview();
     EXPECT_EQ(screen.platform.runLoop->pendingTimerCount(), 1);
     EXPECT_EQ(vc->subScrollingLabel->center().x(), x);
-    vc->stopSubscrolling();
-    vc->stopSubscrolling();
+    vc->line(lumino::Line::One).stopPreview();
+    vc->line(lumino::Line::One).stopPreview();
     EXPECT_EQ(vc->line(lumino::Line::One).previewTimer(), nullptr);
     EXPECT_EQ(screen.platform.runLoop->pendingTimerCount(), 0);
 }

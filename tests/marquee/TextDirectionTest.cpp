@@ -44,9 +44,9 @@ TEST(TextDirection, MovesRightOnlyWhenMoreThanHalfTheUnitsAreLetters)
         SCOPED_TRACE(c.text);
         // The other direction first, so the case shows setDirection changing it.
         decideDirection(*vc, !c.right);
-        ASSERT_EQ(vc->leftToRightLanguage, !c.right);
+        ASSERT_EQ(vc->leftToRightLanguage(), !c.right);
         vc->TBDisplayed->setText(QString::fromUtf8(c.text));
         vc->setDirection();
-        EXPECT_EQ(vc->leftToRightLanguage, c.right);
+        EXPECT_EQ(vc->leftToRightLanguage(), c.right);
     }
 }

@@ -426,7 +426,7 @@ TEST(BrokerClientTest, TheStateFollowsTheRealMainScreen)
     screen.start();
     lumino::ViewController& vc = *screen.controller;
     lumino::ViewControllerGestures gestures(vc);
-    lumino::ViewControllerSignState state(vc);
+    lumino::ViewControllerSignState state(vc.signModel());
     FakeBrokerLink link;
     BrokerClient client(link, gestures, state, *screen.platform.runLoop, screen.platform.log, settings());
     QString error;

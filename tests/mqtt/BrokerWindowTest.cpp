@@ -26,7 +26,7 @@ TEST(BrokerWindowTest, WhatAPersonChangesAtTheWindowReachesTheStateTopic)
     ASSERT_TRUE(w.loaded);
     lumino::ViewController& vc = *w.vc;
     lumino::ViewControllerGestures gestures(vc);
-    lumino::ViewControllerSignState state(vc);
+    lumino::ViewControllerSignState state(vc.signModel());
     FakeBrokerLink link;
     lumino::mqtt::BrokerSettings settings;
     settings.host = "127.0.0.1";

@@ -133,6 +133,23 @@ TEST(TextField, HoldsNoMoreThanItsLengthAndSaysWhenItCut)
     EXPECT_EQ(field.lengthNotice(), "A message holds at most 5 characters; the rest was cut.");
 }
 
+// The field holds one line: each line break a user's edit brings becomes a
+// space.
+TEST(TextField, AUsersLineBreakBecomesASpace)
+{
+    TextField field;
+    struct Case {
+        QString given;
+        QString kept;
+    };
+    for (const Case& c : {Case{"a\nb", "a b"}, Case{"a\r\nb", "a  b"}, Case{QStringLiteral(u"\u2028x\u2029"), " x "},
+                          Case{"plain", "plain"}}) {
+        SCOPED_TRACE(c.given.toStdString());
+        field.userEditText(c.given);
+        EXPECT_EQ(field.text(), c.kept);
+    }
+}
+
 TEST(TextField, TellsItsDelegateWhenEditingBeginsAndOnReturn)
 {
     struct Delegate : TextFieldDelegate {

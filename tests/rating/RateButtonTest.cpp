@@ -3,6 +3,7 @@
 #include "mainscreen/ViewController.h"
 #include "rating/Ratewise.h"
 #include "settings/SettingsKeys.h"
+#include "rating/RateButton.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST_F(RateButton, PromptHasItsTextsAndButtons)
     EXPECT_FALSE(alert->hasTitle());
     EXPECT_EQ(alert->message(), QStringLiteral("Please support us by rating Lumino 2X to get the Loop mode for free!"));
     EXPECT_EQ(alert->buttonTitles(), (QStringList{QStringLiteral("No, thanks"), QStringLiteral("Rate Lumino 2X!")}));
-    EXPECT_EQ(alert->delegate(), &vc());
+    EXPECT_EQ(alert->delegate(), &vc().rateButtonPart()) << "the rate button answers its own prompt";
     EXPECT_EQ(vc().rateButtonPart().askToPurchase(), alert);
 }
 
@@ -73,9 +74,9 @@ TEST_F(RateButton, AnswersOfOtherAlertsAreIgnored)
     platform::AlertView* second = prompt();
     ASSERT_NE(first, second);
     first->clickButton(1); // no longer the prompt in askToPurchase
-    platform::AlertView other(std::nullopt, QStringLiteral("x"), &vc(), QStringLiteral("OK"), {QStringLiteral("Y")});
+    platform::AlertView other(std::nullopt, QStringLiteral("x"), &vc().rateButtonPart(), QStringLiteral("OK"), {QStringLiteral("Y")});
     other.clickButton(1);
-    vc().alertViewClickedButtonAtIndex(nullptr, 1);
+    vc().rateButtonPart().alertViewClickedButtonAtIndex(nullptr, 1);
     EXPECT_FALSE(vc().rateButton->isHidden());
     EXPECT_FALSE(tp().settings->hasObjectForKey(lumino::keys::ratedSaved11));
     second->clickButton(1);
@@ -97,4 +98,34 @@ TEST_F(RateButton, AnUpdateClearsTheVersionMarkButNotTheButtonsMark)
     auto reopened = tp().reopenSettings();
     EXPECT_FALSE(reopened->boolForKey(kRatewiseRatedCurrentVersion));
     EXPECT_EQ(reopened->integerForKey(lumino::keys::ratedSaved11), 1);
+}
+
+// The part alone, with no main screen: it is handed its button, asks, and
+// answers its own prompt.
+TEST(RateButtonPart, AnswersItsOwnPromptWithoutTheMainScreen)
+{
+    TestPlatform tp;
+    platform::Button button;
+    lumino::RateButton rate({tp.alerts, tp.application, *tp.settings});
+    rate.attach(&button);
+    rate.restore();
+    EXPECT_FALSE(button.isHidden());
+
+    rate.purchase();
+    platform::AlertView* prompt = tp.alerts.lastAlert();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->delegate(), &rate);
+    prompt->clickButton(1);
+    EXPECT_TRUE(button.isHidden());
+    EXPECT_TRUE(rate.rated11());
+    ASSERT_EQ(tp.application.opened.size(), 1);
+    EXPECT_EQ(tp.application.opened.first().scheme(), QStringLiteral("itms-apps"));
+    EXPECT_EQ(tp.reopenSettings()->integerForKey(lumino::keys::ratedSaved11), 1);
+
+    // A new start with the mark stored hides the button at once.
+    platform::Button again;
+    lumino::RateButton restarted({tp.alerts, tp.application, *tp.settings});
+    restarted.attach(&again);
+    restarted.restore();
+    EXPECT_TRUE(again.isHidden());
 }

@@ -233,10 +233,15 @@ TEST(ViewControllerGesturesTest, SetsTheControlsAndTheFieldAsAUserWould)
     lumino::ViewController& vc = *screen.controller;
     lumino::ViewControllerGestures gestures(vc);
 
-    vc.touchButton_->setHidden(true);
+    // Showing is what display mode says, not whether a view happens to be hidden.
     EXPECT_FALSE(gestures.isShowingDisplay());
     vc.touchButton_->setHidden(false);
+    EXPECT_FALSE(gestures.isShowingDisplay());
+    vc.touchButton_->setHidden(true);
+    gestures.enterDisplay();
     EXPECT_TRUE(gestures.isShowingDisplay());
+    gestures.leaveDisplay();
+    EXPECT_FALSE(gestures.isShowingDisplay());
 
     gestures.setLoop(true);
     EXPECT_TRUE(vc.loop->isOn());
@@ -277,7 +282,7 @@ TEST(ViewControllerGesturesTest, ARequestsBeepIsStoredAsAClickStoresIt)
         screen.start();
         lumino::ViewController& vc = *screen.controller;
         lumino::ViewControllerGestures gestures(vc);
-        lumino::ViewControllerSignState state(vc);
+        lumino::ViewControllerSignState state(vc.signModel());
         int changes = 0;
         state.setChangeHandler([&] { ++changes; });
         ASSERT_FALSE(vc.vibrate->isOn());

@@ -10,6 +10,8 @@
 #include "platform/controls/Slider.h"
 #include "platform/controls/Switch.h"
 #include "platform/controls/TextField.h"
+#include "display/DisplayMode.h"
+#include "display/SignScreenChoice.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -4,12 +4,16 @@
 #include "platform/ImageContext.h"
 #include "platform/MailComposeViewController.h"
 #include "platform/SocialComposeViewController.h"
+#include "marquee/SignLine.h"
+#include "marquee/SignModel.h"
+#include "sharing/ShareFlow.h"
 
 #include <QDir>
 #include <QFile>
 
 using namespace std::chrono_literals;
 
+using lumino::Line;
 using platform::MailComposeResult;
 
 namespace {
@@ -50,7 +54,7 @@ TEST_F(SharingTest, MenuHasItsTitleAndEntriesAtTheirIndices)
     EXPECT_EQ(sheet->buttonTitles(),
               (QStringList{QStringLiteral("E-Mail"), QStringLiteral("Apps"), QStringLiteral("Cancel")}));
     EXPECT_EQ(sheet->cancelButtonIndex(), 2);
-    EXPECT_EQ(sheet->delegate(), &vc());
+    EXPECT_EQ(sheet->delegate(), &vc().share()) << "the share flow answers its own menu";
 }
 
 // What each index of the menu leads to.
@@ -79,7 +83,7 @@ TEST_F(SharingTest, MenuIndicesLeadToMailAppsOrNothing)
 
 TEST_F(SharingTest, AppsHandsTheStoredBytesToTheActivitySheet)
 {
-    vc().actionSheetClickedButtonAtIndex(nullptr, 1);
+    vc().share().actionSheetClickedButtonAtIndex(nullptr, 1);
     auto* sheet = qobject_cast<platform::ActivityViewController*>(top());
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->activityItems().size(), 1);
@@ -122,7 +126,7 @@ TEST_F(SharingTest, ComposerAttachesTheSnapshotFileAsTheTimerFindsIt)
     EXPECT_EQ(m.attachments.first().data, *snapshot());
     EXPECT_EQ(m.attachments.first().mimeType, QString());
     EXPECT_EQ(m.attachments.first().fileName, QStringLiteral("image.jpg"));
-    EXPECT_EQ(composer->mailComposeDelegate(), &vc());
+    EXPECT_EQ(composer->mailComposeDelegate(), &vc().share()) << "the share flow answers its own composer";
 
     // Send hands exactly that message to the mail client.
     composer->send();
@@ -158,7 +162,7 @@ TEST_F(SharingTest, EachComposerResultHasItsAlert)
         } else if (c.result == 0) {
             composer->cancel();
         } else {
-            vc().mailComposeControllerDidFinishWithResult(composer, MailComposeResult(c.result), QString());
+            vc().share().mailComposeControllerDidFinishWithResult(composer, MailComposeResult(c.result), QString());
         }
         EXPECT_EQ(top(), &vc()) << c.name << ": the composer is dismissed";
         if (c.message.isEmpty()) {
@@ -314,4 +318,66 @@ TEST_F(SharingTest, FailedSnapshotWriteSendsNothing)
     EXPECT_EQ(top(), &vc());
     ASSERT_EQ(tp().alerts.shown.size(), 1);
     EXPECT_EQ(tp().alerts.shown.first().title, QStringLiteral("Cannot share"));
+}
+
+namespace {
+
+// The screen the flow presents on, standing for the main screen.
+class PresentingScreen final : public platform::ViewControllerBase {
+public:
+    using platform::ViewControllerBase::ViewControllerBase;
+    QString screenName() const override { return QStringLiteral("Main"); }
+};
+
+} // namespace
+
+// The share flow on its own, with no main screen: two lines, a field and a
+// picture view of its own. It answers its own menu, shares the line it is
+// told is selected, and refuses when none is.
+TEST(ShareFlowPart, AnswersItsOwnMenuForTheSelectedLine)
+{
+    TestPlatform tp;
+    lumino::SignModel model;
+    PresentingScreen screen(tp.screens);
+    tp.screens.setRoot(&screen);
+    const lumino::SignLineServices lineServices{*tp.runLoop, *tp.settings, *tp.device, model};
+    lumino::SignLine one(lumino::signLineConfig(Line::One), lineServices, {});
+    lumino::SignLine two(lumino::signLineConfig(Line::Two), lineServices, {});
+    platform::Label preview1, display1, preview2, display2;
+    platform::Slider color1, speed1, color2, speed2;
+    color1.setRange(0, 359);
+    color2.setRange(0, 359);
+    one.attach({&preview1, &display1, &color1, &speed1});
+    two.attach({&preview2, &display2, &color2, &speed2});
+    preview2.setText(QStringLiteral("Two"));
+    preview2.sizeToFit();
+    platform::TextField field;
+    platform::ImageView image;
+    std::optional<Line> selected;
+    lumino::ShareFlow share({*tp.runLoop, *tp.files, tp.alerts, tp.screens, tp.application, tp.mail, tp.pasteboard,
+                             tp.social, screen},
+                            one, two, {[&] { return selected; }});
+    share.attach({&field, &image});
+    QDir().mkpath(tp.documents());
+
+    field.setText(QStringLiteral("Two"));
+    share.showActionSheet();
+    platform::ActionSheet* menu = tp.alerts.lastSheet();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->delegate(), &share);
+
+    menu->clickButton(1); // "Apps", no line selected
+    EXPECT_EQ(tp.screens.top(), &screen);
+    ASSERT_EQ(tp.alerts.shown.size(), 2);
+    EXPECT_EQ(tp.alerts.shown.last().title, QStringLiteral("Nothing to share yet"));
+
+    selected = Line::Two;
+    share.showActionSheet();
+    tp.alerts.lastSheet()->clickButton(1);
+    auto* sheet = qobject_cast<platform::ActivityViewController*>(tp.screens.top());
+    ASSERT_NE(sheet, nullptr) << "line 2's picture is offered";
+    ASSERT_EQ(sheet->activityItems().size(), 1);
+    EXPECT_EQ(sheet->activityItems().first(), share.snapshotData().value_or(QByteArray()));
+    EXPECT_FALSE(image.image().isNull()) << "the picture view shows what was shared";
+    tp.screens.setRoot(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ImageContext.h"
 #include "platform/SocialComposeViewController.h"
+#include "sharing/ShareFlow.h"
 
 #include <QDir>
 #include <QHash>
@@ -68,7 +69,7 @@ TEST_P(SnapshotTable, DrawsTheLineInItsColourOnBlack)
     label->setFrame(QRectF(QPointF(0, 0), c.label));
 
     switch (c.path) {
-    case Path::Apps: vc().actionSheetClickedButtonAtIndex(nullptr, 1); break;
+    case Path::Apps: vc().share().actionSheetClickedButtonAtIndex(nullptr, 1); break;
     case Path::Mail: vc().mailButtonPressed(&vc()); break;
     case Path::Facebook: vc().facebook(); break;
     }
@@ -273,7 +274,7 @@ TEST_P(SnapshotQuality, EachPathWritesItsQuality)
 {
     const QualityCase c = GetParam();
     switch (c.path) {
-    case Path::Apps: vc().actionSheetClickedButtonAtIndex(nullptr, 1); break;
+    case Path::Apps: vc().share().actionSheetClickedButtonAtIndex(nullptr, 1); break;
     case Path::Mail: vc().mailButtonPressed(&vc()); break;
     case Path::Facebook: vc().facebook(); break;
     }

@@ -6,6 +6,7 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/SettingsStore.h"
+#include "marquee/SignLine.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 // Lets the main screen decide which way the sign scrolls, as it does for the
 // text in the field: mostly Hebrew letters move right, Latin ones move left.
 //
-//   decideDirection(*vc, true);   // vc->leftToRightLanguage is now true
+//   decideDirection(*vc, true);   // vc->leftToRightLanguage() is now true
 
 #include "mainscreen/ViewController.h"
 

@@ -15,6 +15,7 @@
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/AlertView.h"
 #include "app/MainWindow.h"
+#include "marquee/SignLine.h"
 
 #include <algorithm>
 #include <functional>

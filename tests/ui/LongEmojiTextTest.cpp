@@ -10,6 +10,8 @@
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "app/MainWindow.h"
+#include "library/MessageLibrary.h"
+#include "marquee/SignLine.h"
 
 #include <QDir>
 #include <QImage>
@@ -64,7 +66,7 @@ TEST(LongEmojiText, ThePreviewShowsOnlyItsVisiblePartAndDrawsItAsTheWholeText)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     platform::Label* label = w.vc->subScrollingLabel;
-    w.vc->stopSubscrolling();
+    w.vc->line(lumino::Line::One).stopPreview();
     const QString text = longEmojiText();
     label->setText(text);
     label->sizeToFit();

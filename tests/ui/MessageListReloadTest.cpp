@@ -8,6 +8,7 @@
 
 #include "library/MessageStore.h"
 #include "platform/controls/TextField.h"
+#include "library/MessageLibrary.h"
 
 #include <QPointer>
 #include <QTextDocumentFragment>

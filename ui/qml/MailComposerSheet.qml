@@ -81,7 +81,7 @@ ModalScope {
                     width: parent.width - 72
                     text: sheet.controller ? sheet.controller.recipients : ""
                     placeholderText: "Recipients, separated by commas"
-                    onEditingFinished: if (sheet.controller) sheet.controller.recipients = text
+                    onEditingFinished: if (sheet.controller) sheet.controller.userEditRecipients(text)
                 }
             }
             Row {
@@ -93,7 +93,7 @@ ModalScope {
                     accessibleName: "Subject"
                     width: parent.width - 72
                     text: sheet.controller ? sheet.controller.subject : ""
-                    onEditingFinished: if (sheet.controller) sheet.controller.subject = text
+                    onEditingFinished: if (sheet.controller) sheet.controller.userEditSubject(text)
                 }
             }
             Row {
@@ -119,7 +119,7 @@ ModalScope {
                         }
                         text: sheet.controller ? sheet.controller.body : ""
                         wrapMode: TextEdit.Wrap
-                        onEditingFinished: if (sheet.controller) sheet.controller.body = text
+                        onEditingFinished: if (sheet.controller) sheet.controller.userEditBody(text)
                     }
                 }
                 Column {

@@ -69,14 +69,19 @@ Window {
         Repeater {
             model: window.screens ? window.screens.screens : []
             delegate: Loader {
+                id: presented
                 required property QtObject modelData
                 required property int index
                 anchors.fill: parent
                 active: index > 0
                 source: active ? PresentedScreens.sourceFor(modelData.screenName) : ""
-                onLoaded: {
-                    item.covers = [mainLayer]
-                    item.controller = modelData
+                // What the screen hides while it is up: the main screen.
+                onLoaded: item.covers = [mainLayer]
+                Binding {
+                    target: presented.item
+                    property: "controller"
+                    value: presented.modelData
+                    when: presented.status === Loader.Ready
                 }
             }
         }

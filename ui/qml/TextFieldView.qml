@@ -1,7 +1,9 @@
 import QtQuick
 import Lumino
 
-// The text field: typing edits the model's text; Return or Enter is Done.
+// The text field: it shows the model's text (a binding) and hands each edit
+// to the model (userEditText), which keeps it to one line and to the field's
+// length; Return or Enter is Done.
 // A click begins editing (the editing layout opens); focus that Tab brings
 // does not, so Tab can pass the field on its way round the screen: typing,
 // Enter or a click then begins editing. After Done or Escape the keyboard
@@ -74,23 +76,32 @@ Rectangle {
                 onPressedChanged: if (pressed) field.model.userBeginEditing()
             }
 
-            Component.onCompleted: {
-                text = field.model.text
-                cursorPosition = length
-            }
+            text: field.model.text
+            // Set while the model takes an edit, whose answer comes back
+            // through the binding.
+            property bool handingOver: false
+
+            Component.onCompleted: cursorPosition = length
             onCursorRectangleChanged: flick.keepVisible(cursorRectangle)
             onTextChanged: {
-                // One line: a pasted line break becomes a space.
-                if (/[\r\n\u2028\u2029]/.test(text)) {
-                    const at = cursorPosition
-                    text = text.replace(/[\r\n\u2028\u2029]/g, " ")
-                    cursorPosition = at
+                if (handingOver)
+                    return
+                // The model's text, set from code (a line button, an emoji
+                // palette): the caret goes to its end.
+                if (text === field.model.text) {
+                    cursorPosition = length
                     return
                 }
-                if (text !== field.model.text) {
-                    field.model.userBeginEditing()
-                    field.model.userEditText(text)
-                }
+                // The user's edit. A line break the model turned into a
+                // space leaves the caret where it was; a text cut to the
+                // field's length puts it at the end.
+                const typed = text.length
+                const at = cursorPosition
+                handingOver = true
+                field.model.userBeginEditing()
+                field.model.userEditText(text)
+                handingOver = false
+                cursorPosition = field.model.text.length < typed ? length : at
             }
             Keys.onReturnPressed: field.pressReturn()
             Keys.onEnterPressed: field.pressReturn()
@@ -155,16 +166,8 @@ Rectangle {
         radius: Math.max(4, field.radius - 1)
     }
 
-    // The text set from code (a line button, an emoji palette) replaces the
-    // editor's, with the caret at its end.
     Connections {
         target: field.model
-        function onTextChanged() {
-            if (edit.text === field.model.text)
-                return
-            edit.text = field.model.text
-            edit.cursorPosition = edit.length
-        }
         function onEditingChanged() {
             if (!field.model.editing && edit.activeFocus && !focusWatch.visualFocus)
                 edit.focus = false

@@ -89,7 +89,14 @@ void TextField::userBeginEditing()
 
 void TextField::userEditText(const QString& text)
 {
-    setText(text);
+    // One line: each line break typed or pasted becomes a space.
+    QString line = text;
+    for (QChar& unit : line) {
+        const char16_t u = unit.unicode();
+        if (u == u'\r' || u == u'\n' || u == u'\u2028' || u == u'\u2029')
+            unit = u' ';
+    }
+    setText(line);
 }
 
 void TextField::userPressReturn()

@@ -67,6 +67,7 @@ public:
 
     // The user's gestures, forwarded by the screen.
     Q_INVOKABLE void userBeginEditing();
+    // The text as the user left it; a line break in it becomes a space.
     Q_INVOKABLE void userEditText(const QString& text);
     Q_INVOKABLE void userPressReturn();
     // Ends any editing and tells the delegate. Sent also when editing has
