@@ -9,6 +9,7 @@
 #include "platform/controls/ImageView.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/Slider.h"
+#include "settings/LineStyle.h"
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ ShareFlow::SnapshotOutcome ShareFlow::renderSnapshot(Line which, SnapshotSaturat
     // The slider's single-precision value, taken as a double.
     const double v = double(style.colorSlider()->value());
     const double s = saturation == SnapshotSaturation::Full ? 1.0 : v;
-    const QColor color = platform::colorWithHue(v / 359.0, s, 1, 1);
+    const QColor color = LineStyle::color(v, s);
 
     const QString text = style.previewLabel()->text();
     const QSizeF size = style.previewLabel()->bounds().size();
