@@ -79,7 +79,7 @@ void SignLine::setUpLabels()
     preview->setBackgroundColor(Qt::transparent);
     preview->setNumberOfLines(1);
     preview->setLineBreakMode(0);
-    preview->setFont(QStringLiteral("Verdana"), config_.previewFontSize);
+    preview->setFont(LineStyle::kFontFamily, config_.previewFontSize);
     preview->sizeToFit();
 }
 

@@ -2,7 +2,9 @@
 // A line's style as its controls, its settings and remote requests hold it:
 // the speed slider's value, in points per display tick, and the colour
 // slider's value, whose hue is the value / 359 (the range 0 to 359 covers the
-// whole circle). The one home of these ranges and of the colour rule.
+// whole circle); and the typeface of its text in the preview, on the sign and
+// in the snapshot. The one home of these ranges, of the colour rule and of the
+// typeface.
 //
 //   speed->setRange(LineStyle::kMinimumSpeed, LineStyle::kMaximumSpeed);
 //   label->setTextColor(LineStyle::color(slider->value()));   // 325 is pink
@@ -12,6 +14,7 @@
 // wrapped: -10 is red, as a request for -10 (clamped to 0) shows it.
 
 #include <QColor>
+#include <QString>
 
 namespace lumino {
 
@@ -20,6 +23,7 @@ struct LineStyle {
     static constexpr float kMaximumSpeed = 6.0f;
     static constexpr float kMinimumHue = 0.0f;
     static constexpr float kMaximumHue = 359.0f;
+    static inline const QString kFontFamily = QStringLiteral("Verdana");
 
     // The value a slider of that range would hold for `value`.
     static float clampSpeed(double value);

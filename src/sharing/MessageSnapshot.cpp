@@ -35,7 +35,7 @@ ShareFlow::SnapshotOutcome ShareFlow::renderSnapshot(Line which, SnapshotSaturat
 {
     const SignLine& style = line(which);
     const double fontSize = style.config().snapshotFontSize;
-    const QString family = QStringLiteral("Verdana");
+    const QString& family = LineStyle::kFontFamily;
     // The slider's single-precision value, taken as a double.
     const double v = double(style.colorSlider()->value());
     const double s = saturation == SnapshotSaturation::Full ? 1.0 : v;
