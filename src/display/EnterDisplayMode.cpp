@@ -14,12 +14,13 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/SegmentedControl.h"
 #include "marquee/SignLine.h"
+#include "settings/LineStyle.h"
 
 namespace lumino {
 
 namespace {
 
-const QString kDisplayFont = QStringLiteral("Verdana");
+const QString& kDisplayFont = LineStyle::kFontFamily;
 
 // The glow around a display label's text, in the text's colour.
 void setGlow(platform::Label* label, const QColor& color)

@@ -9,6 +9,7 @@
 #include "platform/FileManager.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "settings/LineStyle.h"
 #include "settings/SettingsKeys.h"
 #include "display/DisplayMode.h"
 #include "display/SignScreenChoice.h"
@@ -102,8 +103,8 @@ void ViewController::viewDidLoad()
 {
     platform::SettingsStore& defaults = platform_.settings;
 
-    textSpeed->setRange(1.5f, 6.0f);
-    textSpeed2->setRange(1.5f, 6.0f);
+    textSpeed->setRange(LineStyle::kMinimumSpeed, LineStyle::kMaximumSpeed);
+    textSpeed2->setRange(LineStyle::kMinimumSpeed, LineStyle::kMaximumSpeed);
     for (platform::Slider* s : {sliderColorText, sliderColorText2, textSpeed, textSpeed2}) {
         s->setMinimumTrackTintColor(accentBlue());
         s->setMaximumTrackTintColor(accentBlue());

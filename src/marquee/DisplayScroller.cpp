@@ -10,6 +10,7 @@
 
 #include "marquee/PassEnd.h"
 #include "marquee/SignLine.h"
+#include "marquee/Tick.h"
 #include "platform/Device.h"
 #include "platform/Timer.h"
 #include "platform/controls/Label.h"
@@ -20,7 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr platform::Seconds kTickInterval = 10ms;
 constexpr platform::Seconds kStartDelay = 700ms;
 constexpr int kStartMargin = 20;
 

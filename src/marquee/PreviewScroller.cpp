@@ -3,6 +3,7 @@
 // height, no pause and no end.
 
 #include "marquee/SignLine.h"
+#include "marquee/Tick.h"
 #include "platform/Device.h"
 #include "platform/controls/Label.h"
 
@@ -10,9 +11,6 @@ namespace lumino {
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr platform::Seconds kTickInterval = 10ms;
 constexpr int kStripWidth = 190;
 
 } // namespace
@@ -49,7 +47,7 @@ void SignLine::previewTick()
     platform::Label* label = outlets_.preview;
     const int h = int(label->bounds().width()) / 2;
     // Kept in 32-bit floats, operation by operation.
-    const float scale = (float(services_.device.screenBounds().height()) * 5.0f / 6.0f) / 190.0f;
+    const float scale = (float(services_.device.screenBounds().height()) * 5.0f / 6.0f) / float(kStripWidth);
     const double delta = double(speed_ / scale);
     const double y = label->bounds().height() * 0.5;
     const double x = label->center().x();

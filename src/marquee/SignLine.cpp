@@ -4,9 +4,8 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/Slider.h"
 #include "marquee/SignModel.h"
+#include "settings/LineStyle.h"
 #include "settings/SettingsKeys.h"
-
-#include <cmath>
 
 namespace lumino {
 
@@ -30,20 +29,9 @@ SignLine::~SignLine()
         platform::invalidateAndClear(*t);
 }
 
-QColor SignLine::colorForSliderValue(float value)
-{
-    double hue = double(value) / 359.0;
-    // A hue of 1 is the same red as 0.
-    if (hue >= 1.0)
-        hue -= std::floor(hue);
-    if (hue < 0.0)
-        hue = 0.0;
-    return QColor::fromHsvF(float(hue), 1.0f, 1.0f, 1.0f);
-}
-
 void SignLine::applyColor()
 {
-    const QColor color = colorForSliderValue(outlets_.color->value());
+    const QColor color = LineStyle::color(outlets_.color->value());
     outlets_.preview->setTextColor(color);
     outlets_.color->setThumbTintColor(color);
     services_.model.setHue(config_.line, outlets_.color->value());
@@ -99,7 +87,7 @@ void SignLine::setUpLabels()
     preview->setBackgroundColor(Qt::transparent);
     preview->setNumberOfLines(1);
     preview->setLineBreakMode(0);
-    preview->setFont(QStringLiteral("Verdana"), config_.previewFontSize);
+    preview->setFont(LineStyle::kFontFamily, config_.previewFontSize);
     preview->sizeToFit();
 }
 

@@ -109,9 +109,6 @@ public:
     void setMovingRight(bool right) { movingRight_ = right; }
 
     // --- Controls (SignLine.cpp) ----------------------------------------------
-    // The colour of a colour slider's value: hue = value / 359, full
-    // saturation and brightness.
-    static QColor colorForSliderValue(float value);
     // The colour slider's action: the preview's text and the thumb take its colour.
     void applyColor();
     // The speed slider's action: the speed takes its value, which is stored.

@@ -11,12 +11,12 @@ bool MessageRequest::isEmpty() const
 
 float MessageRequest::clampSpeed(double value)
 {
-    return float(std::clamp(value, double(kMinimumSpeed), double(kMaximumSpeed)));
+    return LineStyle::clampSpeed(value);
 }
 
 float MessageRequest::clampHue(double value)
 {
-    return float(std::clamp(value, double(kMinimumHue), double(kMaximumHue)));
+    return LineStyle::clampHue(value);
 }
 
 int MessageRequest::clampGrid(long long value)

@@ -10,6 +10,7 @@
 // one to a sign that already runs, and MessageApplier applies it.
 
 #include "platform/SettingsStore.h"
+#include "settings/LineStyle.h"
 
 #include <QString>
 
@@ -19,10 +20,10 @@ namespace lumino {
 
 struct MessageRequest {
     // The ranges of the controls that take these values.
-    static constexpr float kMinimumSpeed = 1.5f;
-    static constexpr float kMaximumSpeed = 6.0f;
-    static constexpr float kMinimumHue = 0.0f;
-    static constexpr float kMaximumHue = 359.0f;
+    static constexpr float kMinimumSpeed = LineStyle::kMinimumSpeed;
+    static constexpr float kMaximumSpeed = LineStyle::kMaximumSpeed;
+    static constexpr float kMinimumHue = LineStyle::kMinimumHue;
+    static constexpr float kMaximumHue = LineStyle::kMaximumHue;
     static constexpr int kMinimumGrid = 0;
     static constexpr int kMaximumGrid = 2;
     // The longest text a line takes, in UTF-16 code units: what a setting

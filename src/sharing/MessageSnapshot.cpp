@@ -10,6 +10,7 @@
 #include "platform/controls/Label.h"
 #include "platform/controls/Slider.h"
 #include "marquee/SignLine.h"
+#include "settings/LineStyle.h"
 
 #include <algorithm>
 
@@ -35,11 +36,11 @@ ShareFlow::SnapshotOutcome ShareFlow::renderSnapshot(Line which, SnapshotSaturat
 {
     const SignLine& style = line(which);
     const double fontSize = style.config().snapshotFontSize;
-    const QString family = QStringLiteral("Verdana");
+    const QString& family = LineStyle::kFontFamily;
     // The slider's single-precision value, taken as a double.
     const double v = double(style.colorSlider()->value());
     const double s = saturation == SnapshotSaturation::Full ? 1.0 : v;
-    const QColor color = platform::colorWithHue(v / 359.0, s, 1, 1);
+    const QColor color = LineStyle::color(v, s);
 
     const QString text = style.previewLabel()->text();
     const QSizeF size = style.previewLabel()->bounds().size();

@@ -10,7 +10,7 @@
 #include "mainscreen/ViewController.h"
 #include "platform/AlertView.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "mainscreen/MainScreen.h"
 
 #include <QCoreApplication>

@@ -178,31 +178,48 @@ TEST(Startup, WrongTypedSettingsStartCleanly)
     EXPECT_FALSE(vc->rateButton->isHidden());
 }
 
+// At start-up and after every relayout to new bounds. The window's own test
+// of the rule is WindowLayout.StartUpsFrameRulesHoldAtEverySize.
 TEST(Startup, TheTableIs290PointsWideUnlessTheScreenIsElongated)
 {
     struct Case {
         const char* model;
         QSizeF bounds;
-        bool narrow;
+        double tableWidth;
     };
     const Case cases[] = {
-        {"iPhone", {896, 414}, false}, // 2.16: keeps the description's frame
-        {"iPhone", {828, 414}, false}, // exactly 2
-        {"iPhone", {827, 414}, true},
-        {"iPod touch", {1136, 640}, true},
-        {"iPad", {1024, 768}, true},
-        {"iPad", {896, 414}, true},    // an iPad always narrows it
+        {"iPhone", {896, 414}, 322},      // 2.16: keeps the description's frame
+        {"iPhone", {828, 414}, 322},      // exactly 2
+        {"iPhone", {827, 414}, 290},
+        {"iPhone", {1000, 500}, 322},
+        {"iPhone", {1400, 800}, 290},
+        {"iPod touch", {828, 414}, 322},
+        {"iPod touch", {827, 414}, 290},
+        {"iPod touch", {1136, 640}, 290},
+        {"iPad", {896, 414}, 290},        // an iPad always narrows it
+        {"iPad", {1000, 400}, 290},
+        {"iPad", {1024, 768}, 290},
+        {"iPad", {1400, 800}, 290},
     };
     for (const Case& c : cases) {
-        MainScreenHarness screen(c.model, c.bounds);
-        screen.load();
-        const QRectF described = screen.controller->tableView->frame();
-        screen.controller->viewDidLoad();
-        const QRectF frame = screen.controller->tableView->frame();
-        if (c.narrow)
-            EXPECT_EQ(frame, QRectF(0, 0, 290, c.bounds.height())) << c.model << " " << c.bounds.width();
-        else
-            EXPECT_EQ(frame, described) << c.model << " " << c.bounds.width();
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(int(c.bounds.width())) + "x"
+                     + std::to_string(int(c.bounds.height())));
+        const QRectF expected(0, 0, c.tableWidth, c.bounds.height());
+        {
+            MainScreenHarness screen(QString::fromLatin1(c.model), c.bounds);
+            screen.load();
+            EXPECT_EQ(screen.controller->tableView->frame(), QRectF(0, 0, 322, c.bounds.height()))
+                << "the description's frame";
+            screen.controller->viewDidLoad();
+            EXPECT_EQ(screen.controller->tableView->frame(), expected) << "at start-up";
+        }
+        {
+            MainScreenHarness screen(QString::fromLatin1(c.model));
+            screen.start();
+            screen.platform.device->setScreenBounds(c.bounds);
+            screen.ui.relayout(c.bounds);
+            EXPECT_EQ(screen.controller->tableView->frame(), expected) << "after a relayout";
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // Where a sign finds its broker: mqtt.json and the command line, what each
 // may say, and the clear refusal of what cannot be used.
 
-#include "app/BrokerConnection.h"
+#include "shell/BrokerConnection.h"
 #include "app/CommandLine.h"
 #include "remote/mqtt/BrokerSettings.h"
 

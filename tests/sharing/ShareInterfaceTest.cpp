@@ -9,7 +9,7 @@
 #include "platform/ActivityViewController.h"
 #include "platform/MailComposeViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "mainscreen/MainScreen.h"
 
 #include <QCoreApplication>

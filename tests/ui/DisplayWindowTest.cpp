@@ -6,7 +6,7 @@
 #include "GridImage.h"
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QImage>
 #include <QQuickItem>

@@ -14,7 +14,7 @@
 #include "platform/controls/Switch.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 #include "platform/AlertView.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "marquee/SignLine.h"
 
 #include <algorithm>

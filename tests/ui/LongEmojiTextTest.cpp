@@ -9,7 +9,7 @@
 #include "TextWindow.h"
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "library/MessageLibrary.h"
 #include "marquee/SignLine.h"
 

@@ -1,6 +1,7 @@
 // The main screen as a person sees it around display mode: the sign's grid
-// never stays over the controls, the fade shows on the way in, start-up's
-// frames survive every relayout, and the grid control lights its choice.
+// never stays over the controls, the fade shows on the way in, and the grid
+// control lights its choice. Start-up's frames after every relayout are
+// WindowLayoutTest's.
 
 #include "LiveWindow.h"
 
@@ -103,51 +104,6 @@ TEST(MainScreenLook, EnteringDisplayModeFadesTheMainScreenOutAsLeavingFadesItIn)
     lw.fades->advanceBy(0.4);
     EXPECT_DOUBLE_EQ(button->opacity(), 1);
     EXPECT_GT(meanColour(lw.w()->grabWindow(), buttonGround(lw)).blue(), 200) << "the display button is lit again";
-}
-
-TEST(MainScreenLook, StartUpsFrameRulesHoldAfterEveryRelayout)
-{
-    struct Case {
-        const char* model;
-        QSize window;
-        double tableWidth;
-    };
-    // 896 x 414 is wider than 2:1, 1400 x 800 is not; an iPad always takes
-    // the narrow table.
-    const Case cases[] = {
-        {"iPad", {896, 414}, 290},
-        {"iPad", {1400, 800}, 290},
-        {"iPod touch", {896, 414}, 322},
-        {"iPod touch", {1400, 800}, 290},
-        {"iPhone", {1000, 420}, 322},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.window.width()) + "x"
-                     + std::to_string(c.window.height()));
-        LiveWindow lw(QString::fromLatin1(c.model));
-        ASSERT_TRUE(lw.loaded);
-        const auto check = [&](const char* when) {
-            SCOPED_TRACE(when);
-            const QSizeF bounds = lw.screen.platform.device->screenBounds();
-            ASSERT_EQ(bounds, QSizeF(c.window));
-            EXPECT_EQ(lw.vc->tableView->frame(), QRectF(0, 0, c.tableWidth, bounds.height()));
-            EXPECT_EQ(lw.sceneRect(QStringLiteral("tableView")), QRectF(0, 0, c.tableWidth, bounds.height()));
-            const QPointF info = lw.sceneRect(QStringLiteral("infoButton")).center();
-            EXPECT_EQ(lw.sceneRect(QStringLiteral("buttonSMS")).center(), info - QPointF(0, 60))
-                << "the share button sits 60 points above the info button";
-        };
-        lw.w()->resize(c.window);
-        QTest::qWait(0); // the resize reaches the window
-        check("resized");
-
-        lw.click(QStringLiteral("displayButton"));
-        ASSERT_FALSE(lw.vc->touchButton_->isHidden());
-        lw.ticks(80);
-        lw.click(QStringLiteral("touchButton"));
-        ASSERT_TRUE(lw.vc->touchButton_->isHidden());
-        QTest::qWait(0);
-        check("after display mode");
-    }
 }
 
 TEST(MainScreenLook, TheGridControlLightsTheSelectedSegment)

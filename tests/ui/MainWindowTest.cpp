@@ -3,7 +3,7 @@
 
 #include "mainscreen/ViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "platform/desktop/ApplicationIcon.h"
 
 #include <QGuiApplication>

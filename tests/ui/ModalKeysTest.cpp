@@ -11,7 +11,7 @@
 #include "platform/AlertView.h"
 #include "platform/MailComposeViewController.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "mainscreen/MainScreen.h"
 
 #include <QAccessible>

@@ -9,7 +9,7 @@
 #include "mainscreen/ViewController.h"
 #include "platform/controls/Slider.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "platform/desktop/TerminationWatcher.h"
 #include "settings/SettingsKeys.h"
 

@@ -4,7 +4,7 @@
 
 #include "LiveWindow.h"
 
-#include "app/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "platform/desktop/DesktopAlertPresenter.h"
 
 #include <QTest>

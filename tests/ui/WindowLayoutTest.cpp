@@ -255,33 +255,86 @@ TEST(WindowLayout, EachCaptionStandsBesideTheControlItNames)
     }
 }
 
+// The table is 290 points wide on an iPad and in a window narrower than 2:1,
+// else the description's 322, whenever the window is laid out again, after
+// display mode too. The logic's own test of the rule is
+// Startup.TheTableIs290PointsWideUnlessTheScreenIsElongated.
 TEST(WindowLayout, StartUpsFrameRulesHoldAtEverySize)
 {
-    for (const char* model : {"iPad", "iPod touch"}) {
-        LiveWindow lw(QString::fromLatin1(model));
+    struct Case {
+        Size size;
+        double tableWidth;
+        bool alsoAfterDisplayMode = false;
+    };
+    struct Model {
+        const char* name;
+        std::vector<Case> cases;
+    };
+    const Model models[] = {
+        {"iPad",
+         {{{800, 400}, 290},
+          {{1280, 800}, 290},
+          {{1920, 1080}, 290},
+          {{1000, 460}, 290},
+          {{1000, 1400}, 290},
+          {{800, 1280}, 290},
+          {{2560, 1080}, 290},
+          {{3840, 2160}, 290},
+          {{896, 414}, 290, true},
+          {{1400, 800}, 290, true}}},
+        {"iPod touch",
+         {{{800, 400}, 322}, // exactly 2:1
+          {{1280, 800}, 290},
+          {{1920, 1080}, 290},
+          {{1000, 460}, 322},
+          {{1000, 1400}, 290},
+          {{800, 1280}, 290},
+          {{2560, 1080}, 322},
+          {{3840, 2160}, 290},
+          {{896, 414}, 322, true},
+          {{1400, 800}, 290, true}}},
+        {"iPhone", {{{1000, 420}, 322, true}}},
+    };
+    for (const Model& m : models) {
+        LiveWindow lw(QString::fromLatin1(m.name));
         ASSERT_TRUE(lw.loaded);
-        for (Size s : kSizes) {
-            SCOPED_TRACE(std::string(model) + " " + sizeName(s));
-            resize(lw, s);
-            const bool narrowTable = double(s.width) / s.height < 2 || std::string(model) == "iPad";
-            // The window's pixels per point of the main screen.
-            const double zoom = lw.window.desktopWindow().zoom();
-            EXPECT_EQ(lw.sceneRect(QStringLiteral("tableView")),
-                      QRectF(0, 0, (narrowTable ? 290 : 322) * zoom, s.height));
-            const QPointF info = lw.sceneRect(QStringLiteral("infoButton")).center();
-            EXPECT_EQ(lw.sceneRect(QStringLiteral("buttonSMS")).center(), info - QPointF(0, 60 * zoom));
-            // Each preview strip is 190 points wide from x = 0 of the preview
-            // and clips its label to that.
-            const QRectF preview = lw.sceneRect(QStringLiteral("previewView"));
-            for (const char* strip : {"previewStrip", "previewStrip2"}) {
-                SCOPED_TRACE(strip);
-                QQuickItem* item = lw.item(QString::fromLatin1(strip));
-                ASSERT_NE(item, nullptr);
-                EXPECT_TRUE(item->clip());
-                const QRectF r = lw.sceneRect(QString::fromLatin1(strip));
-                EXPECT_EQ(r.width(), 190 * zoom);
-                EXPECT_EQ(r.left(), preview.left());
-            }
+        for (const Case& c : m.cases) {
+            SCOPED_TRACE(std::string(m.name) + " " + sizeName(c.size));
+            const auto check = [&](const char* when) {
+                SCOPED_TRACE(when);
+                // The window's pixels per point of the main screen.
+                const double zoom = lw.window.desktopWindow().zoom();
+                const QSizeF bounds = lw.screen.platform.device->screenBounds();
+                EXPECT_EQ(lw.vc->tableView->frame(), QRectF(0, 0, c.tableWidth, bounds.height()));
+                EXPECT_EQ(lw.sceneRect(QStringLiteral("tableView")),
+                          QRectF(0, 0, c.tableWidth * zoom, c.size.height));
+                const QPointF info = lw.sceneRect(QStringLiteral("infoButton")).center();
+                EXPECT_EQ(lw.sceneRect(QStringLiteral("buttonSMS")).center(), info - QPointF(0, 60 * zoom))
+                    << "the share button sits 60 points above the info button";
+                // Each preview strip is 190 points wide from x = 0 of the
+                // preview and clips its label to that.
+                const QRectF preview = lw.sceneRect(QStringLiteral("previewView"));
+                for (const char* strip : {"previewStrip", "previewStrip2"}) {
+                    SCOPED_TRACE(strip);
+                    QQuickItem* item = lw.item(QString::fromLatin1(strip));
+                    ASSERT_NE(item, nullptr);
+                    EXPECT_TRUE(item->clip());
+                    const QRectF r = lw.sceneRect(QString::fromLatin1(strip));
+                    EXPECT_EQ(r.width(), 190 * zoom);
+                    EXPECT_EQ(r.left(), preview.left());
+                }
+            };
+            resize(lw, c.size);
+            check("resized");
+            if (!c.alsoAfterDisplayMode)
+                continue;
+            lw.click(QStringLiteral("displayButton"));
+            ASSERT_FALSE(lw.vc->touchButton_->isHidden());
+            lw.ticks(80);
+            lw.click(QStringLiteral("touchButton"));
+            ASSERT_TRUE(lw.vc->touchButton_->isHidden());
+            QTest::qWait(0);
+            check("after display mode");
         }
     }
 }

@@ -8,8 +8,8 @@
 #include "support/TestPlatform.h"
 #include "support/WindowInput.h"
 
-#include "app/MainWindow.h"
-#include "app/WebConnection.h"
+#include "shell/MainWindow.h"
+#include "shell/WebConnection.h"
 #include "info/FlipsideViewController.h"
 #include "mainscreen/MainScreen.h"
 #include "mainscreen/ViewController.h"

@@ -71,7 +71,9 @@
     return { status: response.status, answer };
   }
 
-  function colour(hue) { return "hsl(" + hue + ", 100%, 55%)"; }
+  // The sign's own colour of a colour value: the hue is the value / 359 of
+  // the circle, at full saturation and brightness (HSL's 100% and 50%).
+  function colour(hue) { return "hsl(" + (hue * 360 / 359) + ", 100%, 50%)"; }
 
   // What the user is changing stays as typed until it is sent.
   function render(s) {

@@ -132,6 +132,11 @@ for (const [name, launch] of Object.entries(BROWSERS)) test(
       await until("line 1 on the page", async () =>
         (await page.$eval("#text1", (e) => e.value)) === before.display);
       assert.equal(await page.$eval("#text2", (e) => e.value), before.display2);
+      // The previews wear the sign's colours: 325 and 235 of 359 are the
+      // sign's #ff0091 and #0012ff.
+      assert.deepEqual([before.hue, before.hue2], [325, 235]);
+      assert.equal(await page.$eval("#preview1", (e) => getComputedStyle(e).color), "rgb(255, 0, 145)");
+      assert.equal(await page.$eval("#preview2", (e) => getComputedStyle(e).color), "rgb(0, 18, 255)");
       assert.equal(await page.evaluate(() => location.hash), "");
       assert.equal(await page.evaluate(() => localStorage.getItem("lumino-token")), s.token());
       assert.ok(!s.log().includes(s.token()), "the token is in the sign's log");

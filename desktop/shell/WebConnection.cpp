@@ -1,7 +1,7 @@
 #include "WebConnection.h"
 
 #include "app/CommandLine.h"
-#include "app/Terminal.h"
+#include "shell/Terminal.h"
 #include "platform/Log.h"
 #include "platform/desktop/PairingViewController.h"
 #include "platform/desktop/QtWebServer.h"

@@ -1,7 +1,7 @@
 #include "SecondStart.h"
 
-#include "app/AlreadyRunsNote.h"
-#include "app/Terminal.h"
+#include "shell/AlreadyRunsNote.h"
+#include "shell/Terminal.h"
 #include "platform/Log.h"
 #include "platform/desktop/InstanceRendezvous.h"
 #include "platform/desktop/LocalInstanceChannel.h"

@@ -1,7 +1,7 @@
 #include "StandardInputMessage.h"
 
 #include "app/CommandLine.h"
-#include "app/Terminal.h"
+#include "shell/Terminal.h"
 #include "platform/desktop/InputReader.h"
 #include "remote/MessageRequest.h"
 

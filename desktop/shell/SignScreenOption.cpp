@@ -1,6 +1,6 @@
 #include "SignScreenOption.h"
 
-#include "app/Terminal.h"
+#include "shell/Terminal.h"
 
 #include <QGuiApplication>
 #include <QScreen>
