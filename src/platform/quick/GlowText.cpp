@@ -312,11 +312,8 @@ void GlowText::replan(bool keepShown)
 
 void GlowText::setModelX(double x)
 {
-    if (x == modelX_ && haveModelX_)
+    if (!position_.setModelX(x, monotonicNs() - eventLatenessNs()))
         return;
-    haveModelX_ = true;
-    modelX_ = x;
-    motion_.sample(x, monotonicNs() - eventLatenessNs());
     if (motionlog::enabled()) {
         if (logName_.isEmpty())
             logName_ = objectName().toUtf8();
@@ -329,10 +326,8 @@ void GlowText::setModelX(double x)
 
 double GlowText::smoothedOffset()
 {
-    if (!haveModelX_)
-        return 0;
-    const double offset = motion_.shownAt(clock_ ? clock_->frameTimeNs() : monotonicNs()) - modelX_;
-    if (motion_.moving()) // the next frame still has some way to go
+    const double offset = position_.offsetAt(clock_ ? clock_->frameTimeNs() : monotonicNs());
+    if (position_.moving()) // the next frame still has some way to go
         QMetaObject::invokeMethod(this, &QQuickItem::update, Qt::QueuedConnection);
     return offset;
 }

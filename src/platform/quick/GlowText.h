@@ -36,7 +36,7 @@
 #include "FrameClock.h"
 #include "GlowTilePainter.h"
 #include "GridImage.h"
-#include "MotionSmoother.h"
+#include "SmoothedPosition.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -100,7 +100,7 @@ public:
     void setBackdrop(const QColor& c);
     bool drawsOpaque() const;
     bool composesGrid() const { return composedWith_ != nullptr; }
-    double modelX() const { return modelX_; }
+    double modelX() const { return position_.modelX(); }
     void setModelX(double x);
 
     int tilesRendered() const { return rendered_; }
@@ -118,7 +118,7 @@ public:
     bool tilesCurrent() const { return pending_.isEmpty() && stale_.isEmpty(); }
     // Whether frames still have some way to go to where the last tick put
     // the text (so two pictures taken now may show it a pixel apart).
-    bool moving() const { return motion_.moving(); }
+    bool moving() const { return position_.moving(); }
     double textWidth() const;
 
 signals:
@@ -180,9 +180,7 @@ private:
     std::shared_ptr<GlowScratch> scratch_; // the worker's working pictures
     QThreadPool worker_;
 
-    double modelX_ = 0;
-    bool haveModelX_ = false;
-    MotionSmoother motion_;
+    SmoothedPosition position_;
     QPointer<FrameClock> clock_; // set on the GUI thread, read while drawing
     QByteArray logName_; // for the motion log, when it is on
 };
