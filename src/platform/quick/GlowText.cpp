@@ -5,6 +5,7 @@
 #include "FrameClock.h"
 #include "GlowTilePainter.h"
 #include "GridImage.h"
+#include "OpaqueMode.h"
 #include "StripedImageNode.h"
 #include "platform/desktop/MotionLog.h"
 
@@ -23,6 +24,8 @@ namespace platform {
 GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent), scratch_(std::make_shared<GlowScratch>())
 {
     setFlag(ItemHasContents);
+    connect(&mode_, &OpaqueMode::mayChange, this, &GlowText::updateDrawMode);
+    connect(&mode_, &OpaqueMode::moved, this, &GlowText::refreshComposition);
     worker_.setMaxThreadCount(1);
 }
 
@@ -118,27 +121,7 @@ bool GlowText::drawsOpaque() const
 
 bool GlowText::canDrawOpaque() const
 {
-    if (backdrop_.alpha() != 255 || !window() || !isVisible())
-        return false;
-    for (const QQuickItem* item = this; item; item = item->parentItem()) {
-        if (item->opacity() < 1)
-            return false; // fading: what shows through is not the backdrop alone
-    }
-    // The band this glow draws in, with the glow's reach above and below.
-    const auto band = [](const GlowText* g) {
-        const double pad = std::ceil(g->glowRadius_ * 3);
-        const QRectF r = g->mapRectToScene(QRectF(0, 0, g->width(), g->height()));
-        return std::pair(r.top() - pad, r.bottom() + pad);
-    };
-    const auto [top, bottom] = band(this);
-    for (const QPointer<GlowText>& other : others_) {
-        if (!other || other == this || !other->isVisible() || other->text_.isEmpty())
-            continue;
-        const auto [otherTop, otherBottom] = band(other);
-        if (otherTop < bottom && top < otherBottom)
-            return false; // the two glows meet: each must let the other show through
-    }
-    return true;
+    return mode_.canDrawOpaque(this, glowRadius_, backdrop_);
 }
 
 void GlowText::updateDrawMode()
@@ -151,32 +134,7 @@ void GlowText::updateDrawMode()
 
 GridImage* GlowText::gridToCompose() const
 {
-    if (!plan_ || !plan_->opaque || plan_->dpr != 1 || !window() || !isVisible())
-        return nullptr;
-    const QSGRendererInterface* renderer = window()->rendererInterface();
-    if (!renderer || renderer->graphicsApi() != QSGRendererInterface::Software)
-        return nullptr;
-    const QPointF origin = mapToScene(QPointF(0, 0));
-    if (origin.y() != std::floor(origin.y()))
-        return nullptr; // tiles off whole pixels are filtered
-    const QRectF screen(0, 0, window()->width(), window()->height());
-    GridImage* found = nullptr;
-    for (const QPointer<GridImage>& grid : grids_) {
-        if (!grid || !grid->isVisible() || grid->imageSize().isEmpty())
-            continue;
-        if (found)
-            return nullptr; // two grids over the band
-        for (const QQuickItem* item = grid; item; item = item->parentItem()) {
-            if (item->opacity() < 1)
-                return nullptr; // a fading grid is not a plain darkening
-        }
-        const QRectF area = grid->mapRectToScene(QRectF(QPointF(0, 0), QSizeF(grid->imageSize())));
-        if (!area.contains(screen) || area.topLeft() != area.topLeft().toPoint()
-            || !GridMask::onlyDarkens(grid->tile()))
-            return nullptr;
-        found = grid;
-    }
-    return found;
+    return mode_.gridToCompose(this, drawsOpaque(), plan_ ? plan_->dpr : 1);
 }
 
 void GlowText::refreshComposition()
@@ -226,34 +184,6 @@ void GlowText::refreshComposition()
     }
 }
 
-void GlowText::watchGrids()
-{
-    for (const QMetaObject::Connection& c : std::as_const(gridWatch_))
-        disconnect(c);
-    gridWatch_.clear();
-    for (const QPointer<GridImage>& grid : std::as_const(grids_)) {
-        gridWatch_.append(connect(grid, &GridImage::imageChanged, this, &GlowText::updateDrawMode));
-        for (QQuickItem* item = grid; item; item = item->parentItem()) {
-            gridWatch_.append(connect(item, &QQuickItem::visibleChanged, this, &GlowText::updateDrawMode));
-            gridWatch_.append(connect(item, &QQuickItem::opacityChanged, this, &GlowText::updateDrawMode));
-        }
-    }
-}
-
-void GlowText::watchAncestors()
-{
-    for (const QMetaObject::Connection& c : std::as_const(ancestorWatch_))
-        disconnect(c);
-    ancestorWatch_.clear();
-    if (!window())
-        return;
-    for (QQuickItem* item = parentItem(); item; item = item->parentItem()) {
-        ancestorWatch_.append(connect(item, &QQuickItem::opacityChanged, this, &GlowText::updateDrawMode));
-        ancestorWatch_.append(connect(item, &QQuickItem::yChanged, this, &GlowText::refreshComposition));
-    }
-    ancestorWatch_.append(connect(this, &QQuickItem::yChanged, this, &GlowText::refreshComposition));
-}
-
 void GlowText::replan(bool keepShown)
 {
     ++generation_;
@@ -270,24 +200,7 @@ void GlowText::replan(bool keepShown)
     // The same text drawn another way: what was laid out for the shown tiles still counts.
     const int laidOut = keepShown && plan_ ? plan_->longestLayout.load() : 0;
     plan_.reset();
-    others_.clear();
-    grids_.clear();
-    if (window()) { // the glows and grids there now; the display's are all made with the window
-        QList<QQuickItem*> todo{window()->contentItem()};
-        bool afterThis = false; // in drawing order: each item, then its children in order
-        while (!todo.isEmpty()) {
-            QQuickItem* item = todo.takeLast();
-            if (auto* g = qobject_cast<GlowText*>(item); g && g != this)
-                others_.append(g);
-            if (auto* grid = qobject_cast<GridImage*>(item); grid && afterThis)
-                grids_.append(grid);
-            afterThis = afterThis || item == this;
-            const QList<QQuickItem*> children = item->childItems();
-            for (auto it = children.crbegin(); it != children.crend(); ++it)
-                todo.append(*it);
-        }
-    }
-    watchGrids();
+    mode_.findNeighbours(this);
     if (!text_.isEmpty()) {
         auto plan = std::make_shared<GlowPlan>();
         plan->text = text_;
@@ -426,7 +339,7 @@ void GlowText::itemChange(ItemChange change, const ItemChangeData& value)
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange) {
         clock_ = FrameClock::of(value.window);
-        watchAncestors();
+        mode_.watchAncestors(this);
     }
     if (change == ItemOpacityHasChanged)
         updateDrawMode();

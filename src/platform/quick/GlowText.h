@@ -36,6 +36,7 @@
 #include "FrameClock.h"
 #include "GlowTilePainter.h"
 #include "GridImage.h"
+#include "OpaqueMode.h"
 #include "SmoothedPosition.h"
 
 #include <QByteArray>
@@ -139,12 +140,10 @@ private:
     // Whether the tiles may be drawn onto the backdrop now.
     bool canDrawOpaque() const;
     void updateDrawMode();
-    void watchAncestors();
     // The grid to draw into the band now, if any.
     GridImage* gridToCompose() const;
     // Whether the band is drawn with the grid, and which rows the grid leaves out.
     void refreshComposition();
-    void watchGrids();
     void requestTiles();
     void tileReady(quint64 generation, int index, GlowTile tile);
     void tileBeyondEnd(quint64 generation, int index);
@@ -166,10 +165,7 @@ private:
     QList<int> pending_;              // asked of the worker
     QList<int> stale_;                // shown, drawn by an earlier plan, being redrawn
     QSet<int> beyondEnd_;             // past the end of the text: nothing to draw
-    QList<QPointer<GlowText>> others_; // the window's other glows, whose bands may meet this one's
-    QList<QMetaObject::Connection> ancestorWatch_;
-    QList<QPointer<GridImage>> grids_; // the window's grids drawn after this item
-    QList<QMetaObject::Connection> gridWatch_;
+    OpaqueMode mode_; // the glows and grids around, which decide how the tiles are drawn
     QPointer<GridImage> composedWith_; // the grid drawn into the band now
     std::shared_ptr<const GridMask> mask_;
     QPointer<GridImage> maskOf_;
