@@ -4,6 +4,7 @@
 #include "ComposedBandNode.h"
 #include "FrameClock.h"
 #include "GlowTilePainter.h"
+#include "GlowTiles.h"
 #include "GridImage.h"
 #include "OpaqueMode.h"
 #include "StripedImageNode.h"
@@ -21,20 +22,18 @@
 
 namespace platform {
 
-GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent), scratch_(std::make_shared<GlowScratch>())
+GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
     connect(&mode_, &OpaqueMode::mayChange, this, &GlowText::updateDrawMode);
     connect(&mode_, &OpaqueMode::moved, this, &GlowText::refreshComposition);
-    worker_.setMaxThreadCount(1);
+    connect(&tiles_, &GlowTiles::arrived, this, &GlowText::tileArrived);
 }
 
 GlowText::~GlowText()
 {
     if (composedWith_)
         composedWith_->leaveOut(this, 0, 0);
-    worker_.clear();
-    worker_.waitForDone();
 }
 
 int GlowText::longestLayout() const
@@ -44,7 +43,7 @@ int GlowText::longestLayout() const
 
 double GlowText::textWidth() const
 {
-    return plan_ && !tiles_.isEmpty() ? plan_->width : 0;
+    return plan_ && !tiles_.kept().isEmpty() ? plan_->width : 0;
 }
 
 void GlowText::setText(const QString& t)
@@ -140,11 +139,11 @@ GridImage* GlowText::gridToCompose() const
 void GlowText::refreshComposition()
 {
     GridImage* grid = gridToCompose();
-    bool ready = grid && !tiles_.isEmpty();
+    bool ready = grid && !tiles_.kept().isEmpty();
     bool imagesGone = false;
     int top = INT_MAX, bottom = INT_MIN;
     const int originY = int(mapToScene(QPointF(0, 0)).y());
-    for (auto it = tiles_.cbegin(); ready && it != tiles_.cend(); ++it) {
+    for (auto it = tiles_.kept().cbegin(); ready && it != tiles_.kept().cend(); ++it) {
         if (it->image.isNull()) { // handed to a texture before the grid came
             imagesGone = true;
             ready = false;
@@ -186,17 +185,9 @@ void GlowText::refreshComposition()
 
 void GlowText::replan(bool keepShown)
 {
-    ++generation_;
-    worker_.clear();
-    pending_.clear();
-    beyondEnd_.clear();
-    if (keepShown) {
-        stale_ = tiles_.keys();
-    } else {
-        tiles_.clear();
-        stale_.clear();
+    tiles_.restart(keepShown ? GlowTiles::Keep : GlowTiles::Drop);
+    if (!keepShown)
         texturesDirty_ = true;
-    }
     // The same text drawn another way: what was laid out for the shown tiles still counts.
     const int laidOut = keepShown && plan_ ? plan_->longestLayout.load() : 0;
     plan_.reset();
@@ -255,42 +246,7 @@ void GlowText::requestTiles()
     }
     const double sceneX = mapToScene(QPointF(0, 0)).x();
     const double visibleLeft = -sceneX + plan_->pad;
-    const double visibleRight = visibleLeft + window()->width();
-    // The tiles on screen and the next one on either side.
-    const int first = int(std::floor(visibleLeft / kTileWidth)) - 1;
-    const int last = int(std::floor(visibleRight / kTileWidth)) + 1;
-    bool changed = false;
-    for (auto it = tiles_.begin(); it != tiles_.end();) {
-        if (it.key() < first || it.key() > last) {
-            stale_.removeOne(it.key());
-            it = tiles_.erase(it);
-            changed = true;
-        } else {
-            ++it;
-        }
-    }
-    for (int i = std::max(0, first); i <= last; ++i) {
-        if ((tiles_.contains(i) && !stale_.contains(i)) || pending_.contains(i) || beyondEnd_.contains(i))
-            continue;
-        pending_.append(i);
-        std::shared_ptr<const GlowPlan> plan = plan_;
-        const quint64 generation = generation_;
-        QPointer<GlowText> self(this);
-        std::shared_ptr<GlowScratch> scratch = scratch_;
-        worker_.start([plan, generation, i, self, scratch] {
-            GlowTile tile = plan->renderTile(i, *scratch);
-            if (tile.image.isNull() && i > 0) { // past the end of the text
-                QMetaObject::invokeMethod(
-                    self.data(), [self, generation, i] { if (self) self->tileBeyondEnd(generation, i); },
-                    Qt::QueuedConnection);
-                return;
-            }
-            QMetaObject::invokeMethod(
-                self.data(), [self, generation, i, tile] { if (self) self->tileReady(generation, i, tile); },
-                Qt::QueuedConnection);
-        });
-    }
-    if (changed) {
+    if (tiles_.request(plan_, visibleLeft, visibleLeft + window()->width())) {
         texturesDirty_ = true;
         emit tilesChanged();
         refreshComposition();
@@ -302,27 +258,8 @@ void GlowText::setStripRows(int rows)
     setGlowStripRows(rows);
 }
 
-int GlowText::tilesPaletted() const
+void GlowText::tileArrived(int index)
 {
-    return int(std::count_if(tiles_.cbegin(), tiles_.cend(),
-                             [](const GlowTile& t) { return t.image.format() == QImage::Format_Indexed8; }));
-}
-
-void GlowText::tileBeyondEnd(quint64 generation, int index)
-{
-    pending_.removeOne(index);
-    if (generation == generation_)
-        beyondEnd_.insert(index);
-}
-
-void GlowText::tileReady(quint64 generation, int index, GlowTile tile)
-{
-    pending_.removeOne(index);
-    if (generation != generation_)
-        return;
-    stale_.removeOne(index);
-    tiles_.insert(index, std::move(tile));
-    ++rendered_;
     if (motionlog::enabled()) {
         if (logName_.isEmpty())
             logName_ = objectName().toUtf8();
@@ -397,7 +334,7 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
             root->appendChildNode(root->band);
         }
         QList<BandTile> tiles;
-        for (auto it = tiles_.cbegin(); it != tiles_.cend(); ++it) {
+        for (auto it = tiles_.kept().cbegin(); it != tiles_.kept().cend(); ++it) {
             const double x = origin.x() + offset + it.key() * kTileWidth - plan_->pad;
             tiles.append({it->image, QPoint(int(std::lround(x)), int(origin.y()) + it->image.offset().y() - plan_->pad),
                           nullptr, nullptr, it->escapes});
@@ -419,7 +356,7 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (texturesDirty_ && plan_) {
         texturesDirty_ = false;
         for (auto it = root->tiles.begin(); it != root->tiles.end();) {
-            if (!tiles_.contains(it.key())) {
+            if (!tiles_.kept().contains(it.key())) {
                 root->removeChildNode(it.value());
                 delete it.value();
                 it = root->tiles.erase(it);
@@ -429,7 +366,7 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         }
         const qreal originY = mapToScene(QPointF(0, 0)).y();
         const bool keepImages = gridToCompose() != nullptr; // to compose the band once every tile is in
-        for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
+        for (auto it = tiles_.kept().begin(); it != tiles_.kept().end(); ++it) {
             if (it->image.isNull())
                 continue; // already on the screen
             // The renderer copies a full-colour image fastest.

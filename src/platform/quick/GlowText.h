@@ -35,6 +35,7 @@
 
 #include "FrameClock.h"
 #include "GlowTilePainter.h"
+#include "GlowTiles.h"
 #include "GridImage.h"
 #include "OpaqueMode.h"
 #include "SmoothedPosition.h"
@@ -104,19 +105,19 @@ public:
     double modelX() const { return position_.modelX(); }
     void setModelX(double x);
 
-    int tilesRendered() const { return rendered_; }
+    int tilesRendered() const { return tiles_.rendered(); }
     // The most UTF-16 code units laid out at once for the tiles drawn so far
     // of the current text (for tests: a long emoji text is laid out a tile's
     // stretch at a time).
     int longestLayout() const;
-    int tilesKept() const { return int(tiles_.size()); }
+    int tilesKept() const { return int(tiles_.kept().size()); }
     // The rows of a tile's text drawn at once (256; tests compare other heights).
     static void setStripRows(int rows);
     // The kept tiles whose pictures are a byte per pixel (for tests).
-    int tilesPaletted() const;
+    int tilesPaletted() const { return tiles_.paletted(); }
     // Whether every tile on screen is drawn by the current plan: none is
     // waiting for the worker or shown from an earlier plan.
-    bool tilesCurrent() const { return pending_.isEmpty() && stale_.isEmpty(); }
+    bool tilesCurrent() const { return tiles_.current(); }
     // Whether frames still have some way to go to where the last tick put
     // the text (so two pictures taken now may show it a pixel apart).
     bool moving() const { return position_.moving(); }
@@ -145,8 +146,7 @@ private:
     // Whether the band is drawn with the grid, and which rows the grid leaves out.
     void refreshComposition();
     void requestTiles();
-    void tileReady(quint64 generation, int index, GlowTile tile);
-    void tileBeyondEnd(quint64 generation, int index);
+    void tileArrived(int index);
     // How far from its model x the text is drawn in this frame.
     double smoothedOffset();
 
@@ -160,21 +160,14 @@ private:
     QColor backdrop_ = Qt::transparent;
 
     std::shared_ptr<const GlowPlan> plan_;
-    quint64 generation_ = 0;
-    QHash<int, GlowTile> tiles_;      // tile index -> image, waiting for or in a texture
-    QList<int> pending_;              // asked of the worker
-    QList<int> stale_;                // shown, drawn by an earlier plan, being redrawn
-    QSet<int> beyondEnd_;             // past the end of the text: nothing to draw
+    GlowTiles tiles_; // drawn on the worker, kept while on screen or next to it
     OpaqueMode mode_; // the glows and grids around, which decide how the tiles are drawn
     QPointer<GridImage> composedWith_; // the grid drawn into the band now
     std::shared_ptr<const GridMask> mask_;
     QPointer<GridImage> maskOf_;
     QPoint maskOrigin_;
     int bandTop_ = 0, bandBottom_ = 0; // scene rows of the composed band
-    int rendered_ = 0;
     bool texturesDirty_ = false;
-    std::shared_ptr<GlowScratch> scratch_; // the worker's working pictures
-    QThreadPool worker_;
 
     SmoothedPosition position_;
     QPointer<FrameClock> clock_; // set on the GUI thread, read while drawing
