@@ -3,6 +3,7 @@
 #include "BandComposer.h"
 #include "ComposedBandNode.h"
 #include "FrameClock.h"
+#include "GlowPlanner.h"
 #include "GlowTilePainter.h"
 #include "GlowTiles.h"
 #include "GridImage.h"
@@ -36,96 +37,88 @@ GlowText::~GlowText()
         composedWith_->leaveOut(this, 0, 0);
 }
 
-int GlowText::longestLayout() const
-{
-    return plan_ ? plan_->longestLayout.load() : 0;
-}
-
 double GlowText::textWidth() const
 {
-    return plan_ && !tiles_.kept().isEmpty() ? plan_->width : 0;
+    return tiles_.kept().isEmpty() ? 0 : planner_.width();
 }
 
 void GlowText::setText(const QString& t)
 {
-    if (t == text_)
+    if (!planner_.setText(t))
         return;
-    text_ = t;
     emit textChanged();
     replan();
 }
 
 void GlowText::setColor(const QColor& c)
 {
-    if (c == color_)
+    if (!planner_.setColor(c))
         return;
-    color_ = c;
     emit styleChanged();
     replan();
 }
+
 void GlowText::setFontFamily(const QString& f)
 {
-    if (f == family_)
+    if (!planner_.setFamily(f))
         return;
-    family_ = f;
     emit styleChanged();
     replan();
 }
+
 void GlowText::setFontSize(double s)
 {
-    if (s == size_)
+    if (!planner_.setSize(s))
         return;
-    size_ = s;
     emit styleChanged();
     replan();
 }
+
 void GlowText::setGlowColor(const QColor& c)
 {
-    if (c == glowColor_)
+    if (!planner_.setGlowColor(c))
         return;
-    glowColor_ = c;
     emit styleChanged();
     replan();
 }
+
 void GlowText::setGlowRadius(double r)
 {
-    if (r == glowRadius_)
+    if (!planner_.setGlowRadius(r))
         return;
-    glowRadius_ = r;
     emit styleChanged();
     replan();
 }
+
 void GlowText::setGlowOpacity(double o)
 {
-    if (o == glowOpacity_)
+    if (!planner_.setGlowOpacity(o))
         return;
-    glowOpacity_ = o;
     emit styleChanged();
     replan();
 }
 
 void GlowText::setBackdrop(const QColor& c)
 {
-    if (c == backdrop_)
+    if (!planner_.setBackdrop(c))
         return;
-    backdrop_ = c;
     emit styleChanged();
     replan();
 }
 
 bool GlowText::drawsOpaque() const
 {
-    return plan_ && plan_->opaque;
+    return planner_.plan() && planner_.plan()->opaque;
 }
 
 bool GlowText::canDrawOpaque() const
 {
-    return mode_.canDrawOpaque(this, glowRadius_, backdrop_);
+    return mode_.canDrawOpaque(this, glowRadius(), backdrop());
 }
 
 void GlowText::updateDrawMode()
 {
-    if (plan_ && plan_->opaque != canDrawOpaque())
+    if (planner_.plan() && planner_.plan()->opaque != canDrawOpaque())
         replan(true);
     else
         refreshComposition();
@@ -133,7 +126,7 @@ void GlowText::updateDrawMode()
 
 GridImage* GlowText::gridToCompose() const
 {
-    return mode_.gridToCompose(this, drawsOpaque(), plan_ ? plan_->dpr : 1);
+    return mode_.gridToCompose(this, drawsOpaque(), planner_.plan() ? planner_.plan()->dpr : 1);
 }
 
 void GlowText::refreshComposition()
@@ -149,8 +142,8 @@ void GlowText::refreshComposition()
             ready = false;
             break;
         }
-        top = std::min(top, originY + it->image.offset().y() - plan_->pad);
-        bottom = std::max(bottom, originY + it->image.offset().y() - plan_->pad + it->image.height());
+        top = std::min(top, originY + it->image.offset().y() - planner_.plan()->pad);
+        bottom = std::max(bottom, originY + it->image.offset().y() - planner_.plan()->pad + it->image.height());
     }
     if (imagesGone && tilesCurrent()) {
         replan(true); // the tiles again, kept this time; the shown ones stay until then
@@ -188,26 +181,10 @@ void GlowText::replan(bool keepShown)
     tiles_.restart(keepShown ? GlowTiles::Keep : GlowTiles::Drop);
     if (!keepShown)
         texturesDirty_ = true;
-    // The same text drawn another way: what was laid out for the shown tiles still counts.
-    const int laidOut = keepShown && plan_ ? plan_->longestLayout.load() : 0;
-    plan_.reset();
     mode_.findNeighbours(this);
-    if (!text_.isEmpty()) {
-        auto plan = std::make_shared<GlowPlan>();
-        plan->text = text_;
-        plan->family = family_;
-        plan->size = size_;
-        plan->color = color_;
-        plan->glowColor = glowColor_;
-        plan->radius = glowRadius_;
-        plan->opacity = glowOpacity_;
-        plan->dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-        plan->pad = int(std::ceil(glowRadius_ * 3)); // the glow fades out within 3 sigma
-        plan->opaque = canDrawOpaque();
-        plan->backdrop = backdrop_;
-        plan->longestLayout = laidOut;
-        plan_ = plan;
-    }
+    // The same text drawn another way: what was laid out for the shown tiles still counts.
+    planner_.replan(window() ? window()->effectiveDevicePixelRatio() : 1.0, canDrawOpaque(),
+                    keepShown ? GlowPlanner::SameLayout : GlowPlanner::FreshLayout);
     emit tilesChanged();
     requestTiles();
     refreshComposition();
@@ -238,15 +215,15 @@ double GlowText::smoothedOffset()
 
 void GlowText::requestTiles()
 {
-    if (!plan_ || !window() || !isVisible())
+    if (!planner_.plan() || !window() || !isVisible())
         return;
-    if (plan_->opaque != canDrawOpaque()) {
+    if (planner_.plan()->opaque != canDrawOpaque()) {
         replan(true); // and asks for the tiles of the new plan
         return;
     }
     const double sceneX = mapToScene(QPointF(0, 0)).x();
-    const double visibleLeft = -sceneX + plan_->pad;
-    if (tiles_.request(plan_, visibleLeft, visibleLeft + window()->width())) {
+    const double visibleLeft = -sceneX + planner_.plan()->pad;
+    if (tiles_.request(planner_.plan(), visibleLeft, visibleLeft + window()->width())) {
         texturesDirty_ = true;
         emit tilesChanged();
         refreshComposition();
@@ -320,7 +297,7 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (!logName_.isEmpty() && isVisible())
         motionlog::frame(logName_.constData(), mapToScene(QPointF(0, 0)).x() + offset);
 
-    if (composedWith_ && plan_ && mask_) {
+    if (composedWith_ && planner_.plan() && mask_) {
         // The band in scene pixels, each tile where the renderer would put it.
         texturesDirty_ = false;
         root->removeTiles();
@@ -335,13 +312,13 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         }
         QList<BandTile> tiles;
         for (auto it = tiles_.kept().cbegin(); it != tiles_.kept().cend(); ++it) {
-            const double x = origin.x() + offset + it.key() * kTileWidth - plan_->pad;
-            tiles.append({it->image, QPoint(int(std::lround(x)), int(origin.y()) + it->image.offset().y() - plan_->pad),
+            const double x = origin.x() + offset + it.key() * kTileWidth - planner_.plan()->pad;
+            tiles.append({it->image, QPoint(int(std::lround(x)), int(origin.y()) + it->image.offset().y() - planner_.plan()->pad),
                           nullptr, nullptr, it->escapes});
         }
         const QRect screen(0, 0, window()->width(), window()->height());
         const QRect scene = QRect(0, bandTop_, screen.width(), bandBottom_ - bandTop_) & screen;
-        root->band->setBand(scene, QRectF(scene), std::move(tiles), mask_, plan_->backdrop);
+        root->band->setBand(scene, QRectF(scene), std::move(tiles), mask_, planner_.plan()->backdrop);
         return root;
     }
     root->removeBand();
@@ -353,7 +330,7 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     m.translate(float(std::round(sceneX + offset) - sceneX), 0);
     root->setMatrix(m);
 
-    if (texturesDirty_ && plan_) {
+    if (texturesDirty_ && planner_.plan()) {
         texturesDirty_ = false;
         for (auto it = root->tiles.begin(); it != root->tiles.end();) {
             if (!tiles_.kept().contains(it.key())) {
@@ -378,14 +355,14 @@ QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
             const QSizeF size = img.deviceIndependentSize();
             const double top = img.offset().y() / img.devicePixelRatio(); // the blank rows above it were cut
             node->setImage(window(), img,
-                           QRectF(it.key() * kTileWidth - plan_->pad, top - plan_->pad, size.width(), size.height()),
+                           QRectF(it.key() * kTileWidth - planner_.plan()->pad, top - planner_.plan()->pad, size.width(), size.height()),
                            originY);
             if (added)
                 root->appendChildNode(node);
             if (!keepImages)
                 *it = GlowTile(); // the texture holds it now
         }
-    } else if (!plan_) {
+    } else if (!planner_.plan()) {
         texturesDirty_ = false;
         root->removeTiles();
     }

@@ -34,6 +34,7 @@
 // the bytes.
 
 #include "FrameClock.h"
+#include "GlowPlanner.h"
 #include "GlowTilePainter.h"
 #include "GlowTiles.h"
 #include "GridImage.h"
@@ -84,21 +85,21 @@ public:
     explicit GlowText(QQuickItem* parent = nullptr);
     ~GlowText() override;
 
-    QString text() const { return text_; }
+    QString text() const { return planner_.look().text; }
     void setText(const QString& t);
-    QColor color() const { return color_; }
+    QColor color() const { return planner_.look().color; }
     void setColor(const QColor& c);
-    QString fontFamily() const { return family_; }
+    QString fontFamily() const { return planner_.look().family; }
     void setFontFamily(const QString& f);
-    double fontSize() const { return size_; }
+    double fontSize() const { return planner_.look().size; }
     void setFontSize(double s);
-    QColor glowColor() const { return glowColor_; }
+    QColor glowColor() const { return planner_.look().glowColor; }
     void setGlowColor(const QColor& c);
-    double glowRadius() const { return glowRadius_; }
+    double glowRadius() const { return planner_.look().glowRadius; }
     void setGlowRadius(double r);
-    double glowOpacity() const { return glowOpacity_; }
+    double glowOpacity() const { return planner_.look().glowOpacity; }
     void setGlowOpacity(double o);
-    QColor backdrop() const { return backdrop_; }
+    QColor backdrop() const { return planner_.look().backdrop; }
     void setBackdrop(const QColor& c);
     bool drawsOpaque() const;
     bool composesGrid() const { return composedWith_ != nullptr; }
@@ -109,7 +110,7 @@ public:
     // The most UTF-16 code units laid out at once for the tiles drawn so far
     // of the current text (for tests: a long emoji text is laid out a tile's
     // stretch at a time).
-    int longestLayout() const;
+    int longestLayout() const { return planner_.longestLayout(); }
     int tilesKept() const { return int(tiles_.kept().size()); }
     // The rows of a tile's text drawn at once (256; tests compare other heights).
     static void setStripRows(int rows);
@@ -150,16 +151,7 @@ private:
     // How far from its model x the text is drawn in this frame.
     double smoothedOffset();
 
-    QString text_;
-    QColor color_ = Qt::white;
-    QString family_ = QStringLiteral("Verdana");
-    double size_ = 17;
-    QColor glowColor_ = Qt::white;
-    double glowRadius_ = 0;
-    double glowOpacity_ = 0;
-    QColor backdrop_ = Qt::transparent;
-
-    std::shared_ptr<const GlowPlan> plan_;
+    GlowPlanner planner_; // the look, and the plan that draws it now
     GlowTiles tiles_; // drawn on the worker, kept while on screen or next to it
     OpaqueMode mode_; // the glows and grids around, which decide how the tiles are drawn
     QPointer<GridImage> composedWith_; // the grid drawn into the band now
