@@ -15,14 +15,14 @@ using platform::GlowTiles;
 namespace {
 
 // A word far shorter than a tile, glowing.
-std::shared_ptr<const GlowPlan> shortWord()
+std::shared_ptr<const GlowPlan> shortWord(QColor colour = Qt::red)
 {
     auto plan = std::make_shared<GlowPlan>();
     plan->text = QStringLiteral("Hi");
     plan->family = QStringLiteral("Verdana");
     plan->size = 40;
-    plan->color = Qt::red;
-    plan->glowColor = Qt::red;
+    plan->color = colour;
+    plan->glowColor = colour;
     plan->radius = 4;
     plan->opacity = 0.9;
     plan->pad = 12;
@@ -35,6 +35,17 @@ QList<int> keys(const GlowTiles& tiles)
     QList<int> k = tiles.kept().keys();
     std::sort(k.begin(), k.end());
     return k;
+}
+
+// Whether `image` shows some green (the red word has none).
+bool greenIn(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (qGreen(argb.pixel(x, y)) > qRed(argb.pixel(x, y)))
+                return true;
+    return false;
 }
 
 bool settle(const GlowTiles& tiles)
@@ -125,9 +136,9 @@ TEST(GlowTiles, ATileOfAnEarlierPlanIsThrownAwayWhenItArrives)
     ASSERT_GT(old->longestLayout.load(), 0) << "the worker started";
     tiles.restart(GlowTiles::Drop);
     EXPECT_TRUE(tiles.waitingFor().isEmpty());
-    tiles.request(shortWord(), 12, 1292);
-    // The worker draws a tile at a time, in order: the new plan's arrive after the old one's.
-    ASSERT_TRUE(settle(tiles));
+    tiles.request(shortWord(Qt::green), 12, 1292);
+    // The worker draws a tile at a time, in order: the old plan's tile arrives before the new one's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.kept().contains(0) && greenIn(tiles.kept()[0].image); }, 10000));
     EXPECT_EQ(tiles.rendered(), 1);
     EXPECT_EQ(arrived.count(), 1);
     EXPECT_EQ(keys(tiles), QList<int>({0}));
