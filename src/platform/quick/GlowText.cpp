@@ -1,29 +1,17 @@
 #include "GlowText.h"
 
-#include "BandComposer.h"
-#include "ComposedBandNode.h"
 #include "FrameClock.h"
-#include "GlowPlanner.h"
-#include "GlowTilePainter.h"
-#include "GlowTiles.h"
+#include "GlowNode.h"
 #include "GridImage.h"
-#include "OpaqueMode.h"
-#include "StripedImageNode.h"
 #include "platform/desktop/MotionLog.h"
 
-#include <QPointer>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QSGTransformNode>
 
-#include <algorithm>
-#include <chrono>
-#include <climits>
 #include <cmath>
 
 namespace platform {
 
-GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent)
+GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent), band_(this)
 {
     setFlag(ItemHasContents);
     connect(&mode_, &OpaqueMode::mayChange, this, &GlowText::updateDrawMode);
@@ -31,11 +19,7 @@ GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent)
     connect(&tiles_, &GlowTiles::arrived, this, &GlowText::tileArrived);
 }
 
-GlowText::~GlowText()
-{
-    if (composedWith_)
-        composedWith_->leaveOut(this, 0, 0);
-}
+GlowText::~GlowText() = default;
 
 double GlowText::textWidth() const
 {
@@ -132,44 +116,16 @@ GridImage* GlowText::gridToCompose() const
 void GlowText::refreshComposition()
 {
     GridImage* grid = gridToCompose();
-    bool ready = grid && !tiles_.kept().isEmpty();
-    bool imagesGone = false;
-    int top = INT_MAX, bottom = INT_MIN;
-    const int originY = int(mapToScene(QPointF(0, 0)).y());
-    for (auto it = tiles_.kept().cbegin(); ready && it != tiles_.kept().cend(); ++it) {
-        if (it->image.isNull()) { // handed to a texture before the grid came
-            imagesGone = true;
-            ready = false;
-            break;
-        }
-        top = std::min(top, originY + it->image.offset().y() - planner_.plan()->pad);
-        bottom = std::max(bottom, originY + it->image.offset().y() - planner_.plan()->pad + it->image.height());
-    }
-    if (imagesGone && tilesCurrent()) {
+    BandRows rows;
+    if (grid && !tiles_.kept().isEmpty())
+        rows = bandRows(tiles_.kept(), int(mapToScene(QPointF(0, 0)).y()), planner_.plan()->pad);
+    else
+        grid = nullptr; // nothing to compose yet
+    if (rows.imagesGone && tilesCurrent()) {
         replan(true); // the tiles again, kept this time; the shown ones stay until then
         return;
     }
-    bool changed = false;
-    if (ready) {
-        const QPoint gridOrigin = grid->mapToScene(QPointF(0, 0)).toPoint();
-        if (!mask_ || maskOf_ != grid || maskOrigin_ != gridOrigin) {
-            mask_ = std::make_shared<const GridMask>(GridMask::of(grid->tile(), gridOrigin));
-            maskOf_ = grid;
-            maskOrigin_ = gridOrigin;
-        }
-        if (composedWith_ && composedWith_ != grid)
-            composedWith_->leaveOut(this, 0, 0);
-        changed = composedWith_ != grid || top != bandTop_ || bottom != bandBottom_;
-        composedWith_ = grid;
-        bandTop_ = top;
-        bandBottom_ = bottom;
-        grid->leaveOut(this, top, bottom);
-    } else if (composedWith_) {
-        composedWith_->leaveOut(this, 0, 0);
-        composedWith_ = nullptr;
-        changed = true;
-    }
-    if (changed) {
+    if (band_.composeWith(rows.imagesGone ? nullptr : grid, rows.top, rows.bottom)) {
         texturesDirty_ = true;
         emit tilesChanged();
         update();
@@ -261,108 +217,34 @@ void GlowText::itemChange(ItemChange change, const ItemChangeData& value)
         replan();
 }
 
-namespace {
-// The root of the drawing: a translation for the smoothed position, then
-// one node per tile, keyed by the tile's index.
-class TilesNode : public QSGTransformNode {
-public:
-    QHash<int, StripedImageNode*> tiles;
-    ComposedBandNode* band = nullptr; // in place of the tiles, when the band is composed
-
-    void removeTiles()
-    {
-        for (StripedImageNode* n : std::as_const(tiles)) {
-            removeChildNode(n);
-            delete n;
-        }
-        tiles.clear();
-    }
-    void removeBand()
-    {
-        if (band) {
-            removeChildNode(band);
-            delete band;
-            band = nullptr;
-        }
-    }
-};
-} // namespace
-
 QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-    auto* root = static_cast<TilesNode*>(old);
+    auto* root = static_cast<GlowNode*>(old);
     if (!root)
-        root = new TilesNode;
+        root = new GlowNode;
     const double offset = smoothedOffset();
     if (!logName_.isEmpty() && isVisible())
         motionlog::frame(logName_.constData(), mapToScene(QPointF(0, 0)).x() + offset);
+    const std::shared_ptr<const GlowPlan>& plan = planner_.plan();
 
-    if (composedWith_ && planner_.plan() && mask_) {
+    if (band_.grid() && plan && band_.mask()) {
         // The band in scene pixels, each tile where the renderer would put it.
         texturesDirty_ = false;
-        root->removeTiles();
-        // The band node works in scene coordinates, so its rectangle stays put as the item moves.
-        const QPointF origin = mapToScene(QPointF(0, 0));
-        QMatrix4x4 toScene;
-        toScene.translate(float(-origin.x()), float(-origin.y()));
-        root->setMatrix(toScene);
-        if (!root->band) {
-            root->band = new ComposedBandNode(window());
-            root->appendChildNode(root->band);
-        }
-        QList<BandTile> tiles;
-        for (auto it = tiles_.kept().cbegin(); it != tiles_.kept().cend(); ++it) {
-            const double x = origin.x() + offset + it.key() * kTileWidth - planner_.plan()->pad;
-            tiles.append({it->image, QPoint(int(std::lround(x)), int(origin.y()) + it->image.offset().y() - planner_.plan()->pad),
-                          nullptr, nullptr, it->escapes});
-        }
-        const QRect screen(0, 0, window()->width(), window()->height());
-        const QRect scene = QRect(0, bandTop_, screen.width(), bandBottom_ - bandTop_) & screen;
-        root->band->setBand(scene, QRectF(scene), std::move(tiles), mask_, planner_.plan()->backdrop);
+        root->showBand(window(), mapToScene(QPointF(0, 0)), offset, tiles_.kept(), plan->pad, band_,
+                       plan->backdrop);
         return root;
     }
-    root->removeBand();
     // The tiles start on whole pixels of the window, as in the composed band:
     // between two tiles put at fractional places the renderer could leave a
     // column that neither covers, drawn by nothing and so see-through.
     const double sceneX = mapToScene(QPointF(0, 0)).x();
-    QMatrix4x4 m;
-    m.translate(float(std::round(sceneX + offset) - sceneX), 0);
-    root->setMatrix(m);
+    root->showTiles(std::round(sceneX + offset) - sceneX);
 
-    if (texturesDirty_ && planner_.plan()) {
+    if (texturesDirty_ && plan) {
         texturesDirty_ = false;
-        for (auto it = root->tiles.begin(); it != root->tiles.end();) {
-            if (!tiles_.kept().contains(it.key())) {
-                root->removeChildNode(it.value());
-                delete it.value();
-                it = root->tiles.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        const qreal originY = mapToScene(QPointF(0, 0)).y();
         const bool keepImages = gridToCompose() != nullptr; // to compose the band once every tile is in
-        for (auto it = tiles_.kept().begin(); it != tiles_.kept().end(); ++it) {
-            if (it->image.isNull())
-                continue; // already on the screen
-            // The renderer copies a full-colour image fastest.
-            const QImage img = fullColour(it->image, it->escapes.get());
-            StripedImageNode*& node = root->tiles[it.key()];
-            const bool added = !node;
-            if (added)
-                node = new StripedImageNode;
-            const QSizeF size = img.deviceIndependentSize();
-            const double top = img.offset().y() / img.devicePixelRatio(); // the blank rows above it were cut
-            node->setImage(window(), img,
-                           QRectF(it.key() * kTileWidth - planner_.plan()->pad, top - planner_.plan()->pad, size.width(), size.height()),
-                           originY);
-            if (added)
-                root->appendChildNode(node);
-            if (!keepImages)
-                *it = GlowTile(); // the texture holds it now
-        }
-    } else if (!planner_.plan()) {
+        root->updateTiles(window(), tiles_.kept(), plan->pad, mapToScene(QPointF(0, 0)).y(), keepImages);
+    } else if (!plan) {
         texturesDirty_ = false;
         root->removeTiles();
     }

@@ -34,8 +34,8 @@
 // the bytes.
 
 #include "FrameClock.h"
+#include "GlowBand.h"
 #include "GlowPlanner.h"
-#include "GlowTilePainter.h"
 #include "GlowTiles.h"
 #include "GridImage.h"
 #include "OpaqueMode.h"
@@ -43,21 +43,10 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QFont>
-#include <QGlyphRun>
-#include <QHash>
-#include <QImage>
-#include <QList>
 #include <QPointer>
 #include <QQuickItem>
-#include <QSet>
-#include <QThreadPool>
-
-#include <memory>
 
 namespace platform {
-
-class GridMask;
 
 class GlowText : public QQuickItem {
     Q_OBJECT
@@ -102,7 +91,7 @@ public:
     QColor backdrop() const { return planner_.look().backdrop; }
     void setBackdrop(const QColor& c);
     bool drawsOpaque() const;
-    bool composesGrid() const { return composedWith_ != nullptr; }
+    bool composesGrid() const { return band_.grid() != nullptr; }
     double modelX() const { return position_.modelX(); }
     void setModelX(double x);
 
@@ -154,11 +143,7 @@ private:
     GlowPlanner planner_; // the look, and the plan that draws it now
     GlowTiles tiles_; // drawn on the worker, kept while on screen or next to it
     OpaqueMode mode_; // the glows and grids around, which decide how the tiles are drawn
-    QPointer<GridImage> composedWith_; // the grid drawn into the band now
-    std::shared_ptr<const GridMask> mask_;
-    QPointer<GridImage> maskOf_;
-    QPoint maskOrigin_;
-    int bandTop_ = 0, bandBottom_ = 0; // scene rows of the composed band
+    GlowBand band_; // drawn with the grid over it, when it is
     bool texturesDirty_ = false;
 
     SmoothedPosition position_;
