@@ -32,6 +32,12 @@
 // of at most 256 colours (a single-coloured text and its glow) are kept a
 // byte per pixel with their colour table, so the pass reads a quarter of
 // the bytes.
+//
+// The item owns and connects the parts that do each of these: GlowPlanner
+// (the look and the plan that draws it), GlowTiles (the tiles on the
+// worker), SmoothedPosition (where a frame shows the text), OpaqueMode (how
+// the tiles are drawn, from the glows and grids around), GlowBand (the band
+// drawn with the grid) and GlowNode (what the scene graph shows).
 
 #include "FrameClock.h"
 #include "GlowBand.h"
