@@ -4,7 +4,7 @@
 // glow draws its band with the grid itself, one ComposedBandNode in their
 // place.
 //
-//   auto* node = static_cast<GlowNode*>(old) ?: new GlowNode;
+//   auto* node = old ? static_cast<GlowNode*>(old) : new GlowNode;
 //   node->showTiles(shiftX);                                  // tiles as they are
 //   node->updateTiles(window, tiles, pad, originY, keepImages); // when they changed
 //   // or

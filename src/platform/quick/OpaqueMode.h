@@ -19,6 +19,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 
 class QQuickItem;
 
