@@ -1,149 +1,108 @@
 #include "GlowText.h"
 
-#include "BandComposer.h"
-#include "ComposedBandNode.h"
 #include "FrameClock.h"
-#include "GlowTilePainter.h"
+#include "GlowNode.h"
 #include "GridImage.h"
-#include "StripedImageNode.h"
 #include "platform/desktop/MotionLog.h"
 
-#include <QPointer>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QSGTransformNode>
 
-#include <algorithm>
-#include <chrono>
-#include <climits>
 #include <cmath>
 
 namespace platform {
 
-GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent), scratch_(std::make_shared<GlowScratch>())
+GlowText::GlowText(QQuickItem* parent) : QQuickItem(parent), band_(this)
 {
     setFlag(ItemHasContents);
-    worker_.setMaxThreadCount(1);
+    connect(&mode_, &OpaqueMode::mayChange, this, &GlowText::updateDrawMode);
+    connect(&mode_, &OpaqueMode::moved, this, &GlowText::refreshComposition);
+    connect(&tiles_, &GlowTiles::arrived, this, &GlowText::tileArrived);
 }
 
-GlowText::~GlowText()
-{
-    if (composedWith_)
-        composedWith_->leaveOut(this, 0, 0);
-    worker_.clear();
-    worker_.waitForDone();
-}
-
-int GlowText::longestLayout() const
-{
-    return plan_ ? plan_->longestLayout.load() : 0;
-}
+GlowText::~GlowText() = default;
 
 double GlowText::textWidth() const
 {
-    return plan_ && !tiles_.isEmpty() ? plan_->width : 0;
+    return tiles_.kept().isEmpty() ? 0 : planner_.width();
 }
 
 void GlowText::setText(const QString& t)
 {
-    if (t == text_)
+    if (!planner_.setText(t))
         return;
-    text_ = t;
     emit textChanged();
     replan();
 }
 
 void GlowText::setColor(const QColor& c)
 {
-    if (c == color_)
+    if (!planner_.setColor(c))
         return;
-    color_ = c;
     emit styleChanged();
     replan();
 }
+
 void GlowText::setFontFamily(const QString& f)
 {
-    if (f == family_)
+    if (!planner_.setFamily(f))
         return;
-    family_ = f;
     emit styleChanged();
     replan();
 }
+
 void GlowText::setFontSize(double s)
 {
-    if (s == size_)
+    if (!planner_.setSize(s))
         return;
-    size_ = s;
     emit styleChanged();
     replan();
 }
+
 void GlowText::setGlowColor(const QColor& c)
 {
-    if (c == glowColor_)
+    if (!planner_.setGlowColor(c))
         return;
-    glowColor_ = c;
     emit styleChanged();
     replan();
 }
+
 void GlowText::setGlowRadius(double r)
 {
-    if (r == glowRadius_)
+    if (!planner_.setGlowRadius(r))
         return;
-    glowRadius_ = r;
     emit styleChanged();
     replan();
 }
+
 void GlowText::setGlowOpacity(double o)
 {
-    if (o == glowOpacity_)
+    if (!planner_.setGlowOpacity(o))
         return;
-    glowOpacity_ = o;
     emit styleChanged();
     replan();
 }
 
 void GlowText::setBackdrop(const QColor& c)
 {
-    if (c == backdrop_)
+    if (!planner_.setBackdrop(c))
         return;
-    backdrop_ = c;
     emit styleChanged();
     replan();
 }
 
 bool GlowText::drawsOpaque() const
 {
-    return plan_ && plan_->opaque;
+    return planner_.plan() && planner_.plan()->opaque;
 }
 
 bool GlowText::canDrawOpaque() const
 {
-    if (backdrop_.alpha() != 255 || !window() || !isVisible())
-        return false;
-    for (const QQuickItem* item = this; item; item = item->parentItem()) {
-        if (item->opacity() < 1)
-            return false; // fading: what shows through is not the backdrop alone
-    }
-    // The band this glow draws in, with the glow's reach above and below.
-    const auto band = [](const GlowText* g) {
-        const double pad = std::ceil(g->glowRadius_ * 3);
-        const QRectF r = g->mapRectToScene(QRectF(0, 0, g->width(), g->height()));
-        return std::pair(r.top() - pad, r.bottom() + pad);
-    };
-    const auto [top, bottom] = band(this);
-    for (const QPointer<GlowText>& other : others_) {
-        if (!other || other == this || !other->isVisible() || other->text_.isEmpty())
-            continue;
-        const auto [otherTop, otherBottom] = band(other);
-        if (otherTop < bottom && top < otherBottom)
-            return false; // the two glows meet: each must let the other show through
-    }
-    return true;
+    return mode_.canDrawOpaque(this, glowRadius(), backdrop());
 }
 
 void GlowText::updateDrawMode()
 {
-    if (plan_ && plan_->opaque != canDrawOpaque())
+    if (planner_.plan() && planner_.plan()->opaque != canDrawOpaque())
         replan(true);
     else
         refreshComposition();
@@ -151,159 +110,37 @@ void GlowText::updateDrawMode()
 
 GridImage* GlowText::gridToCompose() const
 {
-    if (!plan_ || !plan_->opaque || plan_->dpr != 1 || !window() || !isVisible())
-        return nullptr;
-    const QSGRendererInterface* renderer = window()->rendererInterface();
-    if (!renderer || renderer->graphicsApi() != QSGRendererInterface::Software)
-        return nullptr;
-    const QPointF origin = mapToScene(QPointF(0, 0));
-    if (origin.y() != std::floor(origin.y()))
-        return nullptr; // tiles off whole pixels are filtered
-    const QRectF screen(0, 0, window()->width(), window()->height());
-    GridImage* found = nullptr;
-    for (const QPointer<GridImage>& grid : grids_) {
-        if (!grid || !grid->isVisible() || grid->imageSize().isEmpty())
-            continue;
-        if (found)
-            return nullptr; // two grids over the band
-        for (const QQuickItem* item = grid; item; item = item->parentItem()) {
-            if (item->opacity() < 1)
-                return nullptr; // a fading grid is not a plain darkening
-        }
-        const QRectF area = grid->mapRectToScene(QRectF(QPointF(0, 0), QSizeF(grid->imageSize())));
-        if (!area.contains(screen) || area.topLeft() != area.topLeft().toPoint()
-            || !GridMask::onlyDarkens(grid->tile()))
-            return nullptr;
-        found = grid;
-    }
-    return found;
+    return mode_.gridToCompose(this, drawsOpaque(), planner_.plan() ? planner_.plan()->dpr : 1);
 }
 
 void GlowText::refreshComposition()
 {
     GridImage* grid = gridToCompose();
-    bool ready = grid && !tiles_.isEmpty();
-    bool imagesGone = false;
-    int top = INT_MAX, bottom = INT_MIN;
-    const int originY = int(mapToScene(QPointF(0, 0)).y());
-    for (auto it = tiles_.cbegin(); ready && it != tiles_.cend(); ++it) {
-        if (it->image.isNull()) { // handed to a texture before the grid came
-            imagesGone = true;
-            ready = false;
-            break;
-        }
-        top = std::min(top, originY + it->image.offset().y() - plan_->pad);
-        bottom = std::max(bottom, originY + it->image.offset().y() - plan_->pad + it->image.height());
-    }
-    if (imagesGone && tilesCurrent()) {
+    BandRows rows;
+    if (grid && !tiles_.kept().isEmpty())
+        rows = bandRows(tiles_.kept(), int(mapToScene(QPointF(0, 0)).y()), planner_.plan()->pad);
+    else
+        grid = nullptr; // nothing to compose yet
+    if (rows.imagesGone && tilesCurrent()) {
         replan(true); // the tiles again, kept this time; the shown ones stay until then
         return;
     }
-    bool changed = false;
-    if (ready) {
-        const QPoint gridOrigin = grid->mapToScene(QPointF(0, 0)).toPoint();
-        if (!mask_ || maskOf_ != grid || maskOrigin_ != gridOrigin) {
-            mask_ = std::make_shared<const GridMask>(GridMask::of(grid->tile(), gridOrigin));
-            maskOf_ = grid;
-            maskOrigin_ = gridOrigin;
-        }
-        if (composedWith_ && composedWith_ != grid)
-            composedWith_->leaveOut(this, 0, 0);
-        changed = composedWith_ != grid || top != bandTop_ || bottom != bandBottom_;
-        composedWith_ = grid;
-        bandTop_ = top;
-        bandBottom_ = bottom;
-        grid->leaveOut(this, top, bottom);
-    } else if (composedWith_) {
-        composedWith_->leaveOut(this, 0, 0);
-        composedWith_ = nullptr;
-        changed = true;
-    }
-    if (changed) {
+    if (band_.composeWith(rows.imagesGone ? nullptr : grid, rows.top, rows.bottom)) {
         texturesDirty_ = true;
         emit tilesChanged();
         update();
     }
 }
 
-void GlowText::watchGrids()
-{
-    for (const QMetaObject::Connection& c : std::as_const(gridWatch_))
-        disconnect(c);
-    gridWatch_.clear();
-    for (const QPointer<GridImage>& grid : std::as_const(grids_)) {
-        gridWatch_.append(connect(grid, &GridImage::imageChanged, this, &GlowText::updateDrawMode));
-        for (QQuickItem* item = grid; item; item = item->parentItem()) {
-            gridWatch_.append(connect(item, &QQuickItem::visibleChanged, this, &GlowText::updateDrawMode));
-            gridWatch_.append(connect(item, &QQuickItem::opacityChanged, this, &GlowText::updateDrawMode));
-        }
-    }
-}
-
-void GlowText::watchAncestors()
-{
-    for (const QMetaObject::Connection& c : std::as_const(ancestorWatch_))
-        disconnect(c);
-    ancestorWatch_.clear();
-    if (!window())
-        return;
-    for (QQuickItem* item = parentItem(); item; item = item->parentItem()) {
-        ancestorWatch_.append(connect(item, &QQuickItem::opacityChanged, this, &GlowText::updateDrawMode));
-        ancestorWatch_.append(connect(item, &QQuickItem::yChanged, this, &GlowText::refreshComposition));
-    }
-    ancestorWatch_.append(connect(this, &QQuickItem::yChanged, this, &GlowText::refreshComposition));
-}
-
 void GlowText::replan(bool keepShown)
 {
-    ++generation_;
-    worker_.clear();
-    pending_.clear();
-    beyondEnd_.clear();
-    if (keepShown) {
-        stale_ = tiles_.keys();
-    } else {
-        tiles_.clear();
-        stale_.clear();
+    tiles_.restart(keepShown ? GlowTiles::Keep : GlowTiles::Drop);
+    if (!keepShown)
         texturesDirty_ = true;
-    }
+    mode_.findNeighbours(this);
     // The same text drawn another way: what was laid out for the shown tiles still counts.
-    const int laidOut = keepShown && plan_ ? plan_->longestLayout.load() : 0;
-    plan_.reset();
-    others_.clear();
-    grids_.clear();
-    if (window()) { // the glows and grids there now; the display's are all made with the window
-        QList<QQuickItem*> todo{window()->contentItem()};
-        bool afterThis = false; // in drawing order: each item, then its children in order
-        while (!todo.isEmpty()) {
-            QQuickItem* item = todo.takeLast();
-            if (auto* g = qobject_cast<GlowText*>(item); g && g != this)
-                others_.append(g);
-            if (auto* grid = qobject_cast<GridImage*>(item); grid && afterThis)
-                grids_.append(grid);
-            afterThis = afterThis || item == this;
-            const QList<QQuickItem*> children = item->childItems();
-            for (auto it = children.crbegin(); it != children.crend(); ++it)
-                todo.append(*it);
-        }
-    }
-    watchGrids();
-    if (!text_.isEmpty()) {
-        auto plan = std::make_shared<GlowPlan>();
-        plan->text = text_;
-        plan->family = family_;
-        plan->size = size_;
-        plan->color = color_;
-        plan->glowColor = glowColor_;
-        plan->radius = glowRadius_;
-        plan->opacity = glowOpacity_;
-        plan->dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-        plan->pad = int(std::ceil(glowRadius_ * 3)); // the glow fades out within 3 sigma
-        plan->opaque = canDrawOpaque();
-        plan->backdrop = backdrop_;
-        plan->longestLayout = laidOut;
-        plan_ = plan;
-    }
+    planner_.replan(window() ? window()->effectiveDevicePixelRatio() : 1.0, canDrawOpaque(),
+                    keepShown ? GlowPlanner::SameLayout : GlowPlanner::FreshLayout);
     emit tilesChanged();
     requestTiles();
     refreshComposition();
@@ -312,11 +149,8 @@ void GlowText::replan(bool keepShown)
 
 void GlowText::setModelX(double x)
 {
-    if (x == modelX_ && haveModelX_)
+    if (!position_.setModelX(x, monotonicNs() - eventLatenessNs()))
         return;
-    haveModelX_ = true;
-    modelX_ = x;
-    motion_.sample(x, monotonicNs() - eventLatenessNs());
     if (motionlog::enabled()) {
         if (logName_.isEmpty())
             logName_ = objectName().toUtf8();
@@ -329,60 +163,23 @@ void GlowText::setModelX(double x)
 
 double GlowText::smoothedOffset()
 {
-    if (!haveModelX_)
-        return 0;
-    const double offset = motion_.shownAt(clock_ ? clock_->frameTimeNs() : monotonicNs()) - modelX_;
-    if (motion_.moving()) // the next frame still has some way to go
+    const double offset = position_.offsetAt(clock_ ? clock_->frameTimeNs() : monotonicNs());
+    if (position_.moving()) // the next frame still has some way to go
         QMetaObject::invokeMethod(this, &QQuickItem::update, Qt::QueuedConnection);
     return offset;
 }
 
 void GlowText::requestTiles()
 {
-    if (!plan_ || !window() || !isVisible())
+    if (!planner_.plan() || !window() || !isVisible())
         return;
-    if (plan_->opaque != canDrawOpaque()) {
+    if (planner_.plan()->opaque != canDrawOpaque()) {
         replan(true); // and asks for the tiles of the new plan
         return;
     }
     const double sceneX = mapToScene(QPointF(0, 0)).x();
-    const double visibleLeft = -sceneX + plan_->pad;
-    const double visibleRight = visibleLeft + window()->width();
-    // The tiles on screen and the next one on either side.
-    const int first = int(std::floor(visibleLeft / kTileWidth)) - 1;
-    const int last = int(std::floor(visibleRight / kTileWidth)) + 1;
-    bool changed = false;
-    for (auto it = tiles_.begin(); it != tiles_.end();) {
-        if (it.key() < first || it.key() > last) {
-            stale_.removeOne(it.key());
-            it = tiles_.erase(it);
-            changed = true;
-        } else {
-            ++it;
-        }
-    }
-    for (int i = std::max(0, first); i <= last; ++i) {
-        if ((tiles_.contains(i) && !stale_.contains(i)) || pending_.contains(i) || beyondEnd_.contains(i))
-            continue;
-        pending_.append(i);
-        std::shared_ptr<const GlowPlan> plan = plan_;
-        const quint64 generation = generation_;
-        QPointer<GlowText> self(this);
-        std::shared_ptr<GlowScratch> scratch = scratch_;
-        worker_.start([plan, generation, i, self, scratch] {
-            GlowTile tile = plan->renderTile(i, *scratch);
-            if (tile.image.isNull() && i > 0) { // past the end of the text
-                QMetaObject::invokeMethod(
-                    self.data(), [self, generation, i] { if (self) self->tileBeyondEnd(generation, i); },
-                    Qt::QueuedConnection);
-                return;
-            }
-            QMetaObject::invokeMethod(
-                self.data(), [self, generation, i, tile] { if (self) self->tileReady(generation, i, tile); },
-                Qt::QueuedConnection);
-        });
-    }
-    if (changed) {
+    const double visibleLeft = -sceneX + planner_.plan()->pad;
+    if (tiles_.request(planner_.plan(), visibleLeft, visibleLeft + window()->width())) {
         texturesDirty_ = true;
         emit tilesChanged();
         refreshComposition();
@@ -394,27 +191,8 @@ void GlowText::setStripRows(int rows)
     setGlowStripRows(rows);
 }
 
-int GlowText::tilesPaletted() const
+void GlowText::tileArrived(int index)
 {
-    return int(std::count_if(tiles_.cbegin(), tiles_.cend(),
-                             [](const GlowTile& t) { return t.image.format() == QImage::Format_Indexed8; }));
-}
-
-void GlowText::tileBeyondEnd(quint64 generation, int index)
-{
-    pending_.removeOne(index);
-    if (generation == generation_)
-        beyondEnd_.insert(index);
-}
-
-void GlowText::tileReady(quint64 generation, int index, GlowTile tile)
-{
-    pending_.removeOne(index);
-    if (generation != generation_)
-        return;
-    stale_.removeOne(index);
-    tiles_.insert(index, std::move(tile));
-    ++rendered_;
     if (motionlog::enabled()) {
         if (logName_.isEmpty())
             logName_ = objectName().toUtf8();
@@ -431,7 +209,7 @@ void GlowText::itemChange(ItemChange change, const ItemChangeData& value)
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange) {
         clock_ = FrameClock::of(value.window);
-        watchAncestors();
+        mode_.watchAncestors(this);
     }
     if (change == ItemOpacityHasChanged)
         updateDrawMode();
@@ -439,108 +217,34 @@ void GlowText::itemChange(ItemChange change, const ItemChangeData& value)
         replan();
 }
 
-namespace {
-// The root of the drawing: a translation for the smoothed position, then
-// one node per tile, keyed by the tile's index.
-class TilesNode : public QSGTransformNode {
-public:
-    QHash<int, StripedImageNode*> tiles;
-    ComposedBandNode* band = nullptr; // in place of the tiles, when the band is composed
-
-    void removeTiles()
-    {
-        for (StripedImageNode* n : std::as_const(tiles)) {
-            removeChildNode(n);
-            delete n;
-        }
-        tiles.clear();
-    }
-    void removeBand()
-    {
-        if (band) {
-            removeChildNode(band);
-            delete band;
-            band = nullptr;
-        }
-    }
-};
-} // namespace
-
 QSGNode* GlowText::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-    auto* root = static_cast<TilesNode*>(old);
+    auto* root = static_cast<GlowNode*>(old);
     if (!root)
-        root = new TilesNode;
+        root = new GlowNode;
     const double offset = smoothedOffset();
     if (!logName_.isEmpty() && isVisible())
         motionlog::frame(logName_.constData(), mapToScene(QPointF(0, 0)).x() + offset);
+    const std::shared_ptr<const GlowPlan>& plan = planner_.plan();
 
-    if (composedWith_ && plan_ && mask_) {
+    if (band_.grid() && plan && band_.mask()) {
         // The band in scene pixels, each tile where the renderer would put it.
         texturesDirty_ = false;
-        root->removeTiles();
-        // The band node works in scene coordinates, so its rectangle stays put as the item moves.
-        const QPointF origin = mapToScene(QPointF(0, 0));
-        QMatrix4x4 toScene;
-        toScene.translate(float(-origin.x()), float(-origin.y()));
-        root->setMatrix(toScene);
-        if (!root->band) {
-            root->band = new ComposedBandNode(window());
-            root->appendChildNode(root->band);
-        }
-        QList<BandTile> tiles;
-        for (auto it = tiles_.cbegin(); it != tiles_.cend(); ++it) {
-            const double x = origin.x() + offset + it.key() * kTileWidth - plan_->pad;
-            tiles.append({it->image, QPoint(int(std::lround(x)), int(origin.y()) + it->image.offset().y() - plan_->pad),
-                          nullptr, nullptr, it->escapes});
-        }
-        const QRect screen(0, 0, window()->width(), window()->height());
-        const QRect scene = QRect(0, bandTop_, screen.width(), bandBottom_ - bandTop_) & screen;
-        root->band->setBand(scene, QRectF(scene), std::move(tiles), mask_, plan_->backdrop);
+        root->showBand(window(), mapToScene(QPointF(0, 0)), offset, tiles_.kept(), plan->pad, band_,
+                       plan->backdrop);
         return root;
     }
-    root->removeBand();
     // The tiles start on whole pixels of the window, as in the composed band:
     // between two tiles put at fractional places the renderer could leave a
     // column that neither covers, drawn by nothing and so see-through.
     const double sceneX = mapToScene(QPointF(0, 0)).x();
-    QMatrix4x4 m;
-    m.translate(float(std::round(sceneX + offset) - sceneX), 0);
-    root->setMatrix(m);
+    root->showTiles(std::round(sceneX + offset) - sceneX);
 
-    if (texturesDirty_ && plan_) {
+    if (texturesDirty_ && plan) {
         texturesDirty_ = false;
-        for (auto it = root->tiles.begin(); it != root->tiles.end();) {
-            if (!tiles_.contains(it.key())) {
-                root->removeChildNode(it.value());
-                delete it.value();
-                it = root->tiles.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        const qreal originY = mapToScene(QPointF(0, 0)).y();
         const bool keepImages = gridToCompose() != nullptr; // to compose the band once every tile is in
-        for (auto it = tiles_.begin(); it != tiles_.end(); ++it) {
-            if (it->image.isNull())
-                continue; // already on the screen
-            // The renderer copies a full-colour image fastest.
-            const QImage img = fullColour(it->image, it->escapes.get());
-            StripedImageNode*& node = root->tiles[it.key()];
-            const bool added = !node;
-            if (added)
-                node = new StripedImageNode;
-            const QSizeF size = img.deviceIndependentSize();
-            const double top = img.offset().y() / img.devicePixelRatio(); // the blank rows above it were cut
-            node->setImage(window(), img,
-                           QRectF(it.key() * kTileWidth - plan_->pad, top - plan_->pad, size.width(), size.height()),
-                           originY);
-            if (added)
-                root->appendChildNode(node);
-            if (!keepImages)
-                *it = GlowTile(); // the texture holds it now
-        }
-    } else if (!plan_) {
+        root->updateTiles(window(), tiles_.kept(), plan->pad, mapToScene(QPointF(0, 0)).y(), keepImages);
+    } else if (!plan) {
         texturesDirty_ = false;
         root->removeTiles();
     }

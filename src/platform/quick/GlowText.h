@@ -32,29 +32,27 @@
 // of at most 256 colours (a single-coloured text and its glow) are kept a
 // byte per pixel with their colour table, so the pass reads a quarter of
 // the bytes.
+//
+// The item owns and connects the parts that do each of these: GlowPlanner
+// (the look and the plan that draws it), GlowTiles (the tiles on the
+// worker), SmoothedPosition (where a frame shows the text), OpaqueMode (how
+// the tiles are drawn, from the glows and grids around), GlowBand (the band
+// drawn with the grid) and GlowNode (what the scene graph shows).
 
 #include "FrameClock.h"
-#include "GlowTilePainter.h"
+#include "GlowBand.h"
+#include "GlowPlanner.h"
+#include "GlowTiles.h"
 #include "GridImage.h"
-#include "MotionSmoother.h"
+#include "OpaqueMode.h"
+#include "SmoothedPosition.h"
 
 #include <QByteArray>
 #include <QColor>
-#include <QFont>
-#include <QGlyphRun>
-#include <QHash>
-#include <QImage>
-#include <QList>
 #include <QPointer>
 #include <QQuickItem>
-#include <QSet>
-#include <QThreadPool>
-
-#include <memory>
 
 namespace platform {
-
-class GridMask;
 
 class GlowText : public QQuickItem {
     Q_OBJECT
@@ -82,43 +80,43 @@ public:
     explicit GlowText(QQuickItem* parent = nullptr);
     ~GlowText() override;
 
-    QString text() const { return text_; }
+    QString text() const { return planner_.look().text; }
     void setText(const QString& t);
-    QColor color() const { return color_; }
+    QColor color() const { return planner_.look().color; }
     void setColor(const QColor& c);
-    QString fontFamily() const { return family_; }
+    QString fontFamily() const { return planner_.look().family; }
     void setFontFamily(const QString& f);
-    double fontSize() const { return size_; }
+    double fontSize() const { return planner_.look().size; }
     void setFontSize(double s);
-    QColor glowColor() const { return glowColor_; }
+    QColor glowColor() const { return planner_.look().glowColor; }
     void setGlowColor(const QColor& c);
-    double glowRadius() const { return glowRadius_; }
+    double glowRadius() const { return planner_.look().glowRadius; }
     void setGlowRadius(double r);
-    double glowOpacity() const { return glowOpacity_; }
+    double glowOpacity() const { return planner_.look().glowOpacity; }
     void setGlowOpacity(double o);
-    QColor backdrop() const { return backdrop_; }
+    QColor backdrop() const { return planner_.look().backdrop; }
     void setBackdrop(const QColor& c);
     bool drawsOpaque() const;
-    bool composesGrid() const { return composedWith_ != nullptr; }
-    double modelX() const { return modelX_; }
+    bool composesGrid() const { return band_.grid() != nullptr; }
+    double modelX() const { return position_.modelX(); }
     void setModelX(double x);
 
-    int tilesRendered() const { return rendered_; }
+    int tilesRendered() const { return tiles_.rendered(); }
     // The most UTF-16 code units laid out at once for the tiles drawn so far
     // of the current text (for tests: a long emoji text is laid out a tile's
     // stretch at a time).
-    int longestLayout() const;
-    int tilesKept() const { return int(tiles_.size()); }
+    int longestLayout() const { return planner_.longestLayout(); }
+    int tilesKept() const { return int(tiles_.kept().size()); }
     // The rows of a tile's text drawn at once (256; tests compare other heights).
     static void setStripRows(int rows);
     // The kept tiles whose pictures are a byte per pixel (for tests).
-    int tilesPaletted() const;
+    int tilesPaletted() const { return tiles_.paletted(); }
     // Whether every tile on screen is drawn by the current plan: none is
     // waiting for the worker or shown from an earlier plan.
-    bool tilesCurrent() const { return pending_.isEmpty() && stale_.isEmpty(); }
+    bool tilesCurrent() const { return tiles_.current(); }
     // Whether frames still have some way to go to where the last tick put
     // the text (so two pictures taken now may show it a pixel apart).
-    bool moving() const { return motion_.moving(); }
+    bool moving() const { return position_.moving(); }
     double textWidth() const;
 
 signals:
@@ -139,50 +137,22 @@ private:
     // Whether the tiles may be drawn onto the backdrop now.
     bool canDrawOpaque() const;
     void updateDrawMode();
-    void watchAncestors();
     // The grid to draw into the band now, if any.
     GridImage* gridToCompose() const;
     // Whether the band is drawn with the grid, and which rows the grid leaves out.
     void refreshComposition();
-    void watchGrids();
     void requestTiles();
-    void tileReady(quint64 generation, int index, GlowTile tile);
-    void tileBeyondEnd(quint64 generation, int index);
+    void tileArrived(int index);
     // How far from its model x the text is drawn in this frame.
     double smoothedOffset();
 
-    QString text_;
-    QColor color_ = Qt::white;
-    QString family_ = QStringLiteral("Verdana");
-    double size_ = 17;
-    QColor glowColor_ = Qt::white;
-    double glowRadius_ = 0;
-    double glowOpacity_ = 0;
-    QColor backdrop_ = Qt::transparent;
-
-    std::shared_ptr<const GlowPlan> plan_;
-    quint64 generation_ = 0;
-    QHash<int, GlowTile> tiles_;      // tile index -> image, waiting for or in a texture
-    QList<int> pending_;              // asked of the worker
-    QList<int> stale_;                // shown, drawn by an earlier plan, being redrawn
-    QSet<int> beyondEnd_;             // past the end of the text: nothing to draw
-    QList<QPointer<GlowText>> others_; // the window's other glows, whose bands may meet this one's
-    QList<QMetaObject::Connection> ancestorWatch_;
-    QList<QPointer<GridImage>> grids_; // the window's grids drawn after this item
-    QList<QMetaObject::Connection> gridWatch_;
-    QPointer<GridImage> composedWith_; // the grid drawn into the band now
-    std::shared_ptr<const GridMask> mask_;
-    QPointer<GridImage> maskOf_;
-    QPoint maskOrigin_;
-    int bandTop_ = 0, bandBottom_ = 0; // scene rows of the composed band
-    int rendered_ = 0;
+    GlowPlanner planner_; // the look, and the plan that draws it now
+    GlowTiles tiles_; // drawn on the worker, kept while on screen or next to it
+    OpaqueMode mode_; // the glows and grids around, which decide how the tiles are drawn
+    GlowBand band_; // drawn with the grid over it, when it is
     bool texturesDirty_ = false;
-    std::shared_ptr<GlowScratch> scratch_; // the worker's working pictures
-    QThreadPool worker_;
 
-    double modelX_ = 0;
-    bool haveModelX_ = false;
-    MotionSmoother motion_;
+    SmoothedPosition position_;
     QPointer<FrameClock> clock_; // set on the GUI thread, read while drawing
     QByteArray logName_; // for the motion log, when it is on
 };
