@@ -136,9 +136,22 @@ TEST(GlowTiles, ATileOfAnEarlierPlanIsThrownAwayWhenItArrives)
     ASSERT_GT(old->longestLayout.load(), 0) << "the worker started";
     tiles.restart(GlowTiles::Drop);
     EXPECT_TRUE(tiles.waitingFor().isEmpty());
-    tiles.request(shortWord(Qt::green), 12, 1292);
-    // The worker draws a tile at a time, in order: the old plan's tile arrives before the new one's.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.kept().contains(0) && greenIn(tiles.kept()[0].image); }, 10000));
+    const auto green = shortWord(Qt::green);
+    tiles.request(green, 12, 1292);
+    // The worker draws a tile at a time, in order: the old plan's tile arrives
+    // before the new one's. Meanwhile the item asks again every frame; the
+    // new plan's first tile is waited for until it is drawn, and drawn once.
+    bool currentTooEarly = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const bool drawn = tiles.kept().contains(0) && greenIn(tiles.kept()[0].image);
+        if (!drawn) {
+            currentTooEarly = currentTooEarly || tiles.current();
+            tiles.request(green, 12, 1292);
+        }
+        return drawn;
+    }, 10000));
+    EXPECT_FALSE(currentTooEarly) << "the old plan's tile took the new one's off the waiting list";
+    ASSERT_TRUE(settle(tiles));
     EXPECT_EQ(tiles.rendered(), 1);
     EXPECT_EQ(arrived.count(), 1);
     EXPECT_EQ(keys(tiles), QList<int>({0}));

@@ -79,18 +79,21 @@ int GlowTiles::paletted() const
                              [](const GlowTile& t) { return t.image.format() == QImage::Format_Indexed8; }));
 }
 
+// A tile of an earlier plan leaves the waiting list alone: the list is the
+// current plan's, which may be waiting for a tile of the same index.
 void GlowTiles::tileBeyondEnd(quint64 generation, int index)
 {
+    if (generation != generation_)
+        return;
     pending_.removeOne(index);
-    if (generation == generation_)
-        beyondEnd_.insert(index);
+    beyondEnd_.insert(index);
 }
 
 void GlowTiles::tileReady(quint64 generation, int index, GlowTile tile)
 {
-    pending_.removeOne(index);
     if (generation != generation_)
         return;
+    pending_.removeOne(index);
     stale_.removeOne(index);
     tiles_.insert(index, std::move(tile));
     ++rendered_;
