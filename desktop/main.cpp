@@ -32,6 +32,7 @@
 #include "platform/desktop/DesktopPasteboard.h"
 #include "platform/desktop/DesktopSocialAccounts.h"
 #include "platform/desktop/DesktopSound.h"
+#include "platform/desktop/DisplayReach.h"
 #include "platform/desktop/LocalInstanceChannel.h"
 #include "platform/desktop/QtMessageLog.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
@@ -57,17 +58,6 @@ Q_IMPORT_QML_PLUGIN(LuminoPlugin)
 namespace {
 
 using lumino::terminal::print;
-
-// True when Qt is told which platform to use (`-platform offscreen` needs no
-// display) or a desktop session is there.
-bool hasDisplay(const QStringList& qtArguments)
-{
-    for (const QString& a : qtArguments)
-        if (a == u"-platform" || a == u"--platform" || a.startsWith(u"-platform=") || a.startsWith(u"--platform="))
-            return true;
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
 
 // Qt reads options of its own from the arguments it gets, and would take
 // our `--display` for X11's: it gets the program's name and its own options
@@ -154,9 +144,11 @@ int main(int argc, char* argv[])
     // when an application object ends, Qt's post-routines drop what Qt Quick
     // installed as it loaded (its accessibility factory among them), so a
     // throwaway one would leave the window without an accessible tree.
-    // Without a display only a second start can succeed, and that needs no
-    // GUI, as a script over ssh has none.
-    const bool display = hasDisplay(options.qtArguments);
+    // Without a display that answers only a second start can succeed, and
+    // that needs no GUI, as a script over ssh has none: Qt would end the
+    // process on a display it cannot reach before the message is handed over.
+    const platform::DisplayReach reach = platform::displayReach(options.qtArguments);
+    const bool display = reach.state == platform::DisplayReach::Answers;
     // Before the application: Qt's Wayland text input crashes without a seat.
     const bool seatless = display && platform::avoidSeatlessTextInput(options.qtArguments);
     QtArguments qtArguments(argv[0], display ? options.qtArguments : QStringList());
@@ -173,12 +165,22 @@ int main(int argc, char* argv[])
         return 1;
     if (options.webAddress || options.webNewToken)
         return lumino::webPairingCommand(dataDir, options);
+    // A screen that is not there is refused before any hand-over, as at a first start.
+    if (display && options.screen)
+        if (const std::optional<int> status = lumino::checkSignScreen(*options.screen))
+            return *status;
     lumino::SecondStart second(dataDir);
     if (const std::optional<int> status = second.handOver(message))
         return *status;
     if (const std::optional<int> status = second.claim(message))
         return *status;
 
+    if (reach.state == platform::DisplayReach::NoAnswer) {
+        print(stderr, QStringLiteral("lumino: the window system cannot be started: %1 does not answer. Check "
+                                     "-platform and -display, or DISPLAY and WAYLAND_DISPLAY.\n")
+                          .arg(reach.what));
+        return lumino::terminal::kExitBadInput;
+    }
     if (!display) {
         print(stderr, QStringLiteral("lumino: no display to show the window on (neither DISPLAY nor "
                                      "WAYLAND_DISPLAY is set).\nStart it from a desktop session, or under a "
@@ -190,10 +192,6 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lumino.Lumino"));
     // For every window, the file dialog's among them.
     QGuiApplication::setWindowIcon(platform::applicationIcon());
-
-    if (options.screen)
-        if (const std::optional<int> status = lumino::checkSignScreen(*options.screen))
-            return *status;
 
     platform::StandardErrorLog log;
     if (seatless)

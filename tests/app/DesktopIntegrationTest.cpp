@@ -199,3 +199,54 @@ TEST(DesktopIntegration, ASecondStartWithoutADisplayChangesTheRunningSign)
     EXPECT_EQ(alone.exitCode(), 1);
     EXPECT_TRUE(alone.readAllStandardError().contains("lumino: no display to show the window on"));
 }
+
+// A display that is named but does not answer (a stale DISPLAY in a script)
+// is no display: the start hands its message over, and alone it says which
+// display did not answer instead of letting the window system end it.
+TEST(DesktopIntegration, ASecondStartOnADisplayThatDoesNotAnswerChangesTheRunningSign)
+{
+    Folders f;
+    QProcessEnvironment withWindow = bareEnvironment(f.runtime);
+    withWindow.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Running first(withWindow, f.dataDir);
+    ASSERT_TRUE(first.drawn) << first.stop().toStdString();
+
+    QProcessEnvironment stale = bareEnvironment(f.runtime);
+    stale.insert(QStringLiteral("DISPLAY"), QStringLiteral(":98"));
+    QProcess second;
+    second.setProcessEnvironment(stale);
+    second.start(luminoBinary(), f.dataDir + QStringList{"--display", "Back at noon"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.readAllStandardOutput(), "lumino: the running Lumino shows the new message\n");
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+
+    first.stop();
+    QProcess alone;
+    alone.setProcessEnvironment(stale);
+    alone.start(luminoBinary(), f.dataDir + QStringList{"-display", ":97"});
+    ASSERT_TRUE(alone.waitForFinished(30000));
+    EXPECT_EQ(alone.exitCode(), 2);
+    EXPECT_TRUE(alone.readAllStandardError().contains(
+        "lumino: the window system cannot be started: the X display \":97\" does not answer"));
+}
+
+// A start that would hand over refuses a sign screen that is not there, as
+// a first start does, and leaves the running sign as it was.
+TEST(DesktopIntegration, ASecondStartRefusesAScreenThatIsNotThere)
+{
+    Folders f;
+    QProcessEnvironment withWindow = bareEnvironment(f.runtime);
+    withWindow.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Running first(withWindow, f.dataDir);
+    ASSERT_TRUE(first.drawn) << first.stop().toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(withWindow);
+    second.start(luminoBinary(), f.dataDir + QStringList{"--screen", "Projector", "--display", "Back at noon"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 2);
+    EXPECT_TRUE(second.readAllStandardError().contains("no screen is called \"Projector\""));
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+}
