@@ -345,7 +345,11 @@ TEST_F(JourneyTest, AUserWritesPicksStylesShowsDeletesAndShares)
     screenshot("04-display-mode");
     key("Escape");
     ASSERT_TRUE(waitUntil([&] { return windowIs(896, 414); })) << "Escape did not bring the main screen back";
-    ASSERT_TRUE(waitUntil([&] { return displayButtonShown(); })) << "the main screen did not fade back in";
+    if (!waitUntil([&] { return displayButtonShown(); })) {
+        screenshot("05-not-back-from-display");
+        FAIL() << "the main screen did not fade back in: the display button's ground reads "
+               << pixel(displayButtonGround().x(), displayButtonGround().y()).toStdString();
+    }
     screenshot("05-back-from-display");
 
     // Delete the third row: a click makes it the current row (and loads it
