@@ -87,6 +87,19 @@ struct TwoScreens {
     bool ready = false;
 };
 
+// The alpha of `root` and of every view under it.
+QHash<platform::View*, double> alphas(platform::View* root)
+{
+    QHash<platform::View*, double> seen;
+    QList<platform::View*> views{root};
+    while (!views.isEmpty()) {
+        platform::View* v = views.takeLast();
+        seen.insert(v, v->alpha());
+        views += v->subviews();
+    }
+    return seen;
+}
+
 } // namespace
 
 TEST(SignScreen, TheSignCoversItsOwnScreenAndTheMainWindowStaysUsable)
@@ -94,6 +107,7 @@ TEST(SignScreen, TheSignCoversItsOwnScreenAndTheMainWindowStaysUsable)
     TwoScreens t;
     ASSERT_TRUE(t.ready);
     const QRect windowed = t.lw.w()->geometry();
+    const QHash<platform::View*, double> before = alphas(t.lw.vc->view);
     t.display();
 
     ASSERT_TRUE(t.signShown());
@@ -103,8 +117,12 @@ TEST(SignScreen, TheSignCoversItsOwnScreenAndTheMainWindowStaysUsable)
     EXPECT_EQ(t.lw.w()->screen(), t.laptop);
     EXPECT_EQ(t.lw.w()->geometry(), windowed);
     EXPECT_FALSE(t.lw.window.desktopWindow().isFullScreen());
-    for (platform::View* v : t.lw.vc->displayMode().fadedViews())
-        EXPECT_EQ(v->alpha(), 1) << v->objectName().toStdString();
+    // Nothing of the main screen fades: each of its views keeps its alpha.
+    const QHash<platform::View*, double> after = alphas(t.lw.vc->view);
+    EXPECT_GT(after.size(), 20) << "the main screen's views, the table's rows among them";
+    EXPECT_EQ(after.size(), before.size());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key(), -1), it.value()) << it.key()->objectName().toStdString();
     EXPECT_FALSE(t.lw.vc->subScrollingLabel->isHidden()) << "the previews keep running";
     // The sign is laid out for its screen: 1920x1080 at 320 points high.
     EXPECT_NEAR(t.lw.screen.platform.device->signBounds().width(), 1920 / 3.375, 1e-6);
