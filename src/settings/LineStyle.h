@@ -3,8 +3,10 @@
 // the speed slider's value, in points per display tick, and the colour
 // slider's value, whose hue is the value / 359 (the range 0 to 359 covers the
 // whole circle); and the typeface of its text in the preview, on the sign and
-// in the snapshot. The one home of these ranges, of the colour rule and of the
-// typeface.
+// in the snapshot. The code's one home of these ranges, of the colour rule
+// and of the typeface; the interface description's sliders and the remote
+// page name the ranges (and the page the colour rule) too, and tests hold
+// them to these.
 //
 //   speed->setRange(LineStyle::kMinimumSpeed, LineStyle::kMaximumSpeed);
 //   label->setTextColor(LineStyle::color(slider->value()));   // 325 is pink

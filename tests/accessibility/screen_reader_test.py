@@ -83,17 +83,18 @@ def start_accessibility_bus():
         return reply.unpack()[0]
 
     wait_for(owned, "the accessibility bus")
-    return launcher
+    return launcher, runtime
 
 
 display = None
 launcher = None
+bus_runtime = None
 
 
 def setUpModule():
-    global display, launcher, pyatspi
+    global display, launcher, bus_runtime, pyatspi
     display = Display()
-    launcher = start_accessibility_bus()
+    launcher, bus_runtime = start_accessibility_bus()
     import pyatspi as module
     pyatspi = module
 
@@ -102,6 +103,8 @@ def tearDownModule():
     if launcher:
         launcher.terminate()
         launcher.wait(timeout=TIMEOUT)
+    if bus_runtime:
+        shutil.rmtree(bus_runtime, ignore_errors=True)
     if display:
         display.stop()
 

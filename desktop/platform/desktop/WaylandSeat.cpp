@@ -37,10 +37,9 @@ bool runsOnWayland(const QStringList& qtArguments)
     for (qsizetype i = 0; i < qtArguments.size(); ++i) {
         const QString& a = qtArguments.at(i);
         QString name;
+        // Qt reads "-platform NAME" only, never "-platform=NAME".
         if ((a == u"-platform" || a == u"--platform") && i + 1 < qtArguments.size())
             name = qtArguments.at(i + 1);
-        else if (a.startsWith(u"-platform=") || a.startsWith(u"--platform="))
-            name = a.mid(a.indexOf(u'=') + 1);
         if (!name.isEmpty())
             return name.startsWith(u"wayland");
     }
