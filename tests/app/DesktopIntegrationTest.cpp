@@ -93,6 +93,33 @@ QByteArray run(const QString& program, const QStringList& arguments, const QProc
     return p.readAllStandardOutput().trimmed();
 }
 
+// The environment of a sign on Qt's offscreen platform.
+QProcessEnvironment offscreen(const Folders& f)
+{
+    QProcessEnvironment env = bareEnvironment(f.runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+// A start of lumino for the folders' data folder, ended; its exit code
+// stays -1 when it did not end within 30 s.
+struct Ended {
+    Ended(const QProcessEnvironment& env, const Folders& f, const QStringList& arguments)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(luminoBinary(), f.dataDir + arguments);
+        if (p.waitForFinished(30000))
+            code = p.exitCode();
+        else
+            p.kill();
+        out = p.readAllStandardOutput();
+        err = p.readAllStandardError();
+    }
+    int code = -1;
+    QByteArray out, err;
+};
+
 } // namespace
 
 TEST(DesktopIntegration, QtsPlatformOptionReachesQt)
@@ -177,27 +204,19 @@ TEST(DesktopIntegration, ASecondPlainStartBringsTheWindowToTheFrontWithTheKeyboa
 TEST(DesktopIntegration, ASecondStartWithoutADisplayChangesTheRunningSign)
 {
     Folders f;
-    QProcessEnvironment withWindow = bareEnvironment(f.runtime);
-    withWindow.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Running first(withWindow, f.dataDir);
+    Running first(offscreen(f), f.dataDir);
     ASSERT_TRUE(first.drawn) << first.stop().toStdString();
 
-    QProcess second;
-    second.setProcessEnvironment(bareEnvironment(f.runtime));
-    second.start(luminoBinary(), f.dataDir + QStringList{"--display", "Back at noon"});
-    ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    EXPECT_EQ(second.readAllStandardOutput(), "lumino: the running Lumino shows the new message\n");
+    const Ended second(bareEnvironment(f.runtime), f, {"--display", "Back at noon"});
+    EXPECT_EQ(second.code, 0) << second.err.toStdString();
+    EXPECT_EQ(second.out, "lumino: the running Lumino shows the new message\n");
     EXPECT_EQ(first.process.state(), QProcess::Running);
 
     // With nothing running, the same start says why it cannot show a window.
     first.stop();
-    QProcess alone;
-    alone.setProcessEnvironment(bareEnvironment(f.runtime));
-    alone.start(luminoBinary(), f.dataDir);
-    ASSERT_TRUE(alone.waitForFinished(30000));
-    EXPECT_EQ(alone.exitCode(), 1);
-    EXPECT_TRUE(alone.readAllStandardError().contains("lumino: no display to show the window on"));
+    const Ended alone(bareEnvironment(f.runtime), f, {});
+    EXPECT_EQ(alone.code, 1);
+    EXPECT_TRUE(alone.err.contains("lumino: no display to show the window on"));
 }
 
 // A display that is named but does not answer (a stale DISPLAY in a script)
@@ -206,29 +225,21 @@ TEST(DesktopIntegration, ASecondStartWithoutADisplayChangesTheRunningSign)
 TEST(DesktopIntegration, ASecondStartOnADisplayThatDoesNotAnswerChangesTheRunningSign)
 {
     Folders f;
-    QProcessEnvironment withWindow = bareEnvironment(f.runtime);
-    withWindow.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Running first(withWindow, f.dataDir);
+    Running first(offscreen(f), f.dataDir);
     ASSERT_TRUE(first.drawn) << first.stop().toStdString();
 
     QProcessEnvironment stale = bareEnvironment(f.runtime);
     stale.insert(QStringLiteral("DISPLAY"), QStringLiteral(":98"));
-    QProcess second;
-    second.setProcessEnvironment(stale);
-    second.start(luminoBinary(), f.dataDir + QStringList{"--display", "Back at noon"});
-    ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
-    EXPECT_EQ(second.readAllStandardOutput(), "lumino: the running Lumino shows the new message\n");
+    const Ended second(stale, f, {"--display", "Back at noon"});
+    EXPECT_EQ(second.code, 0) << second.err.toStdString();
+    EXPECT_EQ(second.out, "lumino: the running Lumino shows the new message\n");
     EXPECT_EQ(first.process.state(), QProcess::Running);
 
     first.stop();
-    QProcess alone;
-    alone.setProcessEnvironment(stale);
-    alone.start(luminoBinary(), f.dataDir + QStringList{"-display", ":97"});
-    ASSERT_TRUE(alone.waitForFinished(30000));
-    EXPECT_EQ(alone.exitCode(), 2);
-    EXPECT_TRUE(alone.readAllStandardError().contains(
-        "lumino: the window system cannot be started: the X display \":97\" does not answer"));
+    const Ended alone(stale, f, {"-display", ":97"});
+    EXPECT_EQ(alone.code, 2);
+    EXPECT_TRUE(alone.err.contains("lumino: the window system cannot be started: the X display \":97\" does not answer"))
+        << alone.err.toStdString();
 }
 
 // A start that would hand over refuses a sign screen that is not there, as
@@ -236,17 +247,12 @@ TEST(DesktopIntegration, ASecondStartOnADisplayThatDoesNotAnswerChangesTheRunnin
 TEST(DesktopIntegration, ASecondStartRefusesAScreenThatIsNotThere)
 {
     Folders f;
-    QProcessEnvironment withWindow = bareEnvironment(f.runtime);
-    withWindow.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Running first(withWindow, f.dataDir);
+    Running first(offscreen(f), f.dataDir);
     ASSERT_TRUE(first.drawn) << first.stop().toStdString();
 
-    QProcess second;
-    second.setProcessEnvironment(withWindow);
-    second.start(luminoBinary(), f.dataDir + QStringList{"--screen", "Projector", "--display", "Back at noon"});
-    ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitCode(), 2);
-    EXPECT_TRUE(second.readAllStandardError().contains("no screen is called \"Projector\""));
-    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    const Ended second(offscreen(f), f, {"--screen", "Projector", "--display", "Back at noon"});
+    EXPECT_EQ(second.code, 2);
+    EXPECT_TRUE(second.err.contains("no screen is called \"Projector\"")) << second.err.toStdString();
+    EXPECT_TRUE(second.out.isEmpty());
     EXPECT_EQ(first.process.state(), QProcess::Running);
 }
