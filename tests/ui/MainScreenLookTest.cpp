@@ -106,6 +106,35 @@ TEST(MainScreenLook, EnteringDisplayModeFadesTheMainScreenOutAsLeavingFadesItIn)
     EXPECT_GT(meanColour(lw.w()->grabWindow(), buttonGround(lw)).blue(), 200) << "the display button is lit again";
 }
 
+// The frame before a fade's last can come within a hundred-thousandth of
+// full opacity; the last frame must still show the main screen whole, not
+// at 254 of 255 for good.
+TEST(MainScreenLook, AFadeBackInEndsAtFullColourWhateverFrameCameBeforeTheEnd)
+{
+    LiveWindow lw;
+    ASSERT_TRUE(lw.loaded);
+    QQuickItem* button = lw.item(QStringLiteral("displayButton"));
+    ASSERT_NE(button, nullptr);
+    const QPoint probe = buttonGround(lw).center();
+    const QRgb lit = lw.w()->grabWindow().pixel(probe);
+    ASSERT_EQ(qBlue(lit), 255) << "the display button's ground is the accent at full colour";
+
+    lw.click(QStringLiteral("displayButton"));
+    lw.fades->advanceBy(0.6);
+    lw.ticks(20);
+    lw.click(QStringLiteral("touchButton"));
+    ASSERT_TRUE(lw.vc->touchButton_->isHidden());
+    // The half-second fade back, drawn at every millisecond of its end.
+    lw.fades->advanceBy(0.47);
+    for (int ms = 0; ms < 40; ++ms) {
+        lw.fades->advanceBy(0.001);
+        lw.w()->grabWindow();
+    }
+    EXPECT_EQ(button->opacity(), 1);
+    const QColor after = lw.w()->grabWindow().pixelColor(probe);
+    EXPECT_EQ(after.name(), QColor(lit).name()) << "the display button shows at full colour";
+}
+
 TEST(MainScreenLook, TheGridControlLightsTheSelectedSegment)
 {
     LiveWindow lw;

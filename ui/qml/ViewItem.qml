@@ -40,12 +40,17 @@ Item {
     visible: view ? !view.hidden && (view.alpha > 0 || opacity > 0) && !covered
                     && (view.drawnIn === "" || view.drawnIn === host)
                   : false
-    opacity: view ? view.alpha : 1
+    // The alpha as it fades; drawn in steps of 1/255, the finest a pixel
+    // shows. Qt Quick's software renderer takes two opacities within a
+    // hundred-thousandth of each other for the same: a fade whose frame
+    // before the last came that close to 1 was drawn at 254/255 for good.
+    property real fading: view ? view.alpha : 1
+    opacity: Math.round(fading * 255) / 255
     enabled: view ? view.alpha > 0 : false
     clip: view ? view.layer.masksToBounds : false
     objectName: view ? view.name : ""
 
-    Behavior on opacity {
+    Behavior on fading {
         enabled: root.view && root.view.alphaDuration > 0
         NumberAnimation {
             duration: root.view ? root.view.alphaDuration * 1000 : 0
