@@ -37,6 +37,7 @@
 #include "platform/desktop/QtMessageLog.h"
 #include "platform/desktop/QtRunLoopImplementation.h"
 #include "platform/desktop/SceneGraphSetup.h"
+#include "platform/desktop/SessionBus.h"
 #include "platform/desktop/TerminationWatcher.h"
 #include "platform/desktop/WindowActivation.h"
 #include "display/SignScreenChoice.h"
@@ -151,6 +152,7 @@ int main(int argc, char* argv[])
     const bool display = reach.state == platform::DisplayReach::Answers;
     // Before the application: Qt's Wayland text input crashes without a seat.
     const bool seatless = display && platform::avoidSeatlessTextInput(options.qtArguments);
+    platform::keepFromStartingSessionBus();
     QtArguments qtArguments(argv[0], display ? options.qtArguments : QStringList());
     std::unique_ptr<QCoreApplication> app;
     if (display)

@@ -2,25 +2,15 @@
 
 #include "platform/Log.h"
 
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace platform {
 
-namespace {
-const QString kScreenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
-const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-} // namespace
-
-DesktopApplication::DesktopApplication(Log& log) : log_(log) {}
-
-DesktopApplication::~DesktopApplication()
+DesktopApplication::DesktopApplication(Log& log)
+    : log_(log), screenSaver_(log, QProcessEnvironment::systemEnvironment())
 {
-    setIdleTimerDisabled(false);
 }
 
 bool DesktopApplication::openURL(const QUrl& url)
@@ -61,26 +51,8 @@ void DesktopApplication::setStatusBarHidden(bool hidden, int)
 
 void DesktopApplication::setIdleTimerDisabled(bool disabled)
 {
-    if (disabled == idleDisabled_)
-        return;
     idleDisabled_ = disabled;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
-    QDBusInterface screenSaver(kScreenSaverService, kScreenSaverPath, kScreenSaverService, bus);
-    if (!screenSaver.isValid())
-        return;
-    if (disabled) {
-        QDBusReply<quint32> reply = screenSaver.call(QStringLiteral("Inhibit"), QStringLiteral("lumino"),
-                                                     QStringLiteral("Showing a message sign"));
-        if (reply.isValid()) {
-            inhibitCookie_ = reply.value();
-            inhibited_ = true;
-        }
-    } else if (inhibited_) {
-        screenSaver.call(QStringLiteral("UnInhibit"), inhibitCookie_);
-        inhibited_ = false;
-    }
+    screenSaver_.setInhibited(disabled);
 }
 
 } // namespace platform

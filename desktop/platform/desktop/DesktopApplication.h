@@ -1,9 +1,10 @@
 #pragma once
 // The application services on a Linux desktop: addresses open through the
-// desktop's URL handler, the screen saver is inhibited over D-Bus while the
-// idle timer is disabled, and there is no status bar to hide.
+// desktop's URL handler, the screen saver is held off while the idle timer is
+// disabled (ScreenSaverInhibitor), and there is no status bar to hide.
 
 #include "platform/Application.h"
+#include "platform/desktop/ScreenSaverInhibitor.h"
 
 namespace platform {
 
@@ -12,7 +13,6 @@ class Log;
 class DesktopApplication final : public Application {
 public:
     explicit DesktopApplication(Log& log);
-    ~DesktopApplication() override;
 
     bool openURL(const QUrl& url) override;
     bool canOpenURL(const QUrl& url) const override;
@@ -25,8 +25,7 @@ private:
     Log& log_;
     bool statusBarHidden_ = false;
     bool idleDisabled_ = false;
-    quint32 inhibitCookie_ = 0;
-    bool inhibited_ = false;
+    ScreenSaverInhibitor screenSaver_;
 };
 
 } // namespace platform
