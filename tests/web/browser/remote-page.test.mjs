@@ -255,6 +255,15 @@ for (const [name, launch] of Object.entries(BROWSERS)) test(
       assert.deepEqual(await script.json(),
         { version: 1, ok: false, shown: false, error: "there is no text to show: both lines are empty" });
       assert.equal((await s.state()).show, false);
+      // DISPLAY again changes nothing the page would hear of; a style change
+      // after it keeps the sign on its main screen, as the answer left it.
+      await page.click("#display");
+      await page.waitForFunction(() => document.getElementById("result").textContent ===
+        "Not shown: there is no text to show: both lines are empty", { timeout: DEADLINE });
+      await page.click("input[name=grid][value='1']");
+      await page.waitForFunction(() => document.getElementById("result").textContent === "Changed.", { timeout: DEADLINE });
+      const round = await s.state();
+      assert.deepEqual([round.grid, round.show], [1, false]);
 
       // A new pairing: the open page loses access and shows nothing of the sign.
       s.lumino("--web-new-token");
