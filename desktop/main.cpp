@@ -265,9 +265,12 @@ int main(int argc, char* argv[])
             app.get(),
             [&] {
                 // The one who started it is at the terminal, not yet at the window.
-                const QString unsaved = lumino::MessageApplier::apply(message, gestures);
-                if (!unsaved.isEmpty())
-                    print(stderr, QStringLiteral("lumino: the sign shows the message, but %1\n").arg(unsaved));
+                const lumino::MessageApplier::Result result = lumino::MessageApplier::apply(message, gestures);
+                if (!result.notShown.isEmpty())
+                    print(stderr,
+                          QStringLiteral("lumino: the sign stays on the main screen: %1\n").arg(result.reason()));
+                else if (!result.unsaved.isEmpty())
+                    print(stderr, QStringLiteral("lumino: the sign shows the message, but %1\n").arg(result.unsaved));
             },
             Qt::QueuedConnection);
 

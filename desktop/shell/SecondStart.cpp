@@ -89,6 +89,12 @@ std::optional<int> SecondStart::handOverAt(const QString& path, const MessageReq
             print(stderr, QStringLiteral("lumino: the running Lumino shows the new message, but %1\n").arg(error));
             return terminal::kExitNotKept;
         }
+        if (outcome == RemoteRequest::Outcome::NotShown) {
+            print(stderr,
+                  QStringLiteral("lumino: the running Lumino took the request but does not show the sign: %1\n")
+                      .arg(error));
+            return terminal::kExitNotApplied;
+        }
         print(stderr, QStringLiteral("lumino: the running Lumino refused the request: %1\n").arg(error));
         return terminal::kExitNotApplied;
     }

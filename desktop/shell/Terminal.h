@@ -14,6 +14,7 @@ inline void print(FILE* stream, const QString& text)
 }
 
 constexpr int kExitApplied = 0;
+// Refused, not taken, or taken without the sign showing as asked.
 constexpr int kExitNotApplied = 1;
 constexpr int kExitBadInput = 2;
 // The sign shows the message but could not save it, or took the request and

@@ -4,20 +4,44 @@
 
 namespace lumino {
 
-QString MessageApplier::apply(const MessageRequest& m, SignGestures& g)
+QString MessageApplier::Result::reason() const
 {
+    QStringList parts;
+    if (!notShown.isEmpty())
+        parts << notShown;
+    if (!unsaved.isEmpty())
+        parts << unsaved;
+    return parts.join(QStringLiteral("; "));
+}
+
+QString MessageApplier::nothingToShow()
+{
+    return QStringLiteral("there is no text to show: both lines are empty");
+}
+
+MessageApplier::Result MessageApplier::apply(const MessageRequest& m, SignGestures& g)
+{
+    Result result;
     if (m.isEmpty())
-        return QString();
+        return result;
+    // Display mode's only refusal is a sign with both lines empty: it opens
+    // its alert at the window instead, and the sender must not hear that the
+    // sign shows.
+    const auto show = [&] {
+        g.enterDisplay();
+        if (!g.isShowingDisplay())
+            result.notShown = nothingToShow();
+    };
     MessageRequest style = m;
     style.show.reset();
     style.beepLabel.reset();
     if (style.isEmpty()) {
         // Only whether the sign shows: enter or leave, nothing restarts.
         if (*m.show && !g.isShowingDisplay())
-            g.enterDisplay();
+            show();
         else if (!*m.show && g.isShowingDisplay())
             g.leaveDisplay();
-        return QString();
+        return result;
     }
     if (g.isShowingDisplay())
         g.leaveDisplay();
@@ -46,8 +70,9 @@ QString MessageApplier::apply(const MessageRequest& m, SignGestures& g)
     if (m.text2)
         confirm(Line::Two, *m.text2);
     if (m.show.value_or(true))
-        g.enterDisplay();
-    return unsaved.join(QStringLiteral("; "));
+        show();
+    result.unsaved = unsaved.join(QStringLiteral("; "));
+    return result;
 }
 
 } // namespace lumino

@@ -5,7 +5,8 @@
 // to stay on the main screen).
 //
 //   ViewControllerGestures gestures(controller);
-//   MessageApplier::apply(message, gestures);
+//   const MessageApplier::Result result = MessageApplier::apply(message, gestures);
+//   if (!result.notShown.isEmpty()) ...   // asked to show, but it does not
 
 #include "MessageRequest.h"
 #include "SignGestures.h"
@@ -14,10 +15,28 @@ namespace lumino {
 
 class MessageApplier {
 public:
-    // An empty message changes nothing. Returns what the sign shows but
-    // could not keep: for each given text that could not be saved, which line
-    // and why; empty when everything given was saved.
-    static QString apply(const MessageRequest& message, SignGestures& gestures);
+    // What became of an applied message, beyond the gestures themselves.
+    struct Result {
+        // Why the sign does not show although the message asked it to (its
+        // "show", or a change that shows by default); empty when it shows,
+        // or when the message did not ask.
+        QString notShown;
+        // For each given text that could not be saved, which line and why;
+        // empty when everything given was saved.
+        QString unsaved;
+
+        // Shown as asked (or not asked to show) and saved.
+        bool isComplete() const { return notShown.isEmpty() && unsaved.isEmpty(); }
+        // Everything that went wrong, in one sentence; empty when complete.
+        QString reason() const;
+    };
+
+    // Why a message that asks to show is not shown when both lines are
+    // empty: display mode then has nothing to show and opens its alert.
+    static QString nothingToShow();
+
+    // An empty message changes nothing.
+    static Result apply(const MessageRequest& message, SignGestures& gestures);
 };
 
 } // namespace lumino

@@ -253,6 +253,38 @@ QByteArray RemoteRequest::encodeShownNotSaved(const QString& error, const QStrin
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+QByteArray RemoteRequest::encodeNotShown(const QString& error, const QString& id)
+{
+    QJsonObject o{{kVersionKey, kVersion},
+                  {QStringLiteral("ok"), false},
+                  {QStringLiteral("shown"), false},
+                  {QStringLiteral("error"), error}};
+    if (!id.isEmpty())
+        o.insert(QStringLiteral("id"), id);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+RemoteRequest::Outcome RemoteRequest::outcomeOf(const MessageApplier::Result& result)
+{
+    if (!result.notShown.isEmpty())
+        return Outcome::NotShown;
+    return result.unsaved.isEmpty() ? Outcome::Applied : Outcome::ShownNotSaved;
+}
+
+QByteArray RemoteRequest::encodeApplied(const MessageApplier::Result& result, const QString& id)
+{
+    switch (outcomeOf(result)) {
+    case Outcome::NotShown:
+        return encodeNotShown(result.reason(), id);
+    case Outcome::ShownNotSaved:
+        return encodeShownNotSaved(result.unsaved, id);
+    case Outcome::Applied:
+    case Outcome::Refused:
+        break;
+    }
+    return encodeAnswer(QString(), id);
+}
+
 bool RemoteRequest::decodeAnswer(const QByteArray& answer, QString* error, Outcome* outcome)
 {
     Outcome dummy;
@@ -269,8 +301,9 @@ bool RemoteRequest::decodeAnswer(const QByteArray& answer, QString* error, Outco
         error->clear();
         return true;
     }
-    if (o.value(QStringLiteral("shown")).toBool())
-        result = Outcome::ShownNotSaved;
+    const QJsonValue shown = o.value(QStringLiteral("shown"));
+    if (shown.isBool())
+        result = shown.toBool() ? Outcome::ShownNotSaved : Outcome::NotShown;
     *error = o.value(QStringLiteral("error")).toString();
     return false;
 }

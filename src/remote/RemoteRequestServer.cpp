@@ -23,15 +23,14 @@ QByteArray RemoteRequestServer::answer(const QByteArray& request)
         log_.write(platform::lcRemote(), QStringLiteral("remote: refused a request: %1").arg(error));
         return RemoteRequest::encodeAnswer(error, id);
     }
-    const QString unsaved = MessageApplier::apply(*message, gestures_);
-    if (unsaved.isEmpty())
+    const MessageApplier::Result result = MessageApplier::apply(*message, gestures_);
+    if (result.isComplete())
         log_.write(platform::lcRemote(), QStringLiteral("remote: applied a request"));
     else
-        log_.write(platform::lcRemote(), QStringLiteral("remote: applied a request, but %1").arg(unsaved));
+        log_.write(platform::lcRemote(), QStringLiteral("remote: applied a request, but %1").arg(result.reason()));
     if (afterApply_)
         afterApply_();
-    return unsaved.isEmpty() ? RemoteRequest::encodeAnswer(QString(), id)
-                             : RemoteRequest::encodeShownNotSaved(unsaved, id);
+    return RemoteRequest::encodeApplied(result, id);
 }
 
 } // namespace lumino

@@ -1,8 +1,9 @@
 #pragma once
 // The running sign's side of the instance channel: it reads each request,
 // applies a well-formed one through MessageApplier and answers (saying so
-// when a text is shown but could not be saved); anything else is refused,
-// logged and answered with the reason, the sign untouched.
+// when a text is shown but could not be saved, or when the sign does not
+// show although asked to); anything else is refused, logged and answered
+// with the reason, the sign untouched.
 //
 //   RemoteRequestServer server(channel, gestures, log);
 //   server.setAfterApply([&] { window.raise(); });

@@ -26,7 +26,9 @@ public:
     // why the text could not be saved; empty when it was (or when there was
     // nothing to save). The line shows the text either way.
     virtual QString confirmText(Line line, const QString& text) = 0;
-    // A click on the display button.
+    // A click on the display button. With both lines empty the sign does
+    // not show (display mode opens its alert instead), so isShowingDisplay()
+    // stays false.
     virtual void enterDisplay() = 0;
 };
 

@@ -264,6 +264,19 @@ TEST(BrokerClientTest, ShownButNotSavedIsAnsweredAsSuch)
     EXPECT_EQ(result.value("error"), "line 1's text was not saved: No space left on device");
 }
 
+TEST(BrokerClientTest, ASignThatDoesNotShowAsAskedIsAnsweredAsSuch)
+{
+    ClientFixture f;
+    f.link.connect();
+    f.gestures.linesEmpty = true;
+    f.link.deliver("lumino/hall/set", R"({"version":1,"id":"e","display":""})");
+    EXPECT_EQ(f.lastResult(), QJsonDocument::fromJson(R"({"version":1,"id":"e","ok":false,"shown":false,)"
+                                                      R"("error":"there is no text to show: both lines are empty"})")
+                                  .object());
+    EXPECT_TRUE(f.platform.log.contains("mqtt: applied a request on lumino/hall/set, but there is no text to show: "
+                                        "both lines are empty"));
+}
+
 TEST(BrokerClientTest, BadPayloadsAreRefusedLoggedAndNeverAppliedInPart)
 {
     struct Case {

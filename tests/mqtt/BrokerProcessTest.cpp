@@ -628,6 +628,56 @@ TEST_F(BrokerProcessTest, AFixedIdSentAgainShowsItsRequestEachTime)
     EXPECT_EQ(sign.count("mqtt: applied a request on lumino/s/set"), 4) << sign.log().toStdString();
 }
 
+// A request that asks the sign to show but leaves both lines empty: the
+// sign stays on its main screen (with the alert DISPLAY gives there), and
+// the answer and the state say so instead of that it shows.
+TEST_F(BrokerProcessTest, ARequestThatLeavesBothLinesEmptyIsAnsweredAsNotShown)
+{
+    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    Sign sign(path("sign"), brokerArguments(broker, "lumino/s"));
+    ASSERT_TRUE(sign.start());
+    ASSERT_TRUE(sign.waitForLog("mqtt: connected to 127.0.0.1")) << sign.log().toStdString();
+    Client client(broker.port());
+    ASSERT_TRUE(waitUntilListening(client, "lumino/s"));
+    ASSERT_TRUE(client.subscribe("lumino/s/result"));
+    const QJsonObject notShown = {{"version", 1}, {"ok", false}, {"shown", false},
+                                  {"error", "there is no text to show: both lines are empty"}};
+    struct Run {
+        QByteArray payload;
+        QJsonObject answer; // without the id
+        bool shows;
+    };
+    const QList<Run> runs = {
+        {R"({"version":1,"id":"one","display":"Open","display2":""})", {{"version", 1}, {"ok", true}}, true},
+        {R"({"version":1,"id":"none","display":""})", notShown, false},
+        {R"({"version":1,"id":"show","show":true})", notShown, false},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.payload.toStdString());
+        client.messages.clear();
+        ASSERT_TRUE(client.publish("lumino/s/set", run.payload));
+        const QString id = json(run.payload).value("id").toString();
+        const auto result =
+            client.waitForPayload("lumino/s/result", [&](const QByteArray& p) { return json(p).value("id") == id; });
+        ASSERT_TRUE(result) << sign.log().toStdString();
+        QJsonObject answer = json(result->payload);
+        answer.remove("id");
+        EXPECT_EQ(answer, run.answer) << result->payload.toStdString();
+        // The retained state, as a newcomer gets it (the one from before the
+        // request may come first).
+        Client newcomer(broker.port());
+        ASSERT_TRUE(newcomer.subscribe("lumino/s/state"));
+        EXPECT_TRUE(newcomer.waitForPayload("lumino/s/state", [&](const QByteArray& p) {
+            return json(p).value("show") == run.shows && json(p).value("display2") == "";
+        })) << sign.log().toStdString();
+    }
+    EXPECT_EQ(sign.setting("TBDisplayed"), "");
+    EXPECT_EQ(sign.count("mqtt: applied a request on lumino/s/set, but there is no text to show: both lines are empty"),
+              2)
+        << sign.log().toStdString();
+}
+
 // Started with a wrong password while the broker is down: first the broker
 // is not there, then, once it is up, the password is wrong; the log says
 // both, each once.

@@ -32,9 +32,13 @@ public:
         steps << QStringLiteral("text%1 %2").arg(suffix(line), text);
         return saveFailure;
     }
+    // When set, both lines are empty: display mode opens its alert instead
+    // of showing.
+    bool linesEmpty = false;
+
     void enterDisplay() override
     {
-        showing = true;
+        showing = !linesEmpty;
         steps << "enterDisplay";
     }
 

@@ -6,6 +6,7 @@
 #include "support/TestPlatform.h"
 
 #include "mainscreen/ViewController.h"
+#include "marquee/SignModel.h"
 #include "platform/InstanceChannel.h"
 #include "remote/MessageApplier.h"
 #include "remote/RemoteRequest.h"
@@ -295,7 +296,7 @@ TEST(ViewControllerGesturesTest, ARequestsBeepIsStoredAsAClickStoresIt)
                                                     : R"({"version":1,"beep":false,"show":false})",
                                                  &error);
             ASSERT_TRUE(m.has_value()) << error.toStdString();
-            EXPECT_EQ(MessageApplier::apply(*m, gestures), QString());
+            EXPECT_TRUE(MessageApplier::apply(*m, gestures).isComplete());
             EXPECT_EQ(vc.vibrate->isOn(), on);
             EXPECT_EQ(screen.platform.reopenSettings()->objectForKey("vib"), QVariant(on));
             EXPECT_EQ(state.currentState().beep, on);
@@ -308,8 +309,8 @@ TEST(ViewControllerGesturesTest, ARequestsBeepIsStoredAsAClickStoresIt)
     }
 }
 
-// Three answers a sender must tell apart: applied and saved, shown but not
-// saved, and refused with the sign untouched.
+// Four answers a sender must tell apart: applied and saved, shown but not
+// saved, taken but not shown, and refused with the sign untouched.
 TEST(RemoteRequestTest, AnAnswerSaysWhetherTheSignShowsAndKeptTheMessage)
 {
     struct Case {
@@ -322,6 +323,8 @@ TEST(RemoteRequestTest, AnAnswerSaysWhetherTheSignShowsAndKeptTheMessage)
         {RemoteRequest::encodeAnswer(), true, RemoteRequest::Outcome::Applied, QString()},
         {RemoteRequest::encodeShownNotSaved("line 1's text was not saved: disk full"), false,
          RemoteRequest::Outcome::ShownNotSaved, "line 1's text was not saved: disk full"},
+        {RemoteRequest::encodeNotShown("there is no text to show: both lines are empty"), false,
+         RemoteRequest::Outcome::NotShown, "there is no text to show: both lines are empty"},
         {RemoteRequest::encodeAnswer("unknown key \"x\""), false, RemoteRequest::Outcome::Refused,
          "unknown key \"x\""},
         {"{\"version\":1,\"shown\":true}", false, RemoteRequest::Outcome::Refused,
@@ -340,10 +343,10 @@ TEST(RemoteRequestTest, AnAnswerSaysWhetherTheSignShowsAndKeptTheMessage)
 TEST(MessageApplierTest, SaysWhichLinesAreShownButNotSaved)
 {
     RecordingGestures g;
-    EXPECT_EQ(MessageApplier::apply(fullMessage(), g), QString());
+    EXPECT_TRUE(MessageApplier::apply(fullMessage(), g).isComplete());
     g.steps.clear();
     g.saveFailure = "No space left on device";
-    EXPECT_EQ(MessageApplier::apply(fullMessage(), g),
+    EXPECT_EQ(MessageApplier::apply(fullMessage(), g).unsaved,
               "line 1's text was not saved: No space left on device; "
               "line 2's text was not saved: No space left on device");
     EXPECT_EQ(g.steps.last(), "enterDisplay") << "the sign shows the message all the same";
@@ -418,6 +421,8 @@ TEST(RemoteRequestTest, AnIdAndShowTravelWithTheRequest)
     EXPECT_EQ(RemoteRequest::encodeAnswer(QString(), "a"), R"({"id":"a","ok":true,"version":1})");
     EXPECT_EQ(RemoteRequest::encodeShownNotSaved("disk full", "b"),
               R"({"error":"disk full","id":"b","ok":false,"shown":true,"version":1})");
+    EXPECT_EQ(RemoteRequest::encodeNotShown("no text", "c"),
+              R"({"error":"no text","id":"c","ok":false,"shown":false,"version":1})");
 }
 
 TEST(RemoteRequestTest, TheStateIsARequestThatDescribesTheWholeSign)
@@ -480,6 +485,80 @@ TEST(MessageApplierTest, ShowSaysWhetherTheSignShowsAfterwards)
     }
 }
 
+// A request that asks the sign to show (its "show", or a change that shows
+// by default) after which both lines are empty: the real main screen opens
+// display mode's alert and stays, and apply says so, so that no sender
+// hears that the sign shows.
+TEST(MessageApplierTest, SaysWhenTheSignDoesNotShowAsAsked)
+{
+    struct Case {
+        const char* name;
+        QString line1, line2;
+        bool showing;
+        QByteArray request;
+        bool showsAfter;
+        QString notShown;
+    };
+    const QString none = QStringLiteral("there is no text to show: both lines are empty");
+    const QList<Case> cases = {
+        {"show with both lines empty", "", "", false, R"({"version":1,"show":true})", false, none},
+        {"a text change that empties the only line", "Open", "", true, R"({"version":1,"display":""})", false, none},
+        {"a style change that shows by default", "", "", false, R"({"version":1,"grid":1,"hue":30})", false, none},
+        {"a text change that does show", "", "", false, R"({"version":1,"display2":"Open"})", true, ""},
+        {"show alone while the sign shows", "", "Open", true, R"({"version":1,"show":true})", true, ""},
+        {"show false with both lines empty", "Open", "", true, R"({"version":1,"display":"","show":false})", false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainScreenHarness screen;
+        screen.start();
+        lumino::ViewControllerGestures gestures(*screen.controller);
+        gestures.confirmText(lumino::Line::One, c.line1);
+        gestures.confirmText(lumino::Line::Two, c.line2);
+        if (c.showing)
+            gestures.enterDisplay();
+        ASSERT_EQ(gestures.isShowingDisplay(), c.showing);
+        const auto alertsBefore = screen.platform.alerts.shown.size();
+        QString error;
+        const std::optional<MessageRequest> m = RemoteRequest::decode(c.request, &error);
+        ASSERT_TRUE(m.has_value()) << error.toStdString();
+
+        const MessageApplier::Result result = MessageApplier::apply(*m, gestures);
+        EXPECT_EQ(result.notShown, c.notShown);
+        EXPECT_EQ(result.unsaved, QString());
+        EXPECT_EQ(result.isComplete(), c.notShown.isEmpty());
+        EXPECT_EQ(gestures.isShowingDisplay(), c.showsAfter);
+        EXPECT_EQ(screen.controller->signModel().showing(), c.showsAfter);
+        // The sign itself answers as it does to a click on DISPLAY.
+        if (c.notShown.isEmpty()) {
+            EXPECT_EQ(screen.platform.alerts.shown.size(), alertsBefore);
+        } else {
+            ASSERT_EQ(screen.platform.alerts.shown.size(), alertsBefore + 1);
+            EXPECT_EQ(screen.platform.alerts.shown.last().message,
+                      "Please type some text or select in the list to display");
+        }
+    }
+}
+
+// Both reasons in one, the sign's first.
+TEST(MessageApplierTest, AResultNamesWhatWentWrong)
+{
+    MessageApplier::Result r;
+    EXPECT_TRUE(r.isComplete());
+    EXPECT_EQ(r.reason(), QString());
+    r.unsaved = "line 1's text was not saved: disk full";
+    EXPECT_FALSE(r.isComplete());
+    EXPECT_EQ(RemoteRequest::outcomeOf(r), RemoteRequest::Outcome::ShownNotSaved);
+    EXPECT_EQ(RemoteRequest::encodeApplied(r, "i"), RemoteRequest::encodeShownNotSaved(r.unsaved, "i"));
+    r.notShown = MessageApplier::nothingToShow();
+    EXPECT_EQ(r.reason(),
+              "there is no text to show: both lines are empty; line 1's text was not saved: disk full");
+    EXPECT_EQ(RemoteRequest::outcomeOf(r), RemoteRequest::Outcome::NotShown);
+    EXPECT_EQ(RemoteRequest::encodeApplied(r, "i"), RemoteRequest::encodeNotShown(r.reason(), "i"));
+    EXPECT_EQ(RemoteRequest::encodeApplied(MessageApplier::Result(), "i"), RemoteRequest::encodeAnswer(QString(), "i"));
+}
+
 // The instance channel takes the keys a broker's request may carry: the
 // answer repeats the id, and "show" alone enters display mode.
 TEST(RemoteRequestServerTest, TheChannelTakesAnIdAndShow)
@@ -493,4 +572,18 @@ TEST(RemoteRequestServerTest, TheChannelTakesAnIdAndShow)
     EXPECT_EQ(channel.handler(R"({"version":1,"id":"c2","colour":1})"),
               R"({"error":"unknown key \"colour\"","id":"c2","ok":false,"version":1})");
     EXPECT_EQ(g.steps, QStringList({"enterDisplay"}));
+}
+
+TEST(RemoteRequestServerTest, ASignThatDoesNotShowAsAskedIsAnsweredAsSuch)
+{
+    FakeChannel channel;
+    RecordingGestures g;
+    g.linesEmpty = true;
+    RecordingLog log;
+    lumino::RemoteRequestServer server(channel, g, log);
+    EXPECT_EQ(channel.handler(R"({"version":1,"id":"c3","display":""})"),
+              R"({"error":"there is no text to show: both lines are empty","id":"c3","ok":false,"shown":false,)"
+              R"("version":1})");
+    EXPECT_EQ(g.steps, QStringList({"text ", "enterDisplay"}));
+    EXPECT_TRUE(log.contains("remote: applied a request, but there is no text to show: both lines are empty"));
 }

@@ -259,3 +259,31 @@ TEST_F(SecondStartFaults, AFirstStartSaysWhenItsTextWasNotSaved)
         << firstErrors.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
 }
+
+// A message that leaves both lines empty: the sign stays on its main screen
+// with the alert DISPLAY gives there, and whoever sent it hears so, the
+// second start with status 1; a message with a text shows again.
+TEST_F(SecondStartFaults, AMessageThatLeavesBothLinesEmptyIsReportedAsNotShown)
+{
+    startFirst({"--display", "", "--display2", ""});
+    ASSERT_TRUE(waitForFirst("lumino: the sign stays on the main screen: there is no text to show: both lines are "
+                             "empty\n"))
+        << firstErrors.toStdString();
+
+    for (const QStringList& arguments : {QStringList{"--display", ""}, QStringList{"--grid", "1"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        firstErrors.clear();
+        const Finished f = second(arguments);
+        EXPECT_EQ(f.exitCode, 1);
+        EXPECT_EQ(f.out, QByteArray());
+        EXPECT_EQ(f.err, "lumino: the running Lumino took the request but does not show the sign: there is no "
+                         "text to show: both lines are empty\n");
+        EXPECT_TRUE(waitForFirst("remote: applied a request, but there is no text to show: both lines are empty"))
+            << firstErrors.toStdString();
+    }
+
+    const Finished shown = second({"--display2", "Open"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_EQ(shown.out, "lumino: the running Lumino shows the new message\n");
+    EXPECT_EQ(first.state(), QProcess::Running);
+}

@@ -156,6 +156,17 @@ TEST_F(WebRemoteTest, ARequestGetsTheSecondStartsAnswersAndTheGesturesItAsks)
     EXPECT_TRUE(json(r).value("shown").toBool());
     EXPECT_EQ(json(r).value("error").toString(), "line 2's text was not saved: the disk is full");
 
+    // Taken, but with both lines empty the sign does not show as asked.
+    gestures.saveFailure.clear();
+    gestures.linesEmpty = true;
+    r = call("POST", "/api/request", kToken, R"({"version":1,"display":"","id":"e"})");
+    EXPECT_EQ(r.status, 409);
+    EXPECT_EQ(json(r), QJsonDocument::fromJson(R"({"version":1,"ok":false,"shown":false,"id":"e",)"
+                                               R"("error":"there is no text to show: both lines are empty"})")
+                           .object());
+    EXPECT_EQ(gestures.steps.last(), "enterDisplay");
+    gestures.linesEmpty = false;
+
     gestures.steps.clear();
     r = call("POST", "/api/request", kToken, R"({"version":1,"display":"Hi","speed":"fast"})");
     EXPECT_EQ(r.status, 400);

@@ -131,6 +131,12 @@
       } else if (answer && answer.shown) {
         say($("result"), "The sign shows it, but " + answer.error);
         for (const l of lines) if (request[l.textKey] !== undefined) delete l.text.dataset.dirty;
+      } else if (answer && answer.shown === false) {
+        // Taken, texts included, but the sign stays on its main screen: a
+        // style change sent next must not ask it to show again.
+        if (state) state.show = false;
+        say($("result"), "Not shown: " + answer.error);
+        for (const l of lines) if (request[l.textKey] !== undefined) delete l.text.dataset.dirty;
       } else {
         say($("result"), "Not applied: " + (answer && answer.error ? answer.error : "status " + status));
       }

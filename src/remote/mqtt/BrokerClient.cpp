@@ -239,15 +239,15 @@ void BrokerClient::message(const QString& topic, const QByteArray& payload, bool
                        .arg(topic));
         return;
     }
-    const QString unsaved = MessageApplier::apply(*request, gestures_);
+    const MessageApplier::Result result = MessageApplier::apply(*request, gestures_);
     lastRequest_ = payload;
     stateAfterLastRequest_ = RemoteRequest::encodeState(state_.currentState());
-    if (unsaved.isEmpty())
+    if (result.isComplete())
         log_.write(platform::lcRemote(), QStringLiteral("mqtt: applied a request on %1").arg(topic));
     else
-        log_.write(platform::lcRemote(), QStringLiteral("mqtt: applied a request on %1, but %2").arg(topic, unsaved));
-    const QByteArray reply =
-        unsaved.isEmpty() ? RemoteRequest::encodeAnswer(QString(), id) : RemoteRequest::encodeShownNotSaved(unsaved, id);
+        log_.write(platform::lcRemote(),
+                   QStringLiteral("mqtt: applied a request on %1, but %2").arg(topic, result.reason()));
+    const QByteArray reply = RemoteRequest::encodeApplied(result, id);
     if (!id.isEmpty()) {
         recent_.remember(id, payload, stateAfterLastRequest_, reply);
         answer(id, reply);

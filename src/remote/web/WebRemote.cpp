@@ -221,14 +221,16 @@ WebResponse WebRemote::apply(const WebRequest& request)
         log_.write(platform::lcRemote(), QStringLiteral("web: refused a request from %1: %2").arg(request.peer, error));
         return json(400, RemoteRequest::encodeAnswer(error, id));
     }
-    const QString unsaved = MessageApplier::apply(*message, gestures_);
-    if (unsaved.isEmpty()) {
+    const MessageApplier::Result result = MessageApplier::apply(*message, gestures_);
+    if (result.isComplete())
         log_.write(platform::lcRemote(), QStringLiteral("web: applied a request from %1").arg(request.peer));
-        return json(200, RemoteRequest::encodeAnswer(QString(), id));
-    }
-    log_.write(platform::lcRemote(),
-               QStringLiteral("web: applied a request from %1, but %2").arg(request.peer, unsaved));
-    return json(200, RemoteRequest::encodeShownNotSaved(unsaved, id));
+    else
+        log_.write(platform::lcRemote(),
+                   QStringLiteral("web: applied a request from %1, but %2").arg(request.peer, result.reason()));
+    // Not shown although asked to: the sign's state (no text) stands in the
+    // way, which a script's HTTP client must see as a failure.
+    const int status = RemoteRequest::outcomeOf(result) == RemoteRequest::Outcome::NotShown ? 409 : 200;
+    return json(status, RemoteRequest::encodeApplied(result, id));
 }
 
 WebResponse WebRemote::messages()

@@ -4,7 +4,9 @@
 //   GET    /                  the page (and its script and style, by name)
 //   GET    /api/state         what the sign shows: the state the broker publishes
 //   POST   /api/request       a request as a second start sends it; the answer
-//                             as it gets it ({"ok":...,"error":...})
+//                             as it gets it ({"ok":...,"error":...}): 200
+//                             applied (shown, or shown but not saved), 409
+//                             taken but not shown ("shown":false), 400 refused
 //   GET    /api/messages      the saved messages, newest first
 //   DELETE /api/messages/NAME deletes one
 //   GET    /api/stream        a WebSocket: send {"token":"TOKEN"} first, then

@@ -1,9 +1,10 @@
 // The remote page in real browsers (Debian's Chromium over the DevTools
 // protocol, and Firefox ESR over WebDriver BiDi, both headless) against a real sign under a virtual X
 // display: pairing, a new line 1 shown and saved, a colour changed at the
-// window followed by the page, the page unpaired, and a new pairing that
-// takes an open page's access away. Each outcome is checked where it
-// lands: the sign's state, its files and its window.
+// window followed by the page, both lines emptied and not shown, the page
+// unpaired, and a new pairing that takes an open page's access away. Each
+// outcome is checked where it lands: the sign's state, its files and its
+// window.
 //
 //   LUMINO=build/src/lumino node --test tests/web/browser/remote-page.test.mjs
 
@@ -225,6 +226,44 @@ for (const [name, launch] of Object.entries(BROWSERS)) test(
       await until("the message to be deleted", () => !s.saved().includes("Merry Christmas 🎄"));
       await page.waitForFunction(() => ![...document.querySelectorAll("#saved .choose")]
         .some((b) => b.textContent === "Merry Christmas 🎄"));
+
+      // Both lines emptied and DISPLAY: the sign has nothing to show and stays
+      // on its main screen (with the alert DISPLAY gives there); the page
+      // says so, as does the answer a script gets.
+      for (const field of ["#text1", "#text2"]) {
+        await page.click(field);
+        await page.keyboard.down("Control");
+        await page.keyboard.press("KeyA");
+        await page.keyboard.up("Control");
+        await page.keyboard.press("Backspace");
+      }
+      await page.click("#display");
+      await page.waitForFunction(() => document.getElementById("result").textContent ===
+        "Not shown: there is no text to show: both lines are empty", { timeout: DEADLINE });
+      const empty = await until("both lines emptied on the sign", async () => {
+        const st = await s.state();
+        return st.display === "" && st.display2 === "" ? st : null;
+      });
+      assert.equal(empty.show, false);
+      await page.waitForFunction(() => document.getElementById("showing").textContent === "The sign is on its main screen.",
+        { timeout: DEADLINE });
+      await shoot(page, name + "-not-shown-1280x800");
+      const script = await fetch(`http://127.0.0.1:${s.port}/api/request`, {
+        method: "POST", headers: { Authorization: "Bearer " + s.token() }, body: '{"version":1,"show":true}',
+      });
+      assert.equal(script.status, 409);
+      assert.deepEqual(await script.json(),
+        { version: 1, ok: false, shown: false, error: "there is no text to show: both lines are empty" });
+      assert.equal((await s.state()).show, false);
+      // DISPLAY again changes nothing the page would hear of; a style change
+      // after it keeps the sign on its main screen, as the answer left it.
+      await page.click("#display");
+      await page.waitForFunction(() => document.getElementById("result").textContent ===
+        "Not shown: there is no text to show: both lines are empty", { timeout: DEADLINE });
+      await page.click("input[name=grid][value='1']");
+      await page.waitForFunction(() => document.getElementById("result").textContent === "Changed.", { timeout: DEADLINE });
+      const round = await s.state();
+      assert.deepEqual([round.grid, round.show], [1, false]);
 
       // A new pairing: the open page loses access and shows nothing of the sign.
       s.lumino("--web-new-token");
