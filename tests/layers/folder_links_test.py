@@ -208,6 +208,8 @@ def main(argv):
     if len(set(folders)) != len(folders):
         problems.append(f'the umbrella names a folder twice: {folders}')
     folders = sorted(set(folders))
+    if not folders:
+        sys.exit('the umbrella links no folder library')
     missing = [n for n in folders + sorted(set(archives) - set(folders)) if n not in targets or n not in archives]
     if missing:
         sys.exit(f'no folder, sources or archive known for {missing}')
