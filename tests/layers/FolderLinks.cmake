@@ -1,0 +1,55 @@
+# lumino_folder_links_test(TEST UMBRELLA PLATFORM): a test that each folder
+# library of the app layer (each library UMBRELLA links, in a link group or
+# not) links exactly what its files include, and that the umbrella's link
+# groups are exactly the folders that reach each other in a cycle. It writes
+# the libraries' links as CMake holds them (PUBLIC ones plain, PRIVATE ones
+# as $<LINK_ONLY:...>) to a file the test reads, with the libraries' folders,
+# their sources, the include root PLATFORM gives and Qt's include folder;
+# the test reads each library's symbols from its archive.
+function(lumino_folder_links_test test umbrella platform)
+    set(manifest ${CMAKE_CURRENT_BINARY_DIR}/folder-links.txt)
+    set(content "")
+    get_target_property(items ${umbrella} INTERFACE_LINK_LIBRARIES)
+    set(folders ${platform})
+    foreach(item IN LISTS items)
+        string(APPEND content "umbrella\t${item}\n")
+        if(item MATCHES "^\\$<LINK_GROUP:RESCAN,(.*)>$")
+            string(REPLACE "," ";" members "${CMAKE_MATCH_1}")
+            list(APPEND folders ${members})
+        else()
+            list(APPEND folders ${item})
+        endif()
+    endforeach()
+    get_target_property(roots ${platform} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(root IN LISTS roots)
+        string(APPEND content "root\t${root}\n")
+    endforeach()
+    get_target_property(qt_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(dir IN LISTS qt_dirs)
+        string(APPEND content "qt\t${dir}\n")
+    endforeach()
+    set(archives)
+    set(kinds sources link interface)
+    set(properties SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+    foreach(folder IN LISTS folders)
+        if(NOT TARGET ${folder})
+            message(FATAL_ERROR "${umbrella} links ${folder}, which is no target")
+        endif()
+        get_target_property(dir ${folder} SOURCE_DIR)
+        string(APPEND content "target\t${folder}\tdir\t${dir}\n")
+        foreach(kind property IN ZIP_LISTS kinds properties)
+            get_target_property(values ${folder} ${property})
+            foreach(value IN LISTS values)
+                if(value)
+                    string(APPEND content "target\t${folder}\t${kind}\t${value}\n")
+                endif()
+            endforeach()
+        endforeach()
+        list(APPEND archives ${folder}=$<TARGET_FILE:${folder}>)
+    endforeach()
+    file(WRITE ${manifest} "${content}")
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME ${test}
+        COMMAND Python3::Interpreter ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/folder_links_test.py
+            ${manifest} ${CMAKE_NM} ${archives})
+endfunction()
