@@ -152,7 +152,10 @@ int main(int argc, char* argv[])
     const bool display = reach.state == platform::DisplayReach::Answers;
     // Before the application: Qt's Wayland text input crashes without a seat.
     const bool seatless = display && platform::avoidSeatlessTextInput(options.qtArguments);
-    platform::keepFromStartingSessionBus();
+    if (const platform::SessionBusCheck bus = platform::keepFromWaitingOnSessionBus(); !bus.answers)
+        print(stderr, QStringLiteral("lumino: the session bus (%1) does not answer: the screen saver is not held "
+                                     "off, and a screen reader cannot reach the sign.\n")
+                          .arg(bus.address));
     QtArguments qtArguments(argv[0], display ? options.qtArguments : QStringList());
     std::unique_ptr<QCoreApplication> app;
     if (display)

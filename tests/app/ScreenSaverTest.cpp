@@ -2,7 +2,8 @@
 // test's own (dbus-daemon), where the test plays org.freedesktop.ScreenSaver:
 // the sign holds the screen saver off while it runs and lets it go when it
 // quits; a screen saver that never answers holds up neither the window nor
-// quitting; and with no session bus at all, none is started for it.
+// quitting; a session bus that never answers is not waited on; and with no
+// session bus at all, none is started for it.
 
 #include "platform/desktop/SessionBus.h"
 #include "support/LuminoProcess.h"
@@ -187,6 +188,39 @@ TEST_F(ScreenSaver, WithNoSessionBusNoneIsStartedForIt)
     ASSERT_TRUE(sign.waitForLog("Current device", 20000)) << sign.errors().toStdString();
     EXPECT_EQ(sign.terminate(20000), 0);
     EXPECT_FALSE(QFileInfo::exists(home + "/.dbus")) << "a session bus was started";
+}
+
+// Qt's accessibility bridge connects to the session bus from the GUI thread
+// as the window loads, and would wait on a bus that takes the connection and
+// never answers for as long as it stays so.
+TEST_F(ScreenSaver, ASessionBusThatNeverAnswersHoldsUpNeitherTheWindowNorQuitting)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/packages.txt lists them)";
+    VirtualDisplay display(xvfb);
+    ASSERT_FALSE(display.name().isEmpty()) << "no virtual display could be started";
+    QLocalServer silent; // takes connections, says nothing
+    ASSERT_TRUE(silent.listen(tmp.path() + "/silent-bus"));
+    QProcessEnvironment env = LuminoProcess::environment(runtime());
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display.name());
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + tmp.path() + "/silent-bus");
+    LuminoProcess sign(env);
+    sign.start({"--data-dir", tmp.path() + "/data"});
+    const auto windowShows = [&] {
+        QProcess search;
+        search.setProcessEnvironment(env);
+        search.start(xdotool, {"search", "--onlyvisible", "--name", "^Lumino$"});
+        search.waitForFinished(10000);
+        return !search.readAllStandardOutput().trimmed().isEmpty();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(windowShows, 15000)) << "the window did not show";
+    EXPECT_TRUE(sign.waitForLog("does not answer: the screen saver is not held off", 1000))
+        << sign.errors().toStdString();
+    EXPECT_EQ(sign.terminate(20000), 0);
 }
 
 TEST(SessionBus, IsNamedByTheAddressOrTheRuntimeFoldersSocket)

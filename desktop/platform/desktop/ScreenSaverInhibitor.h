@@ -26,7 +26,8 @@ class ScreenSaverInhibitor final : public QObject {
     Q_OBJECT
 public:
     ScreenSaverInhibitor(Log& log, const QProcessEnvironment& environment);
-    // Lets the screen saver go again, waiting at most a second for the bus.
+    // Lets the screen saver go again, waiting at most a second for the
+    // thread; a call still in flight then ends with its own bound (5 s).
     ~ScreenSaverInhibitor() override;
 
     void setInhibited(bool inhibited);
