@@ -7,8 +7,10 @@
 // Where it clicks is read from the interface descriptions themselves
 // (ui/descriptions/*.json), laid out for the 896 x 414 window, which sits at
 // the top left of the screen: with no window manager nothing moves it (the
-// test checks its geometry). It waits on what the screen shows, never for a
-// fixed time.
+// test checks its geometry). A control that start-up makes, which no
+// description places, is found where a screen reader finds it: the app runs
+// on a session bus of the test's own with its accessibility bus. It waits on
+// what the screen shows, never for a fixed time.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,10 +52,15 @@ class JourneyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"}) {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert", "dbus-daemon"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/packages.txt lists it)";
         }
+        // Debian's own Python, which has the accessibility bus's client.
+        python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+        busLauncher = QStandardPaths::findExecutable("at-spi-bus-launcher", {"/usr/libexec", "/usr/lib/at-spi2-core"});
+        if (python.isEmpty() || busLauncher.isEmpty())
+            GTEST_SKIP() << "python3 or at-spi-bus-launcher is not installed (scripts/packages.txt lists them)";
         ASSERT_TRUE(tmp.isValid());
         startDisplay();
         ASSERT_FALSE(display.isEmpty()) << "no virtual display could be started";
@@ -76,9 +83,11 @@ protected:
             lumino.kill();
             lumino.waitForFinished(5000);
         }
-        if (xvfb.state() != QProcess::NotRunning) {
-            xvfb.terminate();
-            xvfb.waitForFinished(5000);
+        for (QProcess* p : {&accessibilityBus, &sessionBus, &xvfb}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                p->waitForFinished(5000);
+            }
         }
     }
 
@@ -102,16 +111,54 @@ protected:
             display = QStringLiteral(":%1").arg(n);
     }
 
+    // A session bus of the test's own, and on it the accessibility bus, so
+    // that the app started after it puts its controls on the tree a screen
+    // reader reads. The app joins the accessibility bus whenever it comes up.
+    void startBuses()
+    {
+        env.remove("AT_SPI_BUS_ADDRESS");
+        sessionBus.setProcessEnvironment(env);
+        sessionBus.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        ASSERT_TRUE(sessionBus.waitForStarted());
+        QByteArray address;
+        waitUntil([&] {
+            sessionBus.waitForReadyRead(100);
+            address += sessionBus.readAllStandardOutput();
+            return address.endsWith('\n') || sessionBus.state() == QProcess::NotRunning;
+        });
+        ASSERT_EQ(sessionBus.state(), QProcess::Running)
+            << "the session bus did not start: " << sessionBus.readAllStandardError().toStdString();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address.trimmed()));
+        env.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        accessibilityBus.setProcessEnvironment(env);
+        accessibilityBus.setStandardOutputFile(QProcess::nullDevice());
+        accessibilityBus.setStandardErrorFile(QProcess::nullDevice());
+        accessibilityBus.start(busLauncher, {"--launch-immediately"});
+        ASSERT_TRUE(accessibilityBus.waitForStarted());
+    }
+
+    // The rectangle on the screen of the app's showing control of `role`
+    // named `name`, where a screen reader finds it; empty if it is not there.
+    QRect accessibleRect(const QString& role, const QString& name)
+    {
+        const QByteArray place = run(python, {QStringLiteral(LUMINO_SOURCE_DIR "/tests/journey/accessible_place.py"),
+                                              QString::number(lumino.processId()), role, name},
+                                     Check::ExitCode, 30000);
+        const QList<QByteArray> n = place.trimmed().split(' ');
+        return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()) : QRect();
+    }
+
     QString dataDir() const { return tmp.path() + "/data"; }
     QString documents() const { return dataDir() + "/Documents"; }
 
     enum class Check { ExitCode, None };
-    QByteArray run(const QString& program, const QStringList& args, Check check = Check::ExitCode)
+    QByteArray run(const QString& program, const QStringList& args, Check check = Check::ExitCode,
+                   int timeoutMs = 10000)
     {
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(program, args);
-        p.waitForFinished(10000);
+        p.waitForFinished(timeoutMs);
         if (check == Check::ExitCode)
             EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << " " << args.join(' ').toStdString() << ": "
                                    << p.readAllStandardError().toStdString();
@@ -222,7 +269,11 @@ protected:
 
     QTemporaryDir tmp;
     QProcess xvfb;
+    QProcess sessionBus;
+    QProcess accessibilityBus;
     QProcess lumino;
+    QString python;
+    QString busLauncher;
     QString display;
     QString shots;
     QProcessEnvironment env;
@@ -273,17 +324,11 @@ protected:
     bool displayButtonShown() { return pixel(displayButtonGround().x(), displayButtonGround().y()) == "0,122,255"; }
 };
 
-// The share button is made by start-up, not by the description: its centre
-// is 60 points above the info button's.
-QPoint shareButton(const QPoint& info)
-{
-    return {info.x(), info.y() - 60};
-}
-
 } // namespace
 
 TEST_F(JourneyTest, AUserWritesPicksStylesShowsDeletesAndShares)
 {
+    ASSERT_NO_FATAL_FAILURE(startBuses());
     lumino.setProcessEnvironment(env);
     lumino.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     lumino.start(QStringLiteral(LUMINO_BINARY_DIR "/src/lumino"), {"--data-dir", dataDir()});
@@ -378,10 +423,16 @@ TEST_F(JourneyTest, AUserWritesPicksStylesShowsDeletesAndShares)
 
     // The share menu, cancelled: no picture rendered, nothing changed.
     const QString sheetColour = QStringLiteral("27,36,54");
-    click(shareButton(main.centre("infoButton")));
+    // Start-up makes the share button, not the description.
+    const QRect share = accessibleRect("push button", "Share");
+    ASSERT_FALSE(share.isEmpty()) << "the share button is not on the accessibility tree";
+    click(share.center());
     ASSERT_TRUE(waitUntil([&] { return pixel(448, 398) == sheetColour; })) << pixel(448, 398).toStdString();
     screenshot("08-share-menu");
-    click(448, 414 - 12 - 8 - 21); // Cancel, the sheet's last button (drawn by the window, not described)
+    // Cancel, the sheet's last button, is drawn by the window, not described.
+    const QRect cancel = accessibleRect("push button", "Cancel");
+    ASSERT_FALSE(cancel.isEmpty()) << "the menu's Cancel is not on the accessibility tree";
+    click(cancel.center());
     ASSERT_TRUE(waitUntil([&] { return pixel(448, 398) != sheetColour; }));
     screenshot("09-after-share");
     EXPECT_FALSE(QFile::exists(documents() + "/img.data"));

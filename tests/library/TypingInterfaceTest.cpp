@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace std::chrono_literals;
 
 Q_IMPORT_QML_PLUGIN(LuminoPlugin)
@@ -42,33 +44,77 @@ void press(QQuickWindow* window, int key, const QString& text = QString())
     QCoreApplication::sendEvent(window, &up);
 }
 
+// The main screen on a data folder past its first start (no sample
+// messages) and the real window on it, shown, with the text field and the
+// editor inside it. A test puts its settings and files in `screen.platform`
+// before it opens the window.
+class TypingWindow {
+protected:
+    TypingWindow()
+    {
+        screen.platform.settings->setString("AppOpenFirstTime", "1");
+        QDir().mkpath(screen.platform.documents());
+    }
+
+    // Starts the main screen, then opens the window on it.
+    void open()
+    {
+        screen.start();
+        openWindow();
+    }
+
+    // Opens the window on the started main screen.
+    void openWindow()
+    {
+        shell = std::make_unique<lumino::MainWindow>(*screen.platform.services, screen.screen, noAlerts,
+                                                     lumino::MainWindow::FullScreen::ServicesOwn);
+        ASSERT_TRUE(shell->load()) << screen.platform.log.lines.join('\n').toStdString();
+        window = shell->window();
+        window->show();
+        QCoreApplication::processEvents();
+        fieldView = namedView(window, "TBDisplayed");
+        ASSERT_NE(fieldView, nullptr);
+        input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextEdit"); });
+        ASSERT_NE(input, nullptr);
+    }
+
+    // Gives the editor the keyboard focus.
+    void focusField()
+    {
+        input->forceActiveFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(input->hasActiveFocus());
+    }
+
+    // Takes away what the field holds, as select-all and Backspace do.
+    void clearField()
+    {
+        QMetaObject::invokeMethod(input, "selectAll");
+        press(window, Qt::Key_Backspace);
+    }
+
+    MainScreenHarness screen;
+    platform::DesktopAlertPresenter noAlerts; // nothing here shows a dialog
+    std::unique_ptr<lumino::MainWindow> shell;
+    QQuickWindow* window = nullptr;
+    QQuickItem* fieldView = nullptr; // the field
+    QQuickItem* input = nullptr;     // its editor
+};
+
+class TypingInterface : public ::testing::Test, protected TypingWindow {};
+
 } // namespace
 
-TEST(TypingInterface, EnterInTheFieldSavesTheTextAsTheTopRow)
+TEST_F(TypingInterface, EnterInTheFieldSavesTheTextAsTheTopRow)
 {
-    MainScreenHarness screen;
-    screen.platform.settings->setString("AppOpenFirstTime", "1");
-    QDir().mkpath(screen.platform.documents());
     writeFile(screen.platform.documents() + "/20200101-000000.txt", "older");
-    screen.start();
-    platform::DesktopAlertPresenter noAlerts; // nothing here shows a dialog
-    lumino::MainWindow shell(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
-    ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
-    QQuickWindow* window = shell.window();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(open());
 
-    QQuickItem* fieldView = namedView(window, "TBDisplayed");
-    ASSERT_NE(fieldView, nullptr);
-    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextEdit"); });
-    ASSERT_NE(input, nullptr);
-    input->forceActiveFocus();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(input->hasActiveFocus());
+    ASSERT_NO_FATAL_FAILURE(focusField());
     EXPECT_TRUE(screen.controller->TBDisplayed->isEditing());
     EXPECT_EQ(screen.controller->emoone->alpha(), 1.0);
 
-    QMetaObject::invokeMethod(input, "selectAll");
-    press(window, Qt::Key_Backspace);
+    clearField();
     for (QChar c : QStringLiteral("Go Lumino"))
         press(window, c.unicode() == ' ' ? Qt::Key_Space : Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
     EXPECT_EQ(screen.controller->TBDisplayed->text(), QString("Go Lumino"));
@@ -101,26 +147,11 @@ TEST(TypingInterface, EnterInTheFieldSavesTheTextAsTheTopRow)
 // code units (not inside an emoji) with a notice on screen; typing past the
 // end adds nothing; confirmed, the text the line shows is the one the
 // settings keep for the next start.
-TEST(TypingInterface, APastedLineLongerThanAMessageIsCutWithANotice)
+TEST_F(TypingInterface, APastedLineLongerThanAMessageIsCutWithANotice)
 {
-    MainScreenHarness screen;
-    screen.platform.settings->setString("AppOpenFirstTime", "1");
-    QDir().mkpath(screen.platform.documents());
-    screen.start();
-    platform::DesktopAlertPresenter noAlerts;
-    lumino::MainWindow shell(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
-    ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
-    QQuickWindow* window = shell.window();
-    window->show();
-    QCoreApplication::processEvents();
-    QQuickItem* fieldView = namedView(window, "TBDisplayed");
-    ASSERT_NE(fieldView, nullptr);
-    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextEdit"); });
-    ASSERT_NE(input, nullptr);
-    input->forceActiveFocus();
-    QCoreApplication::processEvents();
-    QMetaObject::invokeMethod(input, "selectAll");
-    press(window, Qt::Key_Backspace);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(focusField());
+    clearField();
 
     const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString pasted = QString(3999, u'x') + smile + QStringLiteral(" and more");
@@ -157,26 +188,11 @@ TEST(TypingInterface, APastedLineLongerThanAMessageIsCutWithANotice)
 // line break becomes a space with the caret left where it was, and a text
 // set from code after typing (a line button) still reaches the editor, with
 // the caret at its end.
-TEST(TypingInterface, TheEditorFollowsTheFieldAndHandsItEachEdit)
+TEST_F(TypingInterface, TheEditorFollowsTheFieldAndHandsItEachEdit)
 {
-    MainScreenHarness screen;
-    screen.platform.settings->setString("AppOpenFirstTime", "1");
-    QDir().mkpath(screen.platform.documents());
-    screen.start();
-    platform::DesktopAlertPresenter noAlerts;
-    lumino::MainWindow shell(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
-    ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
-    QQuickWindow* window = shell.window();
-    window->show();
-    QCoreApplication::processEvents();
-    QQuickItem* fieldView = namedView(window, "TBDisplayed");
-    ASSERT_NE(fieldView, nullptr);
-    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextEdit"); });
-    ASSERT_NE(input, nullptr);
-    input->forceActiveFocus();
-    QCoreApplication::processEvents();
-    QMetaObject::invokeMethod(input, "selectAll");
-    press(window, Qt::Key_Backspace);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(focusField());
+    clearField();
     press(window, Qt::Key_Z, QStringLiteral("z"));
 
     struct Case {
@@ -230,22 +246,12 @@ std::pair<int, int> inkRows(const QImage& picture, QRect area)
 
 // Emoji chosen from the palettes show in colour in the field, as the list
 // and the sign draw them, and the line sits in the middle of the field.
-TEST(TypingInterface, EmojiInTheFieldAreInColourAndTheLineIsCentred)
+TEST_F(TypingInterface, EmojiInTheFieldAreInColourAndTheLineIsCentred)
 {
-    MainScreenHarness screen;
-    screen.platform.settings->setString("AppOpenFirstTime", "1");
-    QDir().mkpath(screen.platform.documents());
-    screen.start();
-    platform::DesktopAlertPresenter noAlerts;
-    lumino::MainWindow shell(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
-    ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
-    QQuickWindow* window = shell.window();
-    window->show();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(open());
 
-    QQuickItem* field = namedView(window, "TBDisplayed");
-    ASSERT_NE(field, nullptr);
-    clickItem(window, field);
+    // Focused the way a user does it: a click on the field.
+    clickItem(window, fieldView);
     QCoreApplication::processEvents();
     ASSERT_TRUE(screen.controller->TBDisplayed->isEditing());
     screen.platform.clock().advanceBy(500ms); // the editing layout fades in
@@ -268,7 +274,7 @@ TEST(TypingInterface, EmojiInTheFieldAreInColourAndTheLineIsCentred)
         QDir().mkpath(folder);
         shot.save(folder + QStringLiteral("/editing-emoji.png"));
     }
-    const QRectF box = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+    const QRectF box = fieldView->mapRectToScene(QRectF(0, 0, fieldView->width(), fieldView->height()));
     const double dpr = shot.devicePixelRatio();
     const QRect area = QRect(int(box.x() * dpr), int(box.y() * dpr), int(box.width() * dpr), int(box.height() * dpr))
                            .adjusted(4, 4, -4, -4);
@@ -293,33 +299,23 @@ TEST(TypingInterface, EmojiInTheFieldAreInColourAndTheLineIsCentred)
 // shows the selected line's confirmed text again, and the library, the
 // stored lines and the previews are as they were. The line's message need
 // not be in the library (it may have been deleted); it is not saved again.
-class EscapeInterface : public ::testing::TestWithParam<int> {};
+namespace {
+class EscapeInterface : public ::testing::TestWithParam<int>, protected TypingWindow {};
+} // namespace
 
 TEST_P(EscapeInterface, CancelsTheEditingLayoutAndSavesNothing)
 {
     const int line = GetParam();
-    MainScreenHarness screen;
-    screen.platform.settings->setString("AppOpenFirstTime", "1");
     screen.platform.settings->setString("TBDisplayed", "Line one");
     screen.platform.settings->setString("TBDisplayed2", "Line two");
-    QDir().mkpath(screen.platform.documents());
     writeFile(screen.platform.documents() + "/20200101-000000.txt", "older");
     screen.start();
     if (line == 2)
         screen.controller->l2Pressed(nullptr);
     const QString confirmed = line == 2 ? QString("Line two") : QString("Line one");
-    platform::DesktopAlertPresenter noAlerts;
-    lumino::MainWindow shell(*screen.platform.services, screen.screen, noAlerts, lumino::MainWindow::FullScreen::ServicesOwn);
-    ASSERT_TRUE(shell.load()) << screen.platform.log.lines.join('\n').toStdString();
-    QQuickWindow* window = shell.window();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
 
-    QQuickItem* fieldView = namedView(window, "TBDisplayed");
-    ASSERT_NE(fieldView, nullptr);
-    QQuickItem* input = findItem(fieldView, [](QQuickItem* i) { return i->inherits("QQuickTextEdit"); });
-    ASSERT_NE(input, nullptr);
-    input->forceActiveFocus();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(focusField());
     ASSERT_TRUE(screen.controller->TBDisplayed->isEditing());
     for (QChar c : QStringLiteral("xy"))
         press(window, Qt::Key_X + (c.unicode() - 'x'), QString(c));

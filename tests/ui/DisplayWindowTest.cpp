@@ -22,6 +22,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// 300 characters: wider than a texture may be.
+const QString kLongText = QStringLiteral("Lumino scrolls on ").repeated(20).left(300);
+
+const QColor kPink = QColor::fromHsvF(325 / 359.0, 1, 1);
+const QColor kBlue = QColor::fromHsvF(235 / 359.0, 1, 1);
+
 // The real window on the offscreen platform, in display mode.
 struct DisplayWindow {
     DisplayWindow() : window(*screen.platform.services, screen.screen, alerts, lumino::MainWindow::FullScreen::ServicesOwn)
@@ -42,7 +48,59 @@ struct DisplayWindow {
         if (!QTest::qWaitForWindowExposed(w))
             return false;
         screen.platform.fullScreen.fullBounds = QSizeF(size);
+        shownSize = size;
         return true;
+    }
+    // Line 1 holds `text` in the sign's pink, under the round grid.
+    void setLineOne(const QString& text)
+    {
+        vc->matrix->setSelectedSegmentIndex(1);
+        vc->subScrollingLabel->setText(text);
+        vc->subScrollingLabel->setTextColor(kPink);
+        vc->subScrollingLabel->sizeToFit();
+    }
+    // A click on DISPLAY; then, past the start pause, until line 1 is a
+    // third of the way into the window and the sign has faded wholly in,
+    // and a tick at full opacity.
+    void showLineOneOnTheSign()
+    {
+        QQuickItem* button = item(QStringLiteral("displayButton"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(window.window(), Qt::LeftButton, {},
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        ticks(70);
+        for (int i = 0; i < 2000 && vc->scrollingLabel->x() > shownSize.width() / 3; ++i)
+            ticks(1);
+        QQuickItem* sign = item(QStringLiteral("touchButton"));
+        ASSERT_NE(sign, nullptr);
+        ASSERT_TRUE(sign->isVisible()) << "in display mode";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sign->opacity() == 1.0; }, 5000));
+        ticks(1);
+    }
+    // Whether `glow` comes to have every tile of its plan drawn, opaque or
+    // with alpha as asked, and the text where the last tick put it.
+    static bool drawsAs(platform::GlowText* glow, bool opaque)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return glow->tilesKept() > 0 && glow->drawsOpaque() == opaque && glow->tilesCurrent() && !glow->moving();
+            },
+            10000);
+    }
+    QImage grab()
+    {
+        QCoreApplication::processEvents();
+        return window.window()->grabWindow();
+    }
+    // The window once `glow` has drawn each of its tiles afresh: for a
+    // backdrop with alpha and back for the black one.
+    QImage drawnAfresh(platform::GlowText* glow)
+    {
+        for (const QColor backdrop : {QColor(Qt::transparent), QColor(Qt::black)}) {
+            glow->setBackdrop(backdrop);
+            EXPECT_TRUE(drawsAs(glow, backdrop.alpha() == 255)) << "backdrop alpha " << backdrop.alpha();
+        }
+        return grab();
     }
     void ticks(int n)
     {
@@ -54,13 +112,8 @@ struct DisplayWindow {
     lumino::MainWindow window;
     lumino::ViewController* vc = nullptr;
     bool loaded = false;
+    QSize shownSize;
 };
-
-// 300 characters: wider than a texture may be.
-const QString kLongText = QStringLiteral("Lumino scrolls on ").repeated(20).left(300);
-
-const QColor kPink = QColor::fromHsvF(325 / 359.0, 1, 1);
-const QColor kBlue = QColor::fromHsvF(235 / 359.0, 1, 1);
 
 // What of a label's colour the window shows in `area`: pixels of the text
 // itself, and pixels of the glow (the same hue, dimmer), with the rows
@@ -231,36 +284,15 @@ TEST(DisplayWindow, ATileDrawnInStripsOfRowsIsTheTileDrawnWhole)
     // Strips of one row, of an odd height and of the whole tile: the seams between strips must not show.
     DisplayWindow w;
     ASSERT_TRUE(w.loaded);
-    QQuickWindow* window = w.window.window();
     ASSERT_TRUE(w.showAt({1024, 768}));
-    w.vc->matrix->setSelectedSegmentIndex(1);
-    w.vc->subScrollingLabel->setText(QStringLiteral("Sog&O gly"));
-    w.vc->subScrollingLabel->setTextColor(QColor::fromHsvF(325 / 359.0, 1, 1));
-    w.vc->subScrollingLabel->sizeToFit();
-    QQuickItem* button = w.item(QStringLiteral("displayButton"));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    w.ticks(70);
-    for (int i = 0; i < 2000 && w.vc->scrollingLabel->x() > 1024 / 3; ++i)
-        w.ticks(1);
-    QQuickItem* sign = w.item(QStringLiteral("touchButton"));
-    ASSERT_NE(sign, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sign->opacity() == 1.0; }, 5000));
-    w.ticks(1);
+    w.setLineOne(QStringLiteral("Sog&O gly"));
+    ASSERT_NO_FATAL_FAILURE(w.showLineOneOnTheSign());
     auto* g = qobject_cast<platform::GlowText*>(w.item(QStringLiteral("scrollingLabelGlow")));
     ASSERT_NE(g, nullptr);
-    // Each height drawn afresh: the tiles are redrawn for a backdrop with alpha and back.
+    // Each height drawn afresh.
     const auto drawnWith = [&](int rows) {
         platform::GlowText::setStripRows(rows);
-        for (const QColor backdrop : {QColor(Qt::transparent), QColor(Qt::black)}) {
-            g->setBackdrop(backdrop);
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return g->tilesKept() > 0 && g->drawsOpaque() == (backdrop.alpha() == 255) && g->tilesCurrent() && !g->moving(); },
-                10000));
-        }
-        QCoreApplication::processEvents();
-        return window->grabWindow();
+        return w.drawnAfresh(g);
     };
     const QImage whole = drawnWith(1 << 20);
     EXPECT_GT(look(whole, whole.rect(), w.vc->scrollingLabel->textColor()).text, 100);
@@ -295,41 +327,19 @@ TEST(DisplayWindow, ATileDrawnOnlyWhereItsGlyphsReachIsTheTileDrawnWhole)
         SCOPED_TRACE(c.name);
         DisplayWindow w;
         ASSERT_TRUE(w.loaded);
-        QQuickWindow* window = w.window.window();
         ASSERT_TRUE(w.showAt({1024, 768}));
-        w.vc->matrix->setSelectedSegmentIndex(1);
-        w.vc->subScrollingLabel->setText(c.text);
-        w.vc->subScrollingLabel->setTextColor(QColor::fromHsvF(325 / 359.0, 1, 1));
-        w.vc->subScrollingLabel->sizeToFit();
-        QQuickItem* button = w.item(QStringLiteral("displayButton"));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-        w.ticks(70);
-        for (int i = 0; i < 2000 && w.vc->scrollingLabel->x() > 1024 / 3; ++i)
-            w.ticks(1);
-        QQuickItem* sign = w.item(QStringLiteral("touchButton"));
-        ASSERT_NE(sign, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sign->opacity() == 1.0; }, 5000));
-        w.ticks(1);
+        w.setLineOne(c.text);
+        ASSERT_NO_FATAL_FAILURE(w.showLineOneOnTheSign());
         auto* g = qobject_cast<platform::GlowText*>(w.item(QStringLiteral("scrollingLabelGlow")));
         ASSERT_NE(g, nullptr);
         if (c.glowRadius > 0)
             g->setGlowRadius(c.glowRadius);
         else if (c.glowRadius < 0)
             g->setGlowOpacity(0);
-        // Each way drawn afresh: the tiles are redrawn for a backdrop with alpha and back.
+        // Each way drawn afresh.
         const auto drawn = [&](bool narrowed) {
             platform::setGlowRowsNarrowed(narrowed);
-            for (const QColor backdrop : {QColor(Qt::transparent), QColor(Qt::black)}) {
-                g->setBackdrop(backdrop);
-                EXPECT_TRUE(QTest::qWaitFor([&] {
-                    return g->tilesKept() > 0 && g->drawsOpaque() == (backdrop.alpha() == 255) && g->tilesCurrent() &&
-                           !g->moving();
-                }, 10000));
-            }
-            QCoreApplication::processEvents();
-            return window->grabWindow();
+            return w.drawnAfresh(g);
         };
         const QImage whole = drawn(false);
         const Seen seen = look(whole, whole.rect(), w.vc->scrollingLabel->textColor());
@@ -367,7 +377,6 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
         SCOPED_TRACE(c.name);
         DisplayWindow w;
         ASSERT_TRUE(w.loaded);
-        QQuickWindow* window = w.window.window();
         ASSERT_TRUE(w.showAt(c.window));
         w.vc->matrix->setSelectedSegmentIndex(c.grid);
         QList<platform::Label*> previews{w.vc->subScrollingLabel};
@@ -379,19 +388,9 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
             previews.append(w.vc->subScrollingLabel2);
         for (platform::Label* p : previews)
             p->sizeToFit();
-        QQuickItem* button = w.item(QStringLiteral("displayButton"));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-        // Past the start pause, until line 1 is well on screen.
-        w.ticks(70);
-        for (int i = 0; i < 2000 && w.vc->scrollingLabel->x() > c.window.width() / 3; ++i)
-            w.ticks(1);
+        ASSERT_NO_FATAL_FAILURE(w.showLineOneOnTheSign());
         QQuickItem* sign = w.item(QStringLiteral("touchButton"));
         ASSERT_NE(sign, nullptr);
-        ASSERT_TRUE(sign->isVisible()) << "in display mode";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sign->opacity() == 1.0; }, 5000));
-        w.ticks(1); // a tick at full opacity
 
         QList<platform::GlowText*> glows;
         for (const char* name : {"scrollingLabelGlow", "scrollingLabel2Glow"}) {
@@ -405,15 +404,10 @@ TEST(DisplayWindow, AGlowAloneOnTheBackdropDrawsOpaqueTilesWithTheSamePixels)
             for (platform::GlowText* g : glows) {
                 // Each tile redrawn the new way before the picture is taken,
                 // and the text where the last tick put it, so both pictures show it at one place.
-                EXPECT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        return g->tilesKept() > 0 && g->drawsOpaque() == opaque && g->tilesCurrent() && !g->moving();
-                    },
-                    10000))
+                EXPECT_TRUE(DisplayWindow::drawsAs(g, opaque))
                     << g->objectName().toStdString() << " draws opaque: " << g->drawsOpaque();
             }
-            QCoreApplication::processEvents();
-            return window->grabWindow();
+            return w.grab();
         };
         const QImage shown = drawn(c.opaque);
         for (platform::GlowText* g : glows) {
