@@ -4,6 +4,7 @@
 // test's own. The real program on a virtual X display; the sign is known by
 // its window covering the screen and by its picture.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,7 +179,10 @@ TEST(ShowLast, TheUserUnitBringsTheSignBackAfterASigkill)
     const QString home = tmp.filePath(QStringLiteral("home"));
     const QString units = home + QStringLiteral("/.config/systemd/user");
     QDir().mkpath(runtime);
-    QDir().mkpath(units + QStringLiteral("/lumino.service.d"));
+    // A name of this run's own: user managers of two runs at once share the
+    // machine's cgroup tree, and two units of one name would share a cgroup.
+    const QString unitName = QStringLiteral("lumino-test-%1.service").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(units + "/" + unitName + ".d");
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"})
@@ -196,11 +200,11 @@ TEST(ShowLast, TheUserUnitBringsTheSignBackAfterASigkill)
     // environment would give it.
     QFile in(QStringLiteral(LUMINO_SOURCE_DIR "/packaging/lumino.service.in"));
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    QFile unit(units + QStringLiteral("/lumino.service"));
+    QFile unit(units + "/" + unitName);
     ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
     unit.write(in.readAll().replace("@LUMINO_BINARY@", (luminoBinary() + QStringLiteral(" --data-dir ") + dataDir).toUtf8()));
     unit.close();
-    QFile dropIn(units + QStringLiteral("/lumino.service.d/session.conf"));
+    QFile dropIn(units + "/" + unitName + ".d/session.conf");
     ASSERT_TRUE(dropIn.open(QIODevice::WriteOnly));
     dropIn.write(QStringLiteral("[Service]\nEnvironment=DISPLAY=%1 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=%2\n")
                      .arg(display.name(), runtime)
@@ -247,9 +251,9 @@ TEST(ShowLast, TheUserUnitBringsTheSignBackAfterASigkill)
     }
     ASSERT_TRUE(running) << ctl({"is-system-running"}).second.toStdString() << "\n" << manager.readAll().toStdString();
 
-    const auto [started, startOutput] = ctl({"start", "lumino.service"});
+    const auto [started, startOutput] = ctl({"start", unitName});
     ASSERT_EQ(started, 0) << startOutput.toStdString();
-    const auto mainPid = [&] { return ctl({"show", "-p", "MainPID", "--value", "lumino.service"}).second.toLongLong(); };
+    const auto mainPid = [&] { return ctl({"show", "-p", "MainPID", "--value", unitName}).second.toLongLong(); };
     const qint64 first = mainPid();
     ASSERT_GT(first, 0);
     QProcessEnvironment x = env;
@@ -260,9 +264,9 @@ TEST(ShowLast, TheUserUnitBringsTheSignBackAfterASigkill)
     ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
     qint64 again = 0;
     EXPECT_TRUE(QTest::qWaitFor([&] { return (again = mainPid()) > 0 && again != first; }, 20000))
-        << ctl({"status", "lumino.service"}).second.toStdString();
-    EXPECT_EQ(ctl({"show", "-p", "NRestarts", "--value", "lumino.service"}).second, "1");
+        << ctl({"status", unitName}).second.toStdString();
+    EXPECT_EQ(ctl({"show", "-p", "NRestarts", "--value", unitName}).second, "1");
     EXPECT_TRUE(signShown(again, x, tmp.filePath(QStringLiteral("again.png")), 30000, &why)) << why;
     EXPECT_EQ(documents(dataDir), kept) << "nothing saved again";
-    ctl({"stop", "lumino.service"});
+    ctl({"stop", unitName});
 }
