@@ -15,6 +15,18 @@ namespace {
 
 const QString kVersionKey = QStringLiteral("version");
 
+// A request taken but not done in full: whether the sign shows it, and why not all.
+QByteArray encodeNotDone(bool shown, const QString& error, const QString& id)
+{
+    QJsonObject o{{kVersionKey, RemoteRequest::kVersion},
+                  {QStringLiteral("ok"), false},
+                  {QStringLiteral("shown"), shown},
+                  {QStringLiteral("error"), error}};
+    if (!id.isEmpty())
+        o.insert(QStringLiteral("id"), id);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
 // JSON's escapes can spell half of a surrogate pair ("\ud800") that valid
 // UTF-8 never holds; such a text could be neither saved nor compared as it
 // was sent, so it is refused like invalid UTF-8.
@@ -244,24 +256,12 @@ QByteArray RemoteRequest::encodeAnswer(const QString& error, const QString& id)
 
 QByteArray RemoteRequest::encodeShownNotSaved(const QString& error, const QString& id)
 {
-    QJsonObject o{{kVersionKey, kVersion},
-                  {QStringLiteral("ok"), false},
-                  {QStringLiteral("shown"), true},
-                  {QStringLiteral("error"), error}};
-    if (!id.isEmpty())
-        o.insert(QStringLiteral("id"), id);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return encodeNotDone(true, error, id);
 }
 
 QByteArray RemoteRequest::encodeNotShown(const QString& error, const QString& id)
 {
-    QJsonObject o{{kVersionKey, kVersion},
-                  {QStringLiteral("ok"), false},
-                  {QStringLiteral("shown"), false},
-                  {QStringLiteral("error"), error}};
-    if (!id.isEmpty())
-        o.insert(QStringLiteral("id"), id);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return encodeNotDone(false, error, id);
 }
 
 RemoteRequest::Outcome RemoteRequest::outcomeOf(const MessageApplier::Result& result)
