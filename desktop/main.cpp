@@ -152,10 +152,6 @@ int main(int argc, char* argv[])
     const bool display = reach.state == platform::DisplayReach::Answers;
     // Before the application: Qt's Wayland text input crashes without a seat.
     const bool seatless = display && platform::avoidSeatlessTextInput(options.qtArguments);
-    if (const platform::SessionBusCheck bus = platform::keepFromWaitingOnSessionBus(); !bus.answers)
-        print(stderr, QStringLiteral("lumino: the session bus (%1) does not answer: the screen saver is not held "
-                                     "off, and a screen reader cannot reach the sign.\n")
-                          .arg(bus.address));
     QtArguments qtArguments(argv[0], display ? options.qtArguments : QStringList());
     std::unique_ptr<QCoreApplication> app;
     if (display)
@@ -199,6 +195,11 @@ int main(int argc, char* argv[])
     QGuiApplication::setWindowIcon(platform::applicationIcon());
 
     platform::StandardErrorLog log;
+    // Only a start that shows the window asks the session bus (SessionBus.h).
+    if (const platform::SessionBusCheck bus = platform::keepFromWaitingOnSessionBus(); !bus.answers)
+        log.warn(platform::lcApp(), QStringLiteral("the session bus (%1) does not answer: the screen saver is not held "
+                                                   "off, and a screen reader cannot reach the sign")
+                                        .arg(bus.address));
     if (seatless)
         log.write(platform::lcApp(), QStringLiteral("the Wayland compositor offers no seat: no input method is used"));
     // Before any window exists: the renderer and the sign's face.

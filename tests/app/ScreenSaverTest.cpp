@@ -138,14 +138,14 @@ TEST_F(ScreenSaver, IsHeldOffWhileTheSignRunsAndLetGoWhenItQuits)
     ASSERT_TRUE(waitForCalls(saver, 1)) << "the screen saver was never asked";
     EXPECT_EQ(saver.calls[0].member, "Inhibit");
     EXPECT_EQ(saver.calls[0].arguments, (QVariantList{"lumino", "Showing a message sign"}));
-    QTest::qWait(0);
-    EXPECT_EQ(saver.calls.size(), 1) << "asked once";
 
     ::kill(pid_t(sign.pid()), SIGTERM);
     ASSERT_TRUE(waitForCalls(saver, 2)) << "the screen saver was not let go";
     EXPECT_EQ(saver.calls[1].member, "UnInhibit");
     EXPECT_EQ(saver.calls[1].arguments, (QVariantList{QVariant::fromValue(FakeScreenSaver::kCookie)}));
     EXPECT_EQ(sign.waitForExit(20000), 0);
+    QTest::qWait(100); // any call sent before the end has arrived by now
+    EXPECT_EQ(saver.calls.size(), 2) << "held off once, let go once";
 }
 
 TEST_F(ScreenSaver, OneThatNeverAnswersHoldsUpNeitherTheWindowNorQuitting)
@@ -161,6 +161,8 @@ TEST_F(ScreenSaver, OneThatNeverAnswersHoldsUpNeitherTheWindowNorQuitting)
     // D-Bus's 25 s. Start-up goes on at once.
     ASSERT_TRUE(sign.waitForLog("Current device", 10000)) << "the main screen was not loaded:\n"
                                                          << sign.errors().toStdString();
+    EXPECT_FALSE(sign.errors().contains("the screen saver cannot be held off"))
+        << "start-up went on only once the call had timed out";
 
     EXPECT_EQ(sign.terminate(20000), 0) << "quitting waited for the screen saver";
 }
@@ -171,8 +173,8 @@ TEST_F(ScreenSaver, OneThatNeverAnswersHoldsUpNeitherTheWindowNorQuitting)
 TEST_F(ScreenSaver, WithNoSessionBusNoneIsStartedForIt)
 {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed (scripts/packages.txt lists it)";
+    if (xvfb.isEmpty() || !QFileInfo::exists("/usr/bin/dbus-launch"))
+        GTEST_SKIP() << "Xvfb or dbus-launch is not installed (scripts/packages.txt lists them)";
     VirtualDisplay display(xvfb);
     ASSERT_FALSE(display.name().isEmpty()) << "no virtual display could be started";
     const QString home = tmp.path() + "/home";
@@ -217,9 +219,20 @@ TEST_F(ScreenSaver, ASessionBusThatNeverAnswersHoldsUpNeitherTheWindowNorQuittin
         search.waitForFinished(10000);
         return !search.readAllStandardOutput().trimmed().isEmpty();
     };
-    EXPECT_TRUE(QTest::qWaitFor(windowShows, 15000)) << "the window did not show";
+    // The bus is given 10 s to answer before it is taken for none.
+    EXPECT_TRUE(QTest::qWaitFor(windowShows, 30000)) << "the window did not show";
     EXPECT_TRUE(sign.waitForLog("does not answer: the screen saver is not held off", 1000))
         << sign.errors().toStdString();
+
+    // A second start shows no window: it hands its message over without
+    // asking the bus.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(LuminoProcess::binary(), {"--data-dir", tmp.path() + "/data", "--display", "Hi"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    const QByteArray said = second.readAllStandardError();
+    EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
+    EXPECT_FALSE(said.contains("session bus")) << said.toStdString();
     EXPECT_EQ(sign.terminate(20000), 0);
 }
 

@@ -78,6 +78,8 @@ public:
     bool waitForLog(const QByteArray& text, int ms = 30000)
     {
         QDeadlineTimer deadline(ms);
+        // What came while the test ran an event loop is already buffered.
+        errors_ += process_.readAllStandardError();
         while (!errors_.contains(text)) {
             if (deadline.hasExpired())
                 return false;

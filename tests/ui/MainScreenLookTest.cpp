@@ -132,7 +132,7 @@ TEST(MainScreenLook, AFadeBackInEndsAtFullColourWhateverFrameCameBeforeTheEnd)
     }
     EXPECT_EQ(button->opacity(), 1);
     const QColor after = lw.w()->grabWindow().pixelColor(probe);
-    EXPECT_EQ(after.name(), QColor(lit).name()) << "the display button shows at full colour";
+    EXPECT_EQ(after.name().toStdString(), QColor(lit).name().toStdString()) << "the display button shows at full colour";
 }
 
 TEST(MainScreenLook, TheGridControlLightsTheSelectedSegment)

@@ -89,8 +89,17 @@ ScreenSaverInhibitor::~ScreenSaverInhibitor()
 {
     if (!thread_)
         return;
-    setInhibited(false);
-    thread_->quit();
+    // The thread ends itself once the hold is let go: a quit sent from here
+    // could stop its loop before the release ran.
+    ScreenSaverLink* link = link_;
+    QThread* thread = thread_.get();
+    QMetaObject::invokeMethod(
+        link_,
+        [link, thread] {
+            link->apply(false);
+            thread->quit();
+        },
+        Qt::QueuedConnection);
     if (!thread_->wait(QDeadlineTimer(1000))) {
         // The bus still has the thread: it is left to end with the process
         // rather than make quitting wait for it.

@@ -14,7 +14,9 @@ namespace {
 
 // An address of no transport: libdbus refuses it without trying anything.
 constexpr char kNoSessionBus[] = "disabled:";
-constexpr int kTimeoutMs = 2000;
+// A bus answers in milliseconds; one started by its socket as the session
+// comes up, on a busy machine, within a few seconds.
+constexpr int kTimeoutMs = 10000;
 
 QString runtimeBusSocket(const QProcessEnvironment& environment)
 {

@@ -23,9 +23,10 @@ struct SessionBusCheck {
     QString address;     // the bus asked, for a message
 };
 
-// Before the application object. Qt's accessibility bridge connects to the
+// Before the first window. Qt's accessibility bridge connects to the
 // session bus from the GUI thread as the window loads, and waits as long as
-// the bus does. With no session bus named, libdbus would start one for the
+// the bus does; asking costs a healthy bus one round trip, and a bus that
+// does not answer 10 s. With no session bus named, libdbus would start one for the
 // first caller (dbus-launch on the X display), and such a start can hang;
 // a bus named that takes connections and never answers holds it for good.
 // In both cases the sign names an address that fails at once instead, for
