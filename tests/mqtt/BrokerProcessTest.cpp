@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <optional>
 
 using brokertest::Broker;
 using brokertest::Client;
@@ -60,6 +61,29 @@ protected:
         ASSERT_TRUE(tmp.isValid());
     }
     QString path(const QString& name) const { return tmp.filePath(name); }
+
+    // A broker, a sign on "lumino/s" connected to it, and a client that has
+    // heard the sign's state and hears its answers.
+    struct OneSign {
+        explicit OneSign(const QString& folder)
+            : broker(folder + "/broker", "allow_anonymous true\npersistence false"),
+              sign(folder + "/sign", brokerArguments(broker, "lumino/s"))
+        {
+        }
+        Broker broker;
+        Sign sign;
+        std::optional<Client> client;
+    };
+    static void start(OneSign& one)
+    {
+        ASSERT_TRUE(one.broker.start()) << one.broker.log().toStdString();
+        ASSERT_TRUE(one.sign.start());
+        ASSERT_TRUE(one.sign.waitForLog("mqtt: connected to 127.0.0.1")) << one.sign.log().toStdString();
+        one.client.emplace(one.broker.port());
+        ASSERT_TRUE(waitUntilListening(*one.client, "lumino/s"));
+        ASSERT_TRUE(one.client->subscribe("lumino/s/result"));
+    }
+
     QTemporaryDir tmp;
 };
 
@@ -202,14 +226,10 @@ TEST_F(BrokerProcessTest, ASignTakenOutOfAGroupNoLongerTakesItsRequests)
 
 TEST_F(BrokerProcessTest, BadPayloadsAreRefusedAndChangeNothing)
 {
-    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
-    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
-    Sign sign(path("sign"), brokerArguments(broker, "lumino/s"));
-    ASSERT_TRUE(sign.start());
-    ASSERT_TRUE(sign.waitForLog("mqtt: connected to 127.0.0.1")) << sign.log().toStdString();
-    Client client(broker.port());
-    ASSERT_TRUE(waitUntilListening(client, "lumino/s"));
-    ASSERT_TRUE(client.subscribe("lumino/s/result"));
+    OneSign one(tmp.path());
+    ASSERT_NO_FATAL_FAILURE(start(one));
+    Sign& sign = one.sign;
+    Client& client = *one.client;
     ASSERT_TRUE(client.publish("lumino/s/set", R"({"version":1,"display":"Good","show":false})"));
     ASSERT_TRUE(sign.waitForLog("mqtt: applied a request"));
     QFile settings(sign.dataDir() + "/settings.json");
@@ -599,14 +619,10 @@ TEST_F(BrokerProcessTest, TwoSignsWithOnePrefixSayOnceThatAnotherClientHasTheirI
 // asks for, and each answer is true to what the sign did.
 TEST_F(BrokerProcessTest, AFixedIdSentAgainShowsItsRequestEachTime)
 {
-    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
-    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
-    Sign sign(path("sign"), brokerArguments(broker, "lumino/s"));
-    ASSERT_TRUE(sign.start());
-    ASSERT_TRUE(sign.waitForLog("mqtt: connected to 127.0.0.1")) << sign.log().toStdString();
-    Client client(broker.port());
-    ASSERT_TRUE(waitUntilListening(client, "lumino/s"));
-    ASSERT_TRUE(client.subscribe("lumino/s/result"));
+    OneSign one(tmp.path());
+    ASSERT_NO_FATAL_FAILURE(start(one));
+    Sign& sign = one.sign;
+    Client& client = *one.client;
     const QList<QPair<QByteArray, QString>> runs = {
         {R"({"version":1,"id":"doorbell","display":"Someone is at the door"})", "Someone is at the door"},
         {R"({"version":1,"id":"menu","display":"Soup of the day"})", "Soup of the day"},
@@ -633,14 +649,11 @@ TEST_F(BrokerProcessTest, AFixedIdSentAgainShowsItsRequestEachTime)
 // the answer and the state say so instead of that it shows.
 TEST_F(BrokerProcessTest, ARequestThatLeavesBothLinesEmptyIsAnsweredAsNotShown)
 {
-    Broker broker(path("broker"), "allow_anonymous true\npersistence false");
-    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
-    Sign sign(path("sign"), brokerArguments(broker, "lumino/s"));
-    ASSERT_TRUE(sign.start());
-    ASSERT_TRUE(sign.waitForLog("mqtt: connected to 127.0.0.1")) << sign.log().toStdString();
-    Client client(broker.port());
-    ASSERT_TRUE(waitUntilListening(client, "lumino/s"));
-    ASSERT_TRUE(client.subscribe("lumino/s/result"));
+    OneSign one(tmp.path());
+    ASSERT_NO_FATAL_FAILURE(start(one));
+    Broker& broker = one.broker;
+    Sign& sign = one.sign;
+    Client& client = *one.client;
     const QJsonObject notShown = {{"version", 1}, {"ok", false}, {"shown", false},
                                   {"error", "there is no text to show: both lines are empty"}};
     struct Run {
